@@ -1,0 +1,68 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The engine calls the virtual hooks; the
+// helpers start stepped routines and delayed calls that end with the object.
+#include <functional>
+#include <string>
+
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+
+namespace cbx {
+
+class Engine;
+class Object;
+class Collider;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    // First start-up callback: at scene load (all before any start()), inside the clone call
+    // for a clone, or inside setActive(true) for the first activation of an inactive object.
+    virtual void awake() {}
+    // Second start-up callback: after every awake() of the scene load; for a clone, after the
+    // creating call has returned and before the component's first tick.
+    virtual void start() {}
+    // Frame tick, once per frame.
+    virtual void update() {}
+    // Physics tick, every 0.02 s of game time.
+    virtual void fixedUpdate() {}
+    // The pointer was pressed over this object's collider; dragged is called on every frame
+    // while that pointer stays pressed; released when it is let go, wherever it is.
+    virtual void onPointerDown() {}
+    virtual void onPointerDrag() {}
+    virtual void onPointerUp() {}
+    // A trigger contact began between this object's collider and `other`.
+    virtual void onTriggerEnter(Collider& /*other*/) {}
+
+    Object& object() const { return *object_; }
+    ObjectRef objectRef() const;
+    Engine& engine() const;
+    const std::string& name() const;
+
+    // Starts a stepped routine on this component: its first step runs inside this call; it
+    // ends with the object (or with stopRoutines()).
+    void startRoutine(Routine routine);
+    void stopRoutines();
+
+    // Calls fn after `delaySeconds` of game time (on a later frame), unless the object is gone.
+    void invoke(std::function<void()> fn, double delaySeconds);
+    template <class T> void invoke(void (T::*member)(), double delaySeconds) {
+        T* self = static_cast<T*>(this);
+        invoke([self, member] { (self->*member)(); }, delaySeconds);
+    }
+
+    bool enabled = true;
+
+private:
+    friend class Object;
+    friend class Engine;
+    Object* object_ = nullptr; // the owning object; a component never outlives it
+    bool awoken_ = false;
+    bool started_ = false;
+};
+
+} // namespace cbx

@@ -1,0 +1,170 @@
+#pragma once
+// The engine: owns the scene's objects and runs the frame loop.
+//
+// One frame of length dt: physics ticks of 0.02 s while the accumulator allows (each: pending
+// starts, every fixedUpdate, trigger contacts), pointer events, pending starts, every update,
+// due routines and delayed calls, end-of-frame destruction, then a requested scene load.
+// Game time is kept in integer nanoseconds so a headless run is exactly reproducible.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/UI.h"
+#include "platform/services/Services.h"
+
+namespace cbx {
+
+class AudioSource;
+
+struct EngineConfig {
+    std::shared_ptr<PrefStore> prefs;       // default: in memory
+    std::filesystem::path dataDir;           // empty: nothing is written to disk
+    std::uint64_t seed = 1;
+    Vec2 screenSize{1080.0f, 1920.0f};
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // --- objects ---
+    // A new active object at the scene root or under `parent`. Its components get their
+    // start-up callbacks when the scene load or clone that builds it is done, or (outside
+    // those) at the next call of awakeNew().
+    Object& createObject(std::string name = "Object", const ObjectRef& parent = {});
+    // Builds the template at a world position; with no rotation given, the template's own.
+    // The clone's awake() calls run inside this call, its start() calls later.
+    ObjectRef instantiate(const Prefab& prefab, Vec3 position,
+                          std::optional<Quat> rotation = std::nullopt,
+                          const ObjectRef& parent = {});
+    // Runs awake() for objects made by createObject outside a scene build or clone.
+    void awakeNew();
+    // Marks the object (and its children) to leave at the end of the frame in which `delay`
+    // seconds have passed. It exists until then; its routines end with it.
+    void destroy(const ObjectRef& object, double delaySeconds = 0.0);
+    // First active object with this name, in creation order.
+    ObjectRef find(std::string_view name) const;
+    // Active objects with this tag, in creation order.
+    std::vector<ObjectRef> findAllWithTag(std::string_view tag) const;
+    // Every object, in creation order (those marked for destruction included).
+    const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+
+    // --- time and loop ---
+    void frame(double dt);
+    double time() const { return static_cast<double>(timeNs_) * 1e-9; }
+    double deltaTime() const { return deltaTime_; }
+    static constexpr double kFixedDeltaTime = 0.02;
+    std::int64_t frameCount() const { return frameCount_; }
+    void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int targetFrameRate() const { return targetFrameRate_; }
+
+    // --- scenes ---
+    void registerScene(const std::string& name, std::function<void(Engine&)> build);
+    // Loads the scene after the current frame (everything of the old scene goes first).
+    void loadScene(const std::string& name);
+    // Unloads the current scene and loads `name` now, with both start-up phases.
+    void loadSceneNow(const std::string& name);
+    void unloadScene();
+    const std::string& sceneName() const { return sceneName_; }
+
+    // --- routines and delayed calls (Component::startRoutine and invoke use these) ---
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(const Component& owner);
+    void invoke(Component& owner, std::function<void()> fn, double delaySeconds);
+    std::size_t routineCount() const { return routines_.size(); }
+
+    // --- subsystems ---
+    Random& random() { return random_; }
+    DebugLog& log() { return log_; }
+    void log(std::string line) { log_.write(std::move(line)); }
+    PrefStore& prefs() { return *prefs_; }
+    Input& input() { return input_; }
+    Physics& physics() { return physics_; }
+    UiSystem& ui() { return ui_; }
+    services::Services& services() { return services_; }
+    const std::filesystem::path& dataDir() const { return config_.dataDir; }
+    Vec2 screenSize() const { return config_.screenSize; }
+    void setScreenSize(Vec2 size) { config_.screenSize = size; }
+    // Made once and kept in the data folder ("device-id"); random per engine without one.
+    const std::string& deviceUniqueIdentifier();
+    // The software pointer image (drawn by the renderer at the pointer, hot spot top-left).
+    void setCursorImage(std::string image) { cursorImage_ = std::move(image); }
+    const std::string& cursorImage() const { return cursorImage_; }
+    // Called for every AudioSource::play (hosts with sound set it).
+    std::function<void(const AudioSource&)> audioOut;
+
+    // --- engine-side hooks used by Object, Component and the subsystems ---
+    void componentAdded(Component& component);
+    void objectActivated(Object& object);
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+    void suspendUntil(Routine::Handle handle, double seconds);
+    void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
+    static Engine* current(); // the engine whose routine is running (for free awaitables)
+
+private:
+    struct RoutineSlot;
+    struct DelayedCall;
+    void awakeTree(Object& root);
+    void runPendingStarts();
+    void fixedTick();
+    void routePointer();
+    void runDue();
+    void removeDestroyed();
+    void resume(RoutineSlot& slot);
+
+    EngineConfig config_;
+    std::shared_ptr<PrefStore> prefs_;
+    Random random_;
+    DebugLog log_;
+    Input input_;
+    Physics physics_;
+    UiSystem ui_;
+    services::Services services_;
+
+    std::vector<std::shared_ptr<Object>> objects_;
+    std::vector<Component*> components_; // in creation order; owned by their objects
+    std::vector<Collider*> colliders_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Object*> unawoken_; // made by createObject outside a build
+    int buildDepth_ = 0;
+    std::uint64_t nextSerial_ = 1;
+
+    std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    std::vector<std::unique_ptr<DelayedCall>> delayed_;
+    std::uint64_t nextSequence_ = 1;
+
+    std::int64_t timeNs_ = 0;
+    std::int64_t accumulatorNs_ = 0;
+    std::int64_t frameCount_ = 0;
+    double deltaTime_ = 0.0;
+    int targetFrameRate_ = 60;
+
+    std::map<std::string, std::function<void(Engine&)>> scenes_;
+    std::string sceneName_;
+    std::optional<std::string> requestedScene_;
+    ObjectRef pressed_;
+    UIButton* pressedButton_ = nullptr;
+    ObjectRef pressedButtonObject_;
+    std::string deviceId_;
+    std::string cursorImage_;
+};
+
+} // namespace cbx

@@ -1,0 +1,128 @@
+#pragma once
+// A scene object: name, tag, active flag, transform in a parent/children tree, components.
+#include <cassert>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
+
+namespace cbx {
+
+class Engine;
+
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    Object(Engine& engine, std::string name, std::uint64_t serial);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    std::string name;
+    std::string tag;
+
+    Engine& engine() const { return *engine_; }
+    ObjectRef ref() { return ObjectRef(shared_from_this()); }
+    // Creation order within the engine; stable, used for every "in scene order" query.
+    std::uint64_t serial() const { return serial_; }
+
+    // --- activity ---
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    // Activating an object whose components never started runs their awake() inside this
+    // call and queues their start().
+    void setActive(bool active);
+    // Destroy has been called and the object leaves at the end of a frame.
+    bool markedForDestroy() const { return destroyAt_ >= 0; }
+
+    // --- transform (local values are public; world values derive from the parents) ---
+    Vec3 localPosition{0.0f};
+    Quat localRotation = kIdentityRotation;
+    Vec3 localScale{1.0f};
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Vec3 lossyScale() const;
+    // Local axes in world space: right +x, up +y, forward +z.
+    Vec3 right() const;
+    Vec3 up() const;
+    Vec3 forward() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    Object* parent() const { return parent_.get(); }
+    const ObjectRef& parentRef() const { return parent_; }
+    // Children in order; entries of removed children are pruned at the end of the frame.
+    const std::vector<ObjectRef>& children() const { return children_; }
+    // Re-parents under `newParent` (empty: the scene root). With keepWorld the world position
+    // and rotation stay as they are, otherwise the local values do.
+    void setParent(const ObjectRef& newParent, bool keepWorld = true);
+    // First direct child with this name, or nullptr.
+    Object* child(std::string_view childName) const;
+    // First object with this name in the subtree below (depth first), or nullptr.
+    Object* findInChildren(std::string_view childName) const;
+
+    // --- components ---
+    template <class T, class... Args> T& add(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& result = *component;
+        attach(std::move(component));
+        return result;
+    }
+    template <class T> T* get() const {
+        for (const auto& component : components_)
+            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> getAll() const {
+        std::vector<T*> result;
+        for (const auto& component : components_)
+            if (auto* typed = dynamic_cast<T*>(component.get())) result.push_back(typed);
+        return result;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Engine;
+    void attach(std::unique_ptr<Component> component);
+
+    Engine* engine_;
+    std::uint64_t serial_;
+    bool active_ = true;
+    double destroyAt_ = -1.0; // game time (s) at which the object leaves; -1: not destroyed
+    ObjectRef parent_;
+    std::vector<ObjectRef> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+inline Object* ObjectRef::operator->() const {
+    Object* object = get();
+    assert(object && "dereferenced an empty object reference: check it with if (ref) first");
+    return object;
+}
+
+template <class T> T* ObjectRef::get() const {
+    Object* object = get();
+    return object ? object->get<T>() : nullptr;
+}
+
+template <class T> Ref<T>::Ref(T* component) {
+    if (component) {
+        object_ = component->objectRef();
+        component_ = component;
+    }
+}
+
+template <class T> T* Ref<T>::operator->() const {
+    T* component = get();
+    assert(component && "dereferenced an empty component reference: check it with if (ref)");
+    return component;
+}
+
+} // namespace cbx

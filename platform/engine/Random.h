@@ -1,0 +1,25 @@
+#pragma once
+// The one shared, seedable random generator. Draws are made over a fixed generator (PCG32) so
+// that a seed gives the same game with every standard library.
+#include <cstdint>
+
+namespace cbx {
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { setSeed(seed); }
+    void setSeed(std::uint64_t seed);
+    std::uint32_t next();
+    // Uniform integer in [lo, hi], both ends included; lo > hi is swapped.
+    std::int32_t range(std::int32_t lo, std::int32_t hi);
+    // Uniform float in [lo, hi], both ends reachable.
+    float range(float lo, float hi);
+    // Uniform float in [0, 1], both ends included.
+    float value();
+
+private:
+    std::uint64_t state_ = 0;
+    std::uint64_t inc_ = 0;
+};
+
+} // namespace cbx
