@@ -1,0 +1,131 @@
+#pragma once
+// The one controller of the level scene: start-up from the stored progress, the dock groups,
+// the score and the win. It also keeps the shared state of the check list, the fail check and
+// rescue, the propeller and the multiplier; their operations live in the files beside this one
+// (gameControllerScriptCheckList.cpp, ...Fail.cpp, ...Rescue.cpp, ...Propeller.cpp, ...Shop.cpp).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+
+class gameControllerScript : public cbx::Component {
+public:
+    // --- fields, in declaration order ---
+    cbx::Prefab containerPref;
+    std::vector<cbx::Vec3> contFirstPlace; // dock positions 0..2
+    std::vector<cbx::ObjectRef> checkList; // fixed length from the scene
+    // Private in the game's design; public so the landing (containerScript) can run the dock
+    // countdown in place and tests can read it.
+    std::int32_t contCount = 0;
+    bool same = false; // scratch flag of addToCheckList (kept public for tests)
+    bool checkingActive = false;
+    std::int32_t target = 0;
+    std::int32_t score = 0;
+    cbx::ObjectRef bar;
+    cbx::ObjectRef barText;
+    cbx::ObjectRef levelTextBanner;
+    cbx::ObjectRef levelWonUi;
+    cbx::ObjectRef coinMainText;
+    cbx::ObjectRef levelFailUi;
+    cbx::ObjectRef levelFailBarText;
+    cbx::ObjectRef levelFailBar;
+    cbx::ObjectRef propellerPowerUpText;
+    cbx::ObjectRef levelWinCoinText;
+    cbx::ObjectRef multiplierGotText;
+    cbx::ObjectRef propellerBuyText;
+    cbx::ObjectRef shopPage;
+    std::int32_t emptyCounter = 0; // private in the design; public for tests
+    bool newPut = false;
+    bool levelWon = false;
+    cbx::Prefab propellerPrefab;
+    cbx::ObjectRef propellerPlace;
+    std::vector<cbx::ObjectRef> failCheckList; // fixed length from the scene
+    cbx::ObjectRef failCont;
+    cbx::ObjectRef propellerSummoned;
+    bool levelFailed = false;
+    bool canFail = true;
+    std::int32_t failContColor1 = 0;
+    std::int32_t failContColor2 = 0;
+    std::int32_t failContColor1Count = 0;
+    std::int32_t failContColor2Count = 0;
+    bool multiplierUsed = false;
+    bool propellerActive = false;
+    cbx::ObjectRef levelController;
+    cbx::ObjectRef tutorial;
+    cbx::ObjectRef propellerPowerUpBut;
+    cbx::ObjectRef confetti;
+    cbx::ObjectRef finStopper;
+    std::int32_t unlockedPlacesCount = 16;
+    cbx::ObjectRef maxAds;
+    bool checkAllActive = false;
+    std::int32_t contNum = 0;
+    cbx::ObjectRef reviewController;
+    cbx::ObjectRef propellerClaimWindow;
+
+    // --- engine entry points ---
+    void awake() override;
+    void start() override;
+
+    // --- level flow ---
+    void containerSummon();
+    void contCountCheck();
+    void tutorialContainerSummon();
+    void barNtextSet(int scoreAdd);
+    void levelWonEnding();
+    void nextLevel();
+
+    // --- check queue (gameControllerScriptCheckList.cpp) ---
+    void addToCheckList(cbx::ObjectRef container);
+    void removeFromCheckList(cbx::ObjectRef contRemove);
+    void checkTheCheckList();
+    void checkAllOnScene();
+
+    // --- fail check and continue (gameControllerScriptFail.cpp) ---
+    void failCheckListAdd(cbx::ObjectRef containerOn);
+    cbx::Routine failCheck();
+    void continueWindowDown();
+    void levelFailContinueWithCoin();
+    void rwFailContinue();
+    void rewardedContinue();
+    // The fail list refill: every placed container into failCheckList from slot 0; returns
+    // how many were put in.
+    int failListRefill();
+    // The random container pick: a slot of failCheckList that holds a container, never
+    // `avoidSlot` (-1: none); with logLoop, "RANDOM LLOP" is written before each draw.
+    int randomContainerPick(int avoidSlot = -1, bool logLoop = false);
+
+    // --- rescue (gameControllerScriptRescue.cpp) ---
+    void failPropellerSummon();
+    cbx::Routine failPropellerSummon2();
+    void specialContainerSummon();
+    void specialContainerSummon1();
+    void specialContainerSummon2();
+
+    // --- propeller power-up (gameControllerScriptPropeller.cpp) ---
+    void propellerPowerUp();
+    // Launches a propeller from propellerPlace at failCont.
+    void propellerLaunch();
+    void propellerWindowUp();
+    void propellerWindowClaim();
+    cbx::Routine propellerClaimEnd();
+
+    // --- coins, multiplier and shop (gameControllerScriptShop.cpp) ---
+    void multiplierCoinSet(float multiplier);
+    void noThanksMultiplier();
+    void shopPageUp();
+    void shopPagedown();
+
+    // The stored level's target, level * 20 + 60, computed wide and held within int32 so a
+    // damaged or huge stored level never wraps into a negative or tiny target.
+    static std::int32_t targetForLevel(std::int32_t level);
+    // The coin balance as shown and spent: a stored value that is not finite reads as 0, a
+    // fractional one is rounded down, and one below 0 reads as 0.
+    static float soundCoin(float stored);
+    // The coin balance written as a whole number, without decimals or separators.
+    static std::string coinText(float coins);
+};
