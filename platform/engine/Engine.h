@@ -24,6 +24,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Camera.h"
 #include "platform/engine/UI.h"
 #include "platform/services/Services.h"
 
@@ -89,7 +90,7 @@ public:
     void startRoutine(Component& owner, Routine routine);
     void stopRoutines(const Component& owner);
     void invoke(Component& owner, std::function<void()> fn, double delaySeconds);
-    std::size_t routineCount() const { return routines_.size(); }
+    std::size_t routineCount() const; // live routines
 
     // --- subsystems ---
     Random& random() { return random_; }
@@ -103,6 +104,8 @@ public:
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     Vec2 screenSize() const { return config_.screenSize; }
     void setScreenSize(Vec2 size) { config_.screenSize = size; }
+    // Screen pixels to the UI's 1080 x 1920 reference pixels (the UI stretches to the screen).
+    Vec2 screenToReference(Vec2 screenPoint) const;
     // Made once and kept in the data folder ("device-id"); random per engine without one.
     const std::string& deviceUniqueIdentifier();
     // The software pointer image (drawn by the renderer at the pointer, hot spot top-left).
@@ -128,6 +131,7 @@ private:
     void routePointer();
     void runDue();
     void removeDestroyed();
+    static void markSubtree(Object& object, std::vector<Object*>& out);
     void resume(RoutineSlot& slot);
 
     EngineConfig config_;
@@ -148,6 +152,7 @@ private:
     std::uint64_t nextSerial_ = 1;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
+    RoutineSlot* runningSlot_ = nullptr;
     std::vector<std::unique_ptr<DelayedCall>> delayed_;
     std::uint64_t nextSequence_ = 1;
 

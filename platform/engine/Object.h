@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, active flag, transform in a parent/children tree, components.
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ public:
     // call and queues their start().
     void setActive(bool active);
     // Destroy has been called and the object leaves at the end of a frame.
-    bool markedForDestroy() const { return destroyAt_ >= 0; }
+    bool markedForDestroy() const { return destroyAtNs_ >= 0; }
 
     // --- transform (local values are public; world values derive from the parents) ---
     Vec3 localPosition{0.0f};
@@ -95,7 +96,9 @@ private:
     Engine* engine_;
     std::uint64_t serial_;
     bool active_ = true;
-    double destroyAt_ = -1.0; // game time (s) at which the object leaves; -1: not destroyed
+    std::int64_t destroyAtNs_ = -1; // game time at which the object leaves; -1: not destroyed
+    bool awakened_ = false;         // its components have had their awake() pass
+    bool removing_ = false;         // being removed at the end of this frame
     ObjectRef parent_;
     std::vector<ObjectRef> children_;
     std::vector<std::unique_ptr<Component>> components_;
