@@ -1,0 +1,96 @@
+#include "platform/services/analytics/Analytics.h"
+
+#include <fstream>
+
+#include "platform/engine/Engine.h"
+
+namespace cbx::services {
+
+namespace {
+
+template <class T> nlohmann::json orNull(const std::optional<T>& value) {
+    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+}
+
+nlohmann::json levelJson(const char* name, const LevelEvent& e, bool withReward,
+                         bool withTutorial) {
+    nlohmann::json j;
+    j["event"] = name;
+    j["level"] = e.level;
+    j["attempt"] = orNull(e.attempt);
+    j["score"] = orNull(e.score);
+    if (withReward) j["reward"] = orNull(e.reward);
+    j["levelCollection1"] = orNull(e.levelCollection1);
+    j["levelCollection2"] = orNull(e.levelCollection2);
+    j["missionType"] = e.missionType;
+    j["missionName"] = e.missionName;
+    j["additionalData"] = orNull(e.additionalData);
+    if (withTutorial) j["tutorial"] = orNull(e.tutorial);
+    return j;
+}
+
+nlohmann::json adJson(const char* name, const AdShowEvent& e) {
+    return {{"event", name},
+            {"placement", e.placement},
+            {"network", e.network},
+            {"level", orNull(e.level)},
+            {"extraData", orNull(e.extraData)}};
+}
+
+} // namespace
+
+void Analytics::gameStart() { send({{"event", "game_start"}}); }
+
+void Analytics::levelStart(const LevelEvent& e) {
+    send(levelJson("level_start", e, false, true));
+}
+
+void Analytics::levelComplete(const LevelEvent& e) {
+    send(levelJson("level_complete", e, true, true));
+}
+
+void Analytics::levelFail(const LevelEvent& e) { send(levelJson("level_fail", e, false, false)); }
+
+void Analytics::powerupUsed(const PowerupEvent& e) {
+    send({{"event", "powerup_used"},
+          {"missionId", e.missionId},
+          {"missionType", e.missionType},
+          {"missionAttempt", e.missionAttempt},
+          {"powerupName", e.powerupName},
+          {"additionalData", orNull(e.additionalData)}});
+}
+
+void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstitial_show", e)); }
+
+void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
+
+std::vector<nlohmann::json> Analytics::takeNew() { return std::exchange(recent_, {}); }
+
+void Analytics::send(nlohmann::json event) {
+    deliver(event);
+    // Bounded so a long run without dumps stays small.
+    if (recent_.size() >= 10000) recent_.erase(recent_.begin());
+    recent_.push_back(std::move(event));
+}
+
+LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir) {
+    if (!dataDir.empty()) file_ = dataDir / "analytics.jsonl";
+}
+
+void LocalAnalytics::deliver(const nlohmann::json& event) {
+    if (file_.empty()) return;
+    std::ofstream out(file_, std::ios::app | std::ios::binary);
+    if (!out) return;
+    out << event.dump() << '\n';
+}
+
+std::vector<nlohmann::json> RecordingAnalytics::named(const std::string& name) const {
+    std::vector<nlohmann::json> result;
+    for (const auto& e : events)
+        if (e.value("event", "") == name) result.push_back(e);
+    return result;
+}
+
+Analytics* analytics(Engine& engine) { return engine.services().analytics.get(); }
+
+} // namespace cbx::services

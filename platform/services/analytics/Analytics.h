@@ -1,0 +1,101 @@
+#pragma once
+// Analytics events: game start, level start, level complete, level fail, power-up used,
+// interstitial show and rewarded video show. Every implementation sees the same event objects
+// ({"event": name, argument: value, ...}, absent arguments as null) and the base keeps the ones
+// sent since the last takeNew() for the headless state dump.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace cbx {
+class Engine;
+}
+
+namespace cbx::services {
+
+// Arguments of the level events; fields left empty are "not given" / "none".
+struct LevelEvent {
+    std::int32_t level = 0;
+    std::optional<std::int32_t> attempt;
+    std::optional<std::int32_t> score;
+    std::optional<std::string> reward; // level complete only
+    std::optional<std::string> levelCollection1;
+    std::optional<std::string> levelCollection2;
+    std::string missionType = "Level";
+    std::string missionName = "Level";
+    std::optional<nlohmann::json> additionalData;
+    std::optional<bool> tutorial; // level start and complete only
+};
+
+struct PowerupEvent {
+    std::string missionId;
+    std::string missionType;
+    std::int32_t missionAttempt = 0;
+    std::string powerupName;
+    std::optional<nlohmann::json> additionalData;
+};
+
+struct AdShowEvent {
+    std::string placement;
+    std::string network = "unknown";
+    std::optional<std::int32_t> level;
+    std::optional<nlohmann::json> extraData;
+};
+
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+
+    void gameStart();
+    void levelStart(const LevelEvent& e);
+    void levelComplete(const LevelEvent& e);
+    void levelFail(const LevelEvent& e);
+    void powerupUsed(const PowerupEvent& e);
+    void interstitialShow(const AdShowEvent& e);
+    void rewardedVideoShow(const AdShowEvent& e);
+
+    // Events sent since the previous call, oldest first.
+    std::vector<nlohmann::json> takeNew();
+
+protected:
+    // Delivers one event object ({"event": "level_start", ...}).
+    virtual void deliver(const nlohmann::json& event) = 0;
+
+private:
+    void send(nlohmann::json event);
+    std::vector<nlohmann::json> recent_;
+};
+
+// The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With
+// no data folder nothing is written. A file that cannot be opened costs the event, not the game.
+class LocalAnalytics : public Analytics {
+public:
+    explicit LocalAnalytics(std::filesystem::path dataDir);
+    const std::filesystem::path& path() const { return file_; }
+
+protected:
+    void deliver(const nlohmann::json& event) override;
+
+private:
+    std::filesystem::path file_;
+};
+
+// Test double: keeps every event in order.
+class RecordingAnalytics : public Analytics {
+public:
+    std::vector<nlohmann::json> events;
+    // Events with this "event" name.
+    std::vector<nlohmann::json> named(const std::string& name) const;
+
+protected:
+    void deliver(const nlohmann::json& event) override { events.push_back(event); }
+};
+
+// The engine's analytics service, or nullptr when none is set (then nothing is sent):
+//   if (auto* a = analytics(engine())) a->gameStart();
+Analytics* analytics(Engine& engine);
+
+} // namespace cbx::services
