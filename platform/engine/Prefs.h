@@ -56,6 +56,7 @@ private:
     void save();
     std::filesystem::path file_;
     std::function<void(const std::string&)> warn_;
+    bool saveDisabled_ = false; // the unreadable file could not be moved aside
 };
 
 // Writes `contents` to `file` so that a reader sees the old or the new contents, never a mix,

@@ -9,6 +9,8 @@ class Random {
 public:
     explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
+    // PCG32's own seeding with an explicit stream (pcg32_srandom), as in its reference outputs.
+    void setSeed(std::uint64_t seed, std::uint64_t stream);
     std::uint32_t next();
     // Uniform integer in [lo, hi], both ends included; lo > hi is swapped.
     std::int32_t range(std::int32_t lo, std::int32_t hi);
