@@ -1,0 +1,185 @@
+#include "Assets/gameControllerScript.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "Assets/containerScript.h"
+#include "Assets/levelControllerScript.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/UI.h"
+#include "platform/services/analytics/Analytics.h"
+
+namespace {
+
+constexpr float kSpawnOffsetX = 12.0f;
+constexpr int kDockGroup = 3;
+constexpr std::int32_t kWinCoins = 25;
+constexpr double kLevelWonDelay = 1.5;
+constexpr double kPropellerWindowDelay = 1.6;
+
+void setText(const cbx::ObjectRef& object, const std::string& text) {
+    if (auto* t = object.get<cbx::UIText>()) t->text = text;
+}
+
+cbx::services::LevelEvent levelEvent(std::int32_t level) {
+    cbx::services::LevelEvent e;
+    e.level = level;
+    return e;
+}
+
+} // namespace
+
+std::int32_t gameControllerScript::targetForLevel(std::int32_t level) {
+    const std::int64_t wide = static_cast<std::int64_t>(level) * 20 + 60;
+    if (wide > std::numeric_limits<std::int32_t>::max())
+        return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(wide);
+}
+
+float gameControllerScript::soundCoin(float stored) {
+    if (!std::isfinite(stored) || stored < 0.0f) return 0.0f;
+    return std::floor(stored);
+}
+
+std::string gameControllerScript::coinText(float coins) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(soundCoin(coins)));
+    return buffer;
+}
+
+void gameControllerScript::awake() {
+    auto& prefs = engine().prefs();
+    if (prefs.getInt("level") == 0) {
+        prefs.setInt("level", 1);
+        prefs.setInt("propeller", 2);
+        prefs.setFloat("coin", 200.0f);
+    }
+    // A damaged store: a level below 1 would make the target zero or negative and win the
+    // level at once; a coin balance that is not a whole number of coins cannot be spent right.
+    if (prefs.getInt("level") < 1) {
+        engine().log("stored level " + std::to_string(prefs.getInt("level")) +
+                     " is below 1; starting again from level 1");
+        prefs.setInt("level", 1);
+    }
+    const float coin = prefs.getFloat("coin");
+    if (soundCoin(coin) != coin) {
+        engine().log("stored coin " + std::to_string(coin) +
+                     " is not a whole number of coins; kept as " + coinText(coin));
+        prefs.setFloat("coin", soundCoin(coin));
+    }
+    const std::int32_t level = prefs.getInt("level");
+    if (level >= 2 && tutorial) {
+        engine().destroy(tutorial);
+        tutorial.reset();
+    }
+    if (level <= 3 && propellerPowerUpBut) propellerPowerUpBut->localScale = cbx::Vec3(0.0f);
+    setText(levelTextBanner, "Level " + std::to_string(level));
+    levelController = engine().find("levelController");
+    if (auto* a = cbx::services::analytics(engine())) a->gameStart();
+}
+
+void gameControllerScript::start() {
+    auto& prefs = engine().prefs();
+    engine().setTargetFrameRate(60);
+    const std::int32_t level = prefs.getInt("level");
+    if (level >= 2) {
+        if (tutorial) {
+            engine().destroy(tutorial);
+            tutorial.reset();
+        }
+        contCountCheck();
+    } else {
+        tutorialContainerSummon();
+    }
+    target = targetForLevel(level);
+    barNtextSet(0);
+    setText(coinMainText, coinText(prefs.getFloat("coin")));
+    const std::int32_t propellers = prefs.getInt("propeller");
+    if (propellers < 1) {
+        setText(propellerPowerUpText, "");
+        if (propellerBuyText) propellerBuyText->setActive(true);
+    } else {
+        setText(propellerPowerUpText, std::to_string(propellers));
+    }
+    if (auto* a = cbx::services::analytics(engine())) a->levelStart(levelEvent(level));
+    if (level == 3) invoke(&gameControllerScript::propellerWindowUp, kPropellerWindowDelay);
+}
+
+void gameControllerScript::containerSummon() {
+    for (int i = 0; i < kDockGroup && i < static_cast<int>(contFirstPlace.size()); ++i) {
+        cbx::ObjectRef clone = engine().instantiate(
+            containerPref, contFirstPlace[i] + cbx::Vec3(kSpawnOffsetX, 0.0f, 0.0f));
+        if (auto* cont = clone.get<containerScript>()) {
+            cont->firstPlace = contFirstPlace[i];
+            cont->moveToFirstPlace = true;
+        }
+        clone->name = "CONT " + std::to_string(contNum);
+        ++contNum;
+    }
+}
+
+void gameControllerScript::contCountCheck() {
+    --contCount;
+    if (contCount <= 0) {
+        contCount = kDockGroup;
+        containerSummon();
+    }
+}
+
+void gameControllerScript::tutorialContainerSummon() {
+    auto& random = engine().random();
+    for (int i = 0; i < kDockGroup && i < static_cast<int>(contFirstPlace.size()); ++i) {
+        std::int32_t color = 0;
+        std::int32_t count = i == 0 ? 6 : 3;
+        if (i == 2) {
+            color = random.range(0, 3);
+            count = random.range(3, 7);
+        }
+        cbx::ObjectRef clone = engine().instantiate(
+            containerPref, contFirstPlace[i] + cbx::Vec3(kSpawnOffsetX, 0.0f, 0.0f));
+        if (auto* cont = clone.get<containerScript>()) {
+            cont->random = false;
+            cont->firstColor = color;
+            cont->firstColorCount = count;
+            cont->secondColor = containerScript::kNoColor;
+            cont->secondColorCount = 0;
+            cont->firstPlace = contFirstPlace[i];
+            cont->moveToFirstPlace = true;
+        }
+    }
+    contCount = kDockGroup;
+}
+
+void gameControllerScript::barNtextSet(int scoreAdd) {
+    // Wide sum: a score near the target plus points must not wrap.
+    const std::int64_t sum = static_cast<std::int64_t>(score) + scoreAdd;
+    score = static_cast<std::int32_t>(std::min<std::int64_t>(sum, target));
+    if (sum >= target && !levelWon) {
+        auto& prefs = engine().prefs();
+        const std::int32_t level = prefs.getInt("level");
+        if (auto* a = cbx::services::analytics(engine())) {
+            auto e = levelEvent(level);
+            e.attempt = 0;
+            a->levelComplete(e);
+        }
+        levelWon = true;
+        if (confetti) confetti->setActive(true);
+        if (finStopper) finStopper->setActive(true);
+        invoke(&gameControllerScript::levelWonEnding, kLevelWonDelay);
+        // The last level stays the last: one more would wrap to a negative level.
+        if (level < std::numeric_limits<std::int32_t>::max()) prefs.setInt("level", level + 1);
+        prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + kWinCoins);
+    }
+    setText(barText, std::to_string(score) + "/" + std::to_string(target));
+    if (auto* image = bar.get<cbx::UIImage>())
+        image->fillAmount =
+            score == 0 ? 0.0f : static_cast<float>(static_cast<double>(score) / target);
+    if (auto* layout = levelController.get<levelControllerScript>()) layout->checkPlacesUnlock();
+}
+
+void gameControllerScript::levelWonEnding() {
+    if (levelWonUi) levelWonUi->setActive(true);
+}
+
+void gameControllerScript::nextLevel() { engine().loadScene("levelScene"); }
