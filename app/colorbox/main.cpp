@@ -1,0 +1,22 @@
+// colorbox: the game. Until a window host exists every run is headless.
+#include <iostream>
+
+#include "platform/host/headless/GameCommands.h"
+#include "platform/host/headless/Headless.h"
+#include "platform/host/headless/ScriptRunner.h"
+
+int main(int argc, char** argv) {
+    using namespace cbx::headless;
+    auto options = parseOptions(argc, argv, std::cerr);
+    if (!options) return 2;
+    if (options->help) {
+        ScriptRunner runner;
+        registerGameCommands(runner);
+        std::cout << usage(runner);
+        return 0;
+    }
+    if (!options->headless) {
+        std::cerr << "colorbox: no window host in this build yet; running headless\n";
+    }
+    return runHeadless(*options);
+}

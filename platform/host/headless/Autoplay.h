@@ -1,0 +1,14 @@
+#pragma once
+// --autoplay: a bot plays the level instead of a script and prints one JSON line at the end.
+#include "platform/host/headless/Headless.h"
+
+namespace cbx {
+class Engine;
+}
+
+namespace cbx::headless {
+
+// Returns the process exit code. The engine has its scenes registered and nothing loaded.
+int runAutoplay(const HeadlessOptions& options, cbx::Engine& engine);
+
+} // namespace cbx::headless

@@ -1,0 +1,9 @@
+#include "platform/host/headless/GameCommands.h"
+
+#include "platform/host/headless/ScriptRunner.h"
+
+namespace cbx::headless {
+
+void registerGameCommands(ScriptRunner& /*runner*/) {}
+
+} // namespace cbx::headless

@@ -1,0 +1,36 @@
+#pragma once
+// The headless host: no window, a fixed frame of 1/60 s, driven by a script or the bot.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace cbx::headless {
+
+class ScriptRunner;
+
+struct HeadlessOptions {
+    bool headless = false;       // --headless given (the only host so far either way)
+    bool help = false;           // --help
+    bool autoplay = false;       // --autoplay: the bot plays instead of a script
+    std::filesystem::path dataDir; // --data-dir; empty: defaultDataDir()
+    std::uint64_t seed = 0;      // --seed, or a fresh random seed
+    bool seedGiven = false;
+    std::string script = "-";    // --script FILE, "-" for standard input
+};
+
+// Parses the command line. On a mistake returns nullopt after writing a clear message to err.
+std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream& err);
+
+// The --help text: every option, and the script commands the runner knows.
+std::string usage(const ScriptRunner& runner);
+
+// $XDG_DATA_HOME/colorbox, else ~/.local/share/colorbox.
+std::filesystem::path defaultDataDir();
+
+// Runs the game headless; returns the process exit code (0, 1 on a script error, 2 when the
+// data folder cannot be made).
+int runHeadless(const HeadlessOptions& options);
+
+} // namespace cbx::headless

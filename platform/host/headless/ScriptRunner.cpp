@@ -1,0 +1,185 @@
+#include "platform/host/headless/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/engine/Engine.h"
+#include "scene/StateDump.h"
+
+namespace cbx::headless {
+
+namespace {
+
+const char* const kLevelScene = "levelScene";
+
+// Keys the game stores as integers and as reals; any other key is an integer if it reads as
+// one, else a real.
+bool isIntegerKey(const std::string& key) { return key == "level" || key == "propeller"; }
+bool isRealKey(const std::string& key) { return key == "coin"; }
+
+void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (ctx.started()) {
+        ctx.fail("prefs must come before the level scene starts (before `start` and before any "
+                 "command that plays); move this line up");
+    }
+    if (args.empty()) ctx.fail("prefs needs at least one KEY=VALUE, e.g. prefs level=3 coin=500");
+    for (const auto& arg : args) {
+        auto equals = arg.find('=');
+        if (equals == std::string::npos || equals == 0 || equals + 1 == arg.size()) {
+            ctx.fail("prefs: '" + arg + "' is not KEY=VALUE (e.g. level=3)");
+        }
+        std::string key = arg.substr(0, equals);
+        std::string text = arg.substr(equals + 1);
+        auto integer = parseInteger(text);
+        bool fitsInt = integer && *integer >= std::numeric_limits<std::int32_t>::min() &&
+                       *integer <= std::numeric_limits<std::int32_t>::max();
+        auto real = parseNumber(text);
+        bool fitsFloat = real && std::abs(*real) <= std::numeric_limits<float>::max();
+        if (isIntegerKey(key)) {
+            if (!fitsInt) ctx.fail("prefs: " + key + " must be a 32-bit integer, got '" + text + "'");
+            ctx.engine().prefs().setInt(key, static_cast<std::int32_t>(*integer));
+        } else if (isRealKey(key) || !fitsInt) {
+            if (!fitsFloat) ctx.fail("prefs: " + key + " must be a number, got '" + text + "'");
+            ctx.engine().prefs().setFloat(key, static_cast<float>(*real));
+        } else {
+            ctx.engine().prefs().setInt(key, static_cast<std::int32_t>(*integer));
+        }
+    }
+}
+
+void startCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (!args.empty()) ctx.fail("start takes no arguments");
+    if (ctx.started()) {
+        ctx.fail("the level scene has already started (start is given once, or implied by the "
+                 "first command that plays)");
+    }
+    ctx.start();
+}
+
+void waitCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() != 1) ctx.fail("wait needs one argument, the seconds of game time: wait 0.5");
+    auto seconds = parseNumber(args[0]);
+    if (!seconds || *seconds < 0.0) {
+        ctx.fail("wait: '" + args[0] + "' is not a non-negative number of seconds");
+    }
+    double frames = std::round(*seconds * 60.0);
+    if (frames > 1e9) ctx.fail("wait: " + args[0] + " seconds is more than this runner allows");
+    ctx.runFrames(static_cast<std::int64_t>(frames));
+}
+
+void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (!args.empty()) ctx.fail("dump takes no arguments");
+    ctx.out() << dumpState(ctx.engine()).dump() << '\n';
+    ctx.out().flush(); // a reader on a pipe sees each state as it comes
+}
+
+} // namespace
+
+void ScriptContext::runFrames(std::int64_t n) {
+    for (std::int64_t i = 0; i < n; ++i) engine_.frame(ScriptRunner::kFrameSeconds);
+}
+
+void ScriptContext::start() {
+    for (auto& hook : runner_.beforeStart_) hook(*this);
+    engine_.loadSceneNow(kLevelScene);
+    started_ = true;
+    for (auto& hook : runner_.afterStart_) hook(*this);
+}
+
+ScriptRunner::ScriptRunner() {
+    addCommand("prefs", {false, prefsCommand, "KEY=VALUE ...  write preference keys (before start)"});
+    addCommand("start", {false, startCommand, "load the level scene"});
+    addCommand("wait", {true, waitCommand, "S  run S seconds of game time in 1/60 s frames"});
+    addCommand("dump", {true, dumpCommand, "print the game state as one line of JSON"});
+}
+
+void ScriptRunner::addCommand(const std::string& name, ScriptCommand command) {
+    commands_[name] = std::move(command);
+}
+
+void ScriptRunner::beforeStart(std::function<void(ScriptContext&)> hook) {
+    beforeStart_.push_back(std::move(hook));
+}
+
+void ScriptRunner::afterStart(std::function<void(ScriptContext&)> hook) {
+    afterStart_.push_back(std::move(hook));
+}
+
+int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out,
+                      std::ostream& err) {
+    ScriptContext ctx(*this, engine, out);
+    std::string text;
+    while (std::getline(script, text)) {
+        ++ctx.line_;
+        std::vector<std::string> words = splitScriptLine(text);
+        if (words.empty()) continue;
+        const std::string name = words.front();
+        words.erase(words.begin());
+        try {
+            auto it = commands_.find(name);
+            if (it == commands_.end()) {
+                ctx.fail("unknown command '" + name + "' (colorbox --help lists the commands)");
+            }
+            if (it->second.needsStart && !ctx.started_) ctx.start();
+            it->second.handler(ctx, words);
+        } catch (const ScriptError& error) {
+            out.flush();
+            err << "script:" << ctx.line_ << ": " << error.what() << '\n';
+            return 1;
+        } catch (const std::exception& error) {
+            out.flush();
+            err << "script:" << ctx.line_ << ": '" << name << "' failed inside the game: "
+                << error.what() << '\n';
+            return 1;
+        }
+    }
+    if (script.bad()) {
+        err << "script: reading the script failed after line " << ctx.line_ << '\n';
+        return 1;
+    }
+    out.flush();
+    return 0;
+}
+
+std::vector<std::string> splitScriptLine(std::string_view line) {
+    std::vector<std::string> words;
+    auto hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    std::size_t i = 0;
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (i < line.size()) {
+        while (i < line.size() && isSpace(line[i])) ++i;
+        std::size_t begin = i;
+        while (i < line.size() && !isSpace(line[i])) ++i;
+        if (i > begin) words.emplace_back(line.substr(begin, i - begin));
+    }
+    return words;
+}
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    std::int64_t value = 0;
+    if (text.empty()) return std::nullopt;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    // Decimal notation only: no "nan", "inf" or hexadecimal reals in a script.
+    for (char c : text) {
+        bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E';
+        if (!allowed) return std::nullopt;
+    }
+    double value = 0.0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace cbx::headless

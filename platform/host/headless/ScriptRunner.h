@@ -1,0 +1,111 @@
+#pragma once
+// Runs a headless script: one command a line, '#' starts a comment, blank lines are skipped.
+// Commands live in a registry so each part of the game adds its own (GameCommands.h).
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace cbx {
+class Engine;
+}
+
+namespace cbx::headless {
+
+// A script mistake (unknown command, malformed argument, command out of order). The runner
+// reports it as "script:LINE: message" and the run exits with 1.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptRunner;
+
+// What a command handler works with.
+class ScriptContext {
+public:
+    ScriptContext(ScriptRunner& runner, Engine& engine, std::ostream& out)
+        : runner_(runner), engine_(engine), out_(out) {}
+
+    Engine& engine() { return engine_; }
+    std::ostream& out() { return out_; }
+    ScriptRunner& runner() { return runner_; }
+    // Advances the game by n frames of 1/60 s.
+    void runFrames(std::int64_t n);
+    // Whether the level scene has been loaded (by `start` or implied by a command).
+    bool started() const { return started_; }
+    // Loads the level scene now (with the runner's before/after start hooks).
+    void start();
+    // The script line being run (1-based).
+    int line() const { return line_; }
+    [[noreturn]] void fail(const std::string& message) const { throw ScriptError(message); }
+
+    // One value of type T per run, made on first use: lets a command file keep its state
+    // (queued dock contents, a service double) between commands.
+    template <class T> T& data() {
+        auto& slot = data_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
+private:
+    friend class ScriptRunner;
+    ScriptRunner& runner_;
+    Engine& engine_;
+    std::ostream& out_;
+    bool started_ = false;
+    int line_ = 0;
+    std::map<std::type_index, std::shared_ptr<void>> data_;
+};
+
+using Handler = std::function<void(ScriptContext&, const std::vector<std::string>& args)>;
+
+struct ScriptCommand {
+    // A command that acts on the running game loads the level scene first if it is not yet.
+    bool needsStart = true;
+    Handler handler;
+    // One line for --help: arguments and effect, e.g. "S  run S seconds of game time".
+    std::string usage;
+};
+
+class ScriptRunner {
+public:
+    static constexpr double kFrameSeconds = 1.0 / 60.0;
+
+    // With the built-in commands prefs, start, wait and dump.
+    ScriptRunner();
+
+    // Adds or replaces a command.
+    void addCommand(const std::string& name, ScriptCommand command);
+    const std::map<std::string, ScriptCommand>& commands() const { return commands_; }
+    // Called just before / just after the level scene is loaded.
+    void beforeStart(std::function<void(ScriptContext&)> hook);
+    void afterStart(std::function<void(ScriptContext&)> hook);
+
+    // Runs the script line by line (stdin works interactively). Returns the exit code: 0, or 1
+    // after reporting the first error on `err` as "script:LINE: message".
+    int run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err);
+
+private:
+    friend class ScriptContext;
+    std::map<std::string, ScriptCommand> commands_;
+    std::vector<std::function<void(ScriptContext&)>> beforeStart_;
+    std::vector<std::function<void(ScriptContext&)>> afterStart_;
+};
+
+// Splits a line into words, dropping a '#' comment.
+std::vector<std::string> splitScriptLine(std::string_view line);
+
+// Strict parses of a whole word: nullopt when the word is not exactly a number of that kind.
+std::optional<std::int64_t> parseInteger(std::string_view text);
+std::optional<double> parseNumber(std::string_view text); // finite decimal numbers only
+
+} // namespace cbx::headless
