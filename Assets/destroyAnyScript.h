@@ -1,0 +1,9 @@
+#pragma once
+// Removes its object a set time after it starts (effects, the move sound).
+#include "platform/engine/Component.h"
+
+class destroyAnyScript : public cbx::Component {
+public:
+  float destTime = 0.0f; // seconds, set in the scene
+  void start() override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// A burst effect: a slightly varied sound, then it clears itself away.
+#include "platform/engine/Component.h"
+
+class vfxScript : public cbx::Component {
+public:
+  void start() override;
+  static constexpr double kLifetime = 1.5;
+};
