@@ -16,604 +16,576 @@ namespace {
 // rounding of 1/60 s.
 constexpr std::int64_t kToleranceNs = 1000;
 constexpr std::int64_t kFixedStepNs = 20'000'000;
-constexpr int kMaxTicksPerFrame =
-    8; // a long stall does not replay seconds of physics at once
+constexpr int kMaxTicksPerFrame = 8; // a long stall does not replay seconds of physics at once
 
 std::int64_t toNs(double seconds) {
-  return seconds <= 0.0
-             ? 0
-             : static_cast<std::int64_t>(std::llround(seconds * 1e9));
+    return seconds <= 0.0 ? 0 : static_cast<std::int64_t>(std::llround(seconds * 1e9));
 }
 
-thread_local Engine *gCurrent = nullptr;
+thread_local Engine* gCurrent = nullptr;
 
 struct CurrentScope {
-  Engine *previous;
-  explicit CurrentScope(Engine *e) : previous(gCurrent) { gCurrent = e; }
-  ~CurrentScope() { gCurrent = previous; }
+    Engine* previous;
+    explicit CurrentScope(Engine* e) : previous(gCurrent) { gCurrent = e; }
+    ~CurrentScope() { gCurrent = previous; }
 };
 } // namespace
 
 struct Engine::RoutineSlot {
-  Routine::Handle handle;
-  const Component *owner = nullptr;
-  ObjectRef ownerObject;
-  std::int64_t wakeNs = 0;
-  std::int64_t suspendedFrame = 0; // resumes only on a later frame
-  std::shared_ptr<AsyncStateBase> waitingOn;
-  bool running = false;
-  bool killed = false;
+    Routine::Handle handle;
+    const Component* owner = nullptr;
+    ObjectRef ownerObject;
+    std::int64_t wakeNs = 0;
+    std::int64_t suspendedFrame = 0; // resumes only on a later frame
+    std::shared_ptr<AsyncStateBase> waitingOn;
+    bool running = false;
+    bool killed = false;
 };
 
 struct Engine::DelayedCall {
-  const Component *owner = nullptr;
-  ObjectRef ownerObject;
-  std::function<void()> fn;
-  std::int64_t dueNs = 0;
-  std::int64_t madeFrame = 0;
-  bool done = false;
+    const Component* owner = nullptr;
+    ObjectRef ownerObject;
+    std::function<void()> fn;
+    std::int64_t dueNs = 0;
+    std::int64_t madeFrame = 0;
+    bool done = false;
 };
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), prefs_(config_.prefs), random_(config_.seed),
-      physics_(*this), ui_(*this) {
-  if (!prefs_)
-    prefs_ = std::make_shared<MemoryPrefStore>();
+    : config_(std::move(config)), prefs_(config_.prefs), random_(config_.seed), physics_(*this),
+      ui_(*this) {
+    if (!prefs_)
+        prefs_ = std::make_shared<MemoryPrefStore>();
 }
 
 Engine::~Engine() { unloadScene(); }
 
-Engine *Engine::current() { return gCurrent; }
+Engine* Engine::current() { return gCurrent; }
 
 // ---------------------------------------------------------------- objects
 
-Object &Engine::createObject(std::string name, const ObjectRef &parent) {
-  auto object = std::make_shared<Object>(*this, std::move(name), nextSerial_++);
-  objects_.push_back(object);
-  if (parent)
-    object->setParent(parent, false);
-  if (buildDepth_ == 0)
-    unawoken_.push_back(object.get());
-  return *object;
+Object& Engine::createObject(std::string name, const ObjectRef& parent) {
+    auto object = std::make_shared<Object>(*this, std::move(name), nextSerial_++);
+    objects_.push_back(object);
+    if (parent)
+        object->setParent(parent, false);
+    if (buildDepth_ == 0)
+        unawoken_.push_back(object.get());
+    return *object;
 }
 
-ObjectRef Engine::instantiate(const Prefab &prefab, Vec3 position,
-                              std::optional<Quat> rotation,
-                              const ObjectRef &parent) {
-  assert(prefab &&
-         "instantiate of an empty template: set the template in the scene");
-  if (!prefab)
-    return {};
-  ++buildDepth_;
-  Object &root = prefab.build(*this);
-  --buildDepth_;
-  const Quat worldRotation = rotation.value_or(root.localRotation);
-  if (parent)
-    root.setParent(parent, false);
-  root.setPosition(position);
-  root.setRotation(worldRotation);
-  if (buildDepth_ == 0)
-    awakeTree(root);
-  return root.ref();
+ObjectRef Engine::instantiate(const Prefab& prefab, Vec3 position, std::optional<Quat> rotation,
+                              const ObjectRef& parent) {
+    assert(prefab && "instantiate of an empty template: set the template in the scene");
+    if (!prefab)
+        return {};
+    ++buildDepth_;
+    Object& root = prefab.build(*this);
+    --buildDepth_;
+    const Quat worldRotation = rotation.value_or(root.localRotation);
+    if (parent)
+        root.setParent(parent, false);
+    root.setPosition(position);
+    root.setRotation(worldRotation);
+    if (buildDepth_ == 0)
+        awakeTree(root);
+    return root.ref();
 }
 
 void Engine::awakeNew() {
-  if (unawoken_.empty())
-    return;
-  std::vector<Object *> batch;
-  batch.swap(unawoken_);
-  for (Object *object : batch)
-    if (!object->removing_ && !object->awakened_)
-      awakeTree(*object);
+    if (unawoken_.empty())
+        return;
+    std::vector<Object*> batch;
+    batch.swap(unawoken_);
+    for (Object* object : batch)
+        if (!object->removing_ && !object->awakened_)
+            awakeTree(*object);
 }
 
-void Engine::awakeTree(Object &root) {
-  if (!root.activeInHierarchy())
-    return;
-  root.awakened_ = true;
-  // Index loops: an awake() may add components or children while we walk.
-  for (std::size_t i = 0; i < root.components_.size(); ++i) {
-    Component *component = root.components_[i].get();
-    if (component->awoken_)
-      continue;
-    component->awoken_ = true;
-    component->awake();
-    pendingStarts_.push_back(component);
-  }
-  for (std::size_t i = 0; i < root.children_.size(); ++i)
-    if (Object *child = root.children_[i].get())
-      awakeTree(*child);
+void Engine::awakeTree(Object& root) {
+    if (!root.activeInHierarchy())
+        return;
+    root.awakened_ = true;
+    // Index loops: an awake() may add components or children while we walk.
+    for (std::size_t i = 0; i < root.components_.size(); ++i) {
+        Component* component = root.components_[i].get();
+        if (component->awoken_)
+            continue;
+        component->awoken_ = true;
+        component->awake();
+        pendingStarts_.push_back(component);
+    }
+    for (std::size_t i = 0; i < root.children_.size(); ++i)
+        if (Object* child = root.children_[i].get())
+            awakeTree(*child);
 }
 
-void Engine::componentAdded(Component &component) {
-  components_.push_back(&component);
-  if (auto *collider = dynamic_cast<Collider *>(&component))
-    colliders_.push_back(collider);
-  // A component added to an object that is already live starts up like a
-  // clone's would.
-  Object &object = component.object();
-  if (buildDepth_ == 0 && object.awakened_ && object.activeInHierarchy()) {
-    component.awoken_ = true;
-    component.awake();
-    pendingStarts_.push_back(&component);
-  }
+void Engine::componentAdded(Component& component) {
+    components_.push_back(&component);
+    if (auto* collider = dynamic_cast<Collider*>(&component))
+        colliders_.push_back(collider);
+    // A component added to an object that is already live starts up like a
+    // clone's would.
+    Object& object = component.object();
+    if (buildDepth_ == 0 && object.awakened_ && object.activeInHierarchy()) {
+        component.awoken_ = true;
+        component.awake();
+        pendingStarts_.push_back(&component);
+    }
 }
 
-void Engine::objectActivated(Object &object) {
-  if (buildDepth_ > 0)
-    return; // the scene load's own awake pass covers it
-  awakeTree(object);
+void Engine::objectActivated(Object& object) {
+    if (buildDepth_ > 0)
+        return; // the scene load's own awake pass covers it
+    awakeTree(object);
 }
 
-void Engine::destroy(const ObjectRef &ref, double delaySeconds) {
-  Object *object = ref.get();
-  if (!object)
-    return;
-  const std::int64_t at = timeNs_ + toNs(delaySeconds);
-  if (object->destroyAtNs_ < 0 || at < object->destroyAtNs_)
-    object->destroyAtNs_ = at;
+void Engine::destroy(const ObjectRef& ref, double delaySeconds) {
+    Object* object = ref.get();
+    if (!object)
+        return;
+    const std::int64_t at = timeNs_ + toNs(delaySeconds);
+    if (object->destroyAtNs_ < 0 || at < object->destroyAtNs_)
+        object->destroyAtNs_ = at;
 }
 
 ObjectRef Engine::find(std::string_view name) const {
-  for (const auto &object : objects_)
-    if (object->name == name && object->activeInHierarchy())
-      return ObjectRef(object);
-  return {};
+    for (const auto& object : objects_)
+        if (object->name == name && object->activeInHierarchy())
+            return ObjectRef(object);
+    return {};
 }
 
 std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
-  std::vector<ObjectRef> result;
-  for (const auto &object : objects_)
-    if (object->tag == tag && object->activeInHierarchy())
-      result.emplace_back(object);
-  return result;
+    std::vector<ObjectRef> result;
+    for (const auto& object : objects_)
+        if (object->tag == tag && object->activeInHierarchy())
+            result.emplace_back(object);
+    return result;
 }
 
 // ---------------------------------------------------------------- loop
 
 void Engine::frame(double dt) {
-  CurrentScope scope(this);
-  awakeNew();
-  const std::int64_t dtNs = toNs(dt);
-  timeNs_ += dtNs;
-  ++frameCount_;
+    CurrentScope scope(this);
+    awakeNew();
+    const std::int64_t dtNs = toNs(dt);
+    timeNs_ += dtNs;
+    ++frameCount_;
 
-  accumulatorNs_ += dtNs;
-  int ticks = 0;
-  while (accumulatorNs_ >= kFixedStepNs) {
-    accumulatorNs_ -= kFixedStepNs;
-    if (ticks++ < kMaxTicksPerFrame) {
-      deltaTime_ = kFixedDeltaTime;
-      fixedTick();
+    accumulatorNs_ += dtNs;
+    int ticks = 0;
+    while (accumulatorNs_ >= kFixedStepNs) {
+        accumulatorNs_ -= kFixedStepNs;
+        if (ticks++ < kMaxTicksPerFrame) {
+            deltaTime_ = kFixedDeltaTime;
+            fixedTick();
+        }
     }
-  }
-  deltaTime_ = dt;
+    deltaTime_ = dt;
 
-  routePointer();
-  runPendingStarts();
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component *c = components_[i];
-    if (c->started_ && c->enabled && c->object_->activeInHierarchy())
-      c->update();
-  }
-  runDue();
-  removeDestroyed();
-  if (requestedScene_) {
-    std::string name = std::move(*requestedScene_);
-    requestedScene_.reset();
-    loadSceneNow(name);
-  }
+    routePointer();
+    runPendingStarts();
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabled && c->object_->activeInHierarchy())
+            c->update();
+    }
+    runDue();
+    removeDestroyed();
+    if (requestedScene_) {
+        std::string name = std::move(*requestedScene_);
+        requestedScene_.reset();
+        loadSceneNow(name);
+    }
 }
 
 void Engine::runPendingStarts() {
-  for (;;) {
-    std::vector<Component *> batch;
-    batch.swap(pendingStarts_);
-    std::vector<Component *>
-        waiting; // inactive objects start when they become active
-    int ran = 0;
-    for (Component *c : batch) {
-      if (c->started_)
-        continue;
-      if (!c->object_->activeInHierarchy()) {
-        waiting.push_back(c);
-        continue;
-      }
-      c->started_ = true;
-      c->start();
-      ++ran;
+    for (;;) {
+        std::vector<Component*> batch;
+        batch.swap(pendingStarts_);
+        std::vector<Component*> waiting; // inactive objects start when they become active
+        int ran = 0;
+        for (Component* c : batch) {
+            if (c->started_)
+                continue;
+            if (!c->object_->activeInHierarchy()) {
+                waiting.push_back(c);
+                continue;
+            }
+            c->started_ = true;
+            c->start();
+            ++ran;
+        }
+        waiting.insert(waiting.end(), pendingStarts_.begin(), pendingStarts_.end());
+        pendingStarts_.swap(waiting);
+        if (ran == 0)
+            return;
     }
-    waiting.insert(waiting.end(), pendingStarts_.begin(), pendingStarts_.end());
-    pendingStarts_.swap(waiting);
-    if (ran == 0)
-      return;
-  }
 }
 
 void Engine::fixedTick() {
-  runPendingStarts();
-  const std::size_t count = components_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Component *c = components_[i];
-    if (c->started_ && c->enabled && c->object_->activeInHierarchy())
-      c->fixedUpdate();
-  }
-  physics_.stepContacts();
+    runPendingStarts();
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->enabled && c->object_->activeInHierarchy())
+            c->fixedUpdate();
+    }
+    physics_.stepContacts();
 }
 
 namespace {
-template <class Fn> void forEachLiveComponent(Object *object, Fn fn) {
-  if (!object)
-    return;
-  for (std::size_t i = 0; i < object->components().size(); ++i) {
-    Component *c = object->components()[i].get();
-    if (c->enabled)
-      fn(*c);
-  }
+template <class Fn> void forEachLiveComponent(Object* object, Fn fn) {
+    if (!object)
+        return;
+    for (std::size_t i = 0; i < object->components().size(); ++i) {
+        Component* c = object->components()[i].get();
+        if (c->enabled)
+            fn(*c);
+    }
 }
 } // namespace
 
 Vec2 Engine::screenToReference(Vec2 screenPoint) const {
-  const Vec2 size = config_.screenSize;
-  return Vec2(
-      size.x > 0 ? screenPoint.x * kUiReferenceSize.x / size.x : screenPoint.x,
-      size.y > 0 ? screenPoint.y * kUiReferenceSize.y / size.y : screenPoint.y);
+    const Vec2 size = config_.screenSize;
+    return Vec2(size.x > 0 ? screenPoint.x * kUiReferenceSize.x / size.x : screenPoint.x,
+                size.y > 0 ? screenPoint.y * kUiReferenceSize.y / size.y : screenPoint.y);
 }
 
 void Engine::routePointer() {
-  input_.primaryDown_ = false;
-  input_.secondaryDown_ = false;
-  std::vector<PointerEvent> events;
-  events.swap(input_.queue_);
-  for (const PointerEvent &e : events) {
-    input_.position_ = e.position;
-    if (e.button != 0) {
-      if (e.kind == PointerEvent::Kind::Down)
-        input_.secondaryDown_ = true;
-      continue;
-    }
-    switch (e.kind) {
-    case PointerEvent::Kind::Move:
-      break;
-    case PointerEvent::Kind::Down: {
-      input_.held_ = true;
-      input_.primaryDown_ = true;
-      if (UIRect *rect = ui_.hit(screenToReference(e.position))) {
-        // The UI takes the press; a button fires on release over it.
-        pressedButton_ = rect->object().get<UIButton>();
-        pressedButtonObject_ = rect->objectRef();
-        break;
-      }
-      if (Camera *camera = Camera::main(*this)) {
-        const Ray ray =
-            camera->screenPointToRay(e.position, config_.screenSize);
-        if (RaycastHit hit = physics_.raycast(ray)) {
-          pressed_ = hit.collider->objectRef();
-          forEachLiveComponent(pressed_.get(), [](Component &c) {
-            if (c.started_)
-              c.onPointerDown();
-          });
+    input_.primaryDown_ = false;
+    input_.secondaryDown_ = false;
+    std::vector<PointerEvent> events;
+    events.swap(input_.queue_);
+    for (const PointerEvent& e : events) {
+        input_.position_ = e.position;
+        if (e.button != 0) {
+            if (e.kind == PointerEvent::Kind::Down)
+                input_.secondaryDown_ = true;
+            continue;
         }
-      }
-      break;
+        switch (e.kind) {
+        case PointerEvent::Kind::Move:
+            break;
+        case PointerEvent::Kind::Down: {
+            input_.held_ = true;
+            input_.primaryDown_ = true;
+            if (UIRect* rect = ui_.hit(screenToReference(e.position))) {
+                // The UI takes the press; a button fires on release over it.
+                pressedButton_ = rect->object().get<UIButton>();
+                pressedButtonObject_ = rect->objectRef();
+                break;
+            }
+            if (Camera* camera = Camera::main(*this)) {
+                const Ray ray = camera->screenPointToRay(e.position, config_.screenSize);
+                if (RaycastHit hit = physics_.raycast(ray)) {
+                    pressed_ = hit.collider->objectRef();
+                    forEachLiveComponent(pressed_.get(), [](Component& c) {
+                        if (c.started_)
+                            c.onPointerDown();
+                    });
+                }
+            }
+            break;
+        }
+        case PointerEvent::Kind::Up: {
+            input_.held_ = false;
+            if (Object* buttonObject = pressedButtonObject_.get()) {
+                UIRect* rect = buttonObject->get<UIRect>();
+                if (pressedButton_ && buttonObject->activeInHierarchy() &&
+                    pressedButton_->interactable && rect &&
+                    rect->area().contains(screenToReference(e.position)) && pressedButton_->onClick)
+                    pressedButton_->onClick();
+            }
+            pressedButton_ = nullptr;
+            pressedButtonObject_.reset();
+            ObjectRef released = pressed_;
+            pressed_.reset();
+            forEachLiveComponent(released.get(), [](Component& c) {
+                if (c.started_)
+                    c.onPointerUp();
+            });
+            break;
+        }
+        }
     }
-    case PointerEvent::Kind::Up: {
-      input_.held_ = false;
-      if (Object *buttonObject = pressedButtonObject_.get()) {
-        UIRect *rect = buttonObject->get<UIRect>();
-        if (pressedButton_ && buttonObject->activeInHierarchy() &&
-            pressedButton_->interactable && rect &&
-            rect->area().contains(screenToReference(e.position)) &&
-            pressedButton_->onClick)
-          pressedButton_->onClick();
-      }
-      pressedButton_ = nullptr;
-      pressedButtonObject_.reset();
-      ObjectRef released = pressed_;
-      pressed_.reset();
-      forEachLiveComponent(released.get(), [](Component &c) {
-        if (c.started_)
-          c.onPointerUp();
-      });
-      break;
-    }
-    }
-  }
-  if (input_.held_)
-    forEachLiveComponent(pressed_.get(), [](Component &c) {
-      if (c.started_)
-        c.onPointerDrag();
-    });
+    if (input_.held_)
+        forEachLiveComponent(pressed_.get(), [](Component& c) {
+            if (c.started_)
+                c.onPointerDrag();
+        });
 }
 
 // ---------------------------------------------------------------- routines
 
-void Engine::startRoutine(Component &owner, Routine routine) {
-  Routine::Handle handle = routine.release();
-  if (!handle)
-    return;
-  handle.promise().engine = this;
-  auto slot = std::make_unique<RoutineSlot>();
-  slot->handle = handle;
-  slot->owner = &owner;
-  slot->ownerObject = owner.objectRef();
-  slot->suspendedFrame = frameCount_;
-  RoutineSlot &ref = *slot;
-  routines_.push_back(std::move(slot));
-  resume(ref);
+void Engine::startRoutine(Component& owner, Routine routine) {
+    Routine::Handle handle = routine.release();
+    if (!handle)
+        return;
+    handle.promise().engine = this;
+    auto slot = std::make_unique<RoutineSlot>();
+    slot->handle = handle;
+    slot->owner = &owner;
+    slot->ownerObject = owner.objectRef();
+    slot->suspendedFrame = frameCount_;
+    RoutineSlot& ref = *slot;
+    routines_.push_back(std::move(slot));
+    resume(ref);
 }
 
-void Engine::resume(RoutineSlot &slot) {
-  CurrentScope scope(this);
-  RoutineSlot *previous = runningSlot_;
-  runningSlot_ = &slot;
-  slot.running = true;
-  slot.waitingOn.reset();
-  slot.handle.resume();
-  slot.running = false;
-  runningSlot_ = previous;
-  if (slot.handle.done() || slot.killed) {
-    slot.handle.destroy();
-    slot.handle = {};
-  }
+void Engine::resume(RoutineSlot& slot) {
+    CurrentScope scope(this);
+    RoutineSlot* previous = runningSlot_;
+    runningSlot_ = &slot;
+    slot.running = true;
+    slot.waitingOn.reset();
+    slot.handle.resume();
+    slot.running = false;
+    runningSlot_ = previous;
+    if (slot.handle.done() || slot.killed) {
+        slot.handle.destroy();
+        slot.handle = {};
+    }
 }
 
 void Engine::suspendUntil(Routine::Handle handle, double seconds) {
-  assert(runningSlot_ && runningSlot_->handle == handle &&
-         "a routine awaited outside the engine: start it with startRoutine()");
-  if (!runningSlot_ || runningSlot_->handle != handle)
-    return;
-  runningSlot_->wakeNs = timeNs_ + toNs(seconds);
-  runningSlot_->suspendedFrame = frameCount_;
+    assert(runningSlot_ && runningSlot_->handle == handle &&
+           "a routine awaited outside the engine: start it with startRoutine()");
+    if (!runningSlot_ || runningSlot_->handle != handle)
+        return;
+    runningSlot_->wakeNs = timeNs_ + toNs(seconds);
+    runningSlot_->suspendedFrame = frameCount_;
 }
 
-void Engine::suspendUntilDone(Routine::Handle handle,
-                              std::shared_ptr<AsyncStateBase> state) {
-  assert(runningSlot_ && runningSlot_->handle == handle &&
-         "a routine awaited outside the engine: start it with startRoutine()");
-  if (!runningSlot_ || runningSlot_->handle != handle)
-    return;
-  runningSlot_->waitingOn = std::move(state);
-  runningSlot_->suspendedFrame = frameCount_;
+void Engine::suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state) {
+    assert(runningSlot_ && runningSlot_->handle == handle &&
+           "a routine awaited outside the engine: start it with startRoutine()");
+    if (!runningSlot_ || runningSlot_->handle != handle)
+        return;
+    runningSlot_->waitingOn = std::move(state);
+    runningSlot_->suspendedFrame = frameCount_;
 }
 
-void Engine::stopRoutines(const Component &owner) {
-  for (auto &slot : routines_) {
-    if (slot->owner != &owner || !slot->handle)
-      continue;
-    if (slot->running) {
-      slot->killed = true;
-    } else {
-      slot->handle.destroy();
-      slot->handle = {};
+void Engine::stopRoutines(const Component& owner) {
+    for (auto& slot : routines_) {
+        if (slot->owner != &owner || !slot->handle)
+            continue;
+        if (slot->running) {
+            slot->killed = true;
+        } else {
+            slot->handle.destroy();
+            slot->handle = {};
+        }
     }
-  }
 }
 
 std::size_t Engine::routineCount() const {
-  return static_cast<std::size_t>(
-      std::count_if(routines_.begin(), routines_.end(),
-                    [](const auto &s) { return bool(s->handle); }));
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                                  [](const auto& s) { return bool(s->handle); }));
 }
 
-void Engine::invoke(Component &owner, std::function<void()> fn,
-                    double delaySeconds) {
-  auto call = std::make_unique<DelayedCall>();
-  call->owner = &owner;
-  call->ownerObject = owner.objectRef();
-  call->fn = std::move(fn);
-  call->dueNs = timeNs_ + toNs(delaySeconds);
-  call->madeFrame = frameCount_;
-  delayed_.push_back(std::move(call));
+void Engine::invoke(Component& owner, std::function<void()> fn, double delaySeconds) {
+    auto call = std::make_unique<DelayedCall>();
+    call->owner = &owner;
+    call->ownerObject = owner.objectRef();
+    call->fn = std::move(fn);
+    call->dueNs = timeNs_ + toNs(delaySeconds);
+    call->madeFrame = frameCount_;
+    delayed_.push_back(std::move(call));
 }
 
 void Engine::runDue() {
-  for (std::size_t i = 0; i < routines_.size(); ++i) {
-    RoutineSlot &slot = *routines_[i];
-    if (!slot.handle || slot.running || slot.suspendedFrame >= frameCount_)
-      continue;
-    if (!slot.ownerObject)
-      continue; // removed with its object at the end of the frame
-    const bool due = slot.waitingOn ? slot.waitingOn->done
-                                    : timeNs_ + kToleranceNs >= slot.wakeNs;
-    if (due)
-      resume(slot);
-  }
-  for (std::size_t i = 0; i < delayed_.size(); ++i) {
-    DelayedCall &call = *delayed_[i];
-    if (call.done || call.madeFrame >= frameCount_ ||
-        timeNs_ + kToleranceNs < call.dueNs)
-      continue;
-    call.done = true;
-    if (!call.ownerObject)
-      continue;
-    std::function<void()> fn = std::move(call.fn);
-    fn();
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const auto &s) { return !s->handle; }),
-                  routines_.end());
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                [](const auto &c) { return c->done; }),
-                 delayed_.end());
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineSlot& slot = *routines_[i];
+        if (!slot.handle || slot.running || slot.suspendedFrame >= frameCount_)
+            continue;
+        if (!slot.ownerObject)
+            continue; // removed with its object at the end of the frame
+        const bool due =
+            slot.waitingOn ? slot.waitingOn->done : timeNs_ + kToleranceNs >= slot.wakeNs;
+        if (due)
+            resume(slot);
+    }
+    for (std::size_t i = 0; i < delayed_.size(); ++i) {
+        DelayedCall& call = *delayed_[i];
+        if (call.done || call.madeFrame >= frameCount_ || timeNs_ + kToleranceNs < call.dueNs)
+            continue;
+        call.done = true;
+        if (!call.ownerObject)
+            continue;
+        std::function<void()> fn = std::move(call.fn);
+        fn();
+    }
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const auto& s) { return !s->handle; }),
+                    routines_.end());
+    delayed_.erase(
+        std::remove_if(delayed_.begin(), delayed_.end(), [](const auto& c) { return c->done; }),
+        delayed_.end());
 }
 
 // ---------------------------------------------------------------- destruction
 
-void Engine::markSubtree(Object &object, std::vector<Object *> &out) {
-  if (object.removing_)
-    return;
-  object.removing_ = true;
-  out.push_back(&object);
-  for (const auto &child : object.children())
-    if (Object *c = child.get())
-      markSubtree(*c, out);
+void Engine::markSubtree(Object& object, std::vector<Object*>& out) {
+    if (object.removing_)
+        return;
+    object.removing_ = true;
+    out.push_back(&object);
+    for (const auto& child : object.children())
+        if (Object* c = child.get())
+            markSubtree(*c, out);
 }
 
 void Engine::removeDestroyed() {
-  std::vector<Object *> leaving;
-  for (const auto &object : objects_)
-    if (object->destroyAtNs_ >= 0 &&
-        timeNs_ + kToleranceNs >= object->destroyAtNs_)
-      markSubtree(*object, leaving);
-  if (leaving.empty())
-    return;
+    std::vector<Object*> leaving;
+    for (const auto& object : objects_)
+        if (object->destroyAtNs_ >= 0 && timeNs_ + kToleranceNs >= object->destroyAtNs_)
+            markSubtree(*object, leaving);
+    if (leaving.empty())
+        return;
 
-  for (auto &slot : routines_) {
-    Object *owner = slot->ownerObject.get();
-    if (slot->handle && owner && owner->removing_) {
-      slot->handle.destroy();
-      slot->handle = {};
+    for (auto& slot : routines_) {
+        Object* owner = slot->ownerObject.get();
+        if (slot->handle && owner && owner->removing_) {
+            slot->handle.destroy();
+            slot->handle = {};
+        }
     }
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                 [](const auto &s) { return !s->handle; }),
-                  routines_.end());
-  delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
-                                [](const auto &c) {
-                                  Object *owner = c->ownerObject.get();
-                                  return c->done || (owner && owner->removing_);
-                                }),
-                 delayed_.end());
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
+                                   [](const auto& s) { return !s->handle; }),
+                    routines_.end());
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [](const auto& c) {
+                                      Object* owner = c->ownerObject.get();
+                                      return c->done || (owner && owner->removing_);
+                                  }),
+                   delayed_.end());
 
-  auto gone = [](const Component *c) { return c->object_->removing_; };
-  for (Collider *collider : colliders_)
-    if (gone(collider))
-      physics_.forget(collider);
-  components_.erase(
-      std::remove_if(components_.begin(), components_.end(), gone),
-      components_.end());
-  colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), gone),
-                   colliders_.end());
-  pendingStarts_.erase(
-      std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), gone),
-      pendingStarts_.end());
-  unawoken_.erase(std::remove_if(unawoken_.begin(), unawoken_.end(),
-                                 [](const Object *o) { return o->removing_; }),
-                  unawoken_.end());
-  for (Object *object : leaving) {
-    Object *parent = object->parent();
-    if (parent && !parent->removing_) {
-      auto &siblings = parent->children_;
-      siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                    [object](const ObjectRef &c) {
-                                      return c.get() == object;
-                                    }),
-                     siblings.end());
+    auto gone = [](const Component* c) { return c->object_->removing_; };
+    for (Collider* collider : colliders_)
+        if (gone(collider))
+            physics_.forget(collider);
+    components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
+                      components_.end());
+    colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), gone), colliders_.end());
+    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), gone),
+                         pendingStarts_.end());
+    unawoken_.erase(std::remove_if(unawoken_.begin(), unawoken_.end(),
+                                   [](const Object* o) { return o->removing_; }),
+                    unawoken_.end());
+    for (Object* object : leaving) {
+        Object* parent = object->parent();
+        if (parent && !parent->removing_) {
+            auto& siblings = parent->children_;
+            siblings.erase(
+                std::remove_if(siblings.begin(), siblings.end(),
+                               [object](const ObjectRef& c) { return c.get() == object; }),
+                siblings.end());
+        }
     }
-  }
-  // Dropping the last owner expires every weak reference to the objects.
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const auto &o) { return o->removing_; }),
-                 objects_.end());
+    // Dropping the last owner expires every weak reference to the objects.
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                  [](const auto& o) { return o->removing_; }),
+                   objects_.end());
 }
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::registerScene(const std::string &name,
-                           std::function<void(Engine &)> build) {
-  scenes_[name] = std::move(build);
+void Engine::registerScene(const std::string& name, std::function<void(Engine&)> build) {
+    scenes_[name] = std::move(build);
 }
 
-void Engine::loadScene(const std::string &name) { requestedScene_ = name; }
+void Engine::loadScene(const std::string& name) { requestedScene_ = name; }
 
 void Engine::unloadScene() {
-  for (auto &slot : routines_)
-    if (slot->handle)
-      slot->handle.destroy();
-  routines_.clear();
-  delayed_.clear();
-  pendingStarts_.clear();
-  unawoken_.clear();
-  components_.clear();
-  for (Collider *collider : colliders_)
-    physics_.forget(collider);
-  colliders_.clear();
-  pressed_.reset();
-  pressedButton_ = nullptr;
-  pressedButtonObject_.reset();
-  objects_.clear();
-  sceneName_.clear();
+    for (auto& slot : routines_)
+        if (slot->handle)
+            slot->handle.destroy();
+    routines_.clear();
+    delayed_.clear();
+    pendingStarts_.clear();
+    unawoken_.clear();
+    components_.clear();
+    for (Collider* collider : colliders_)
+        physics_.forget(collider);
+    colliders_.clear();
+    pressed_.reset();
+    pressedButton_ = nullptr;
+    pressedButtonObject_.reset();
+    objects_.clear();
+    sceneName_.clear();
 }
 
-void Engine::loadSceneNow(const std::string &name) {
-  CurrentScope scope(this);
-  auto it = scenes_.find(name);
-  assert(it != scenes_.end() &&
-         "loadScene of a scene that was never registered");
-  unloadScene();
-  if (it == scenes_.end()) {
-    log("no scene named " + name + " is registered");
-    return;
-  }
-  sceneName_ = name;
-  ++buildDepth_;
-  it->second(*this);
-  --buildDepth_;
-  // Every awake() of the scene before any start(); objects made or activated
-  // meanwhile join.
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    Object &object = *objects_[i];
-    if (!object.awakened_ && !object.parent())
-      awakeTree(object);
-  }
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    Object &object = *objects_[i];
-    if (!object.awakened_ && object.activeInHierarchy())
-      awakeTree(object);
-  }
-  runPendingStarts();
+void Engine::loadSceneNow(const std::string& name) {
+    CurrentScope scope(this);
+    auto it = scenes_.find(name);
+    assert(it != scenes_.end() && "loadScene of a scene that was never registered");
+    unloadScene();
+    if (it == scenes_.end()) {
+        log("no scene named " + name + " is registered");
+        return;
+    }
+    sceneName_ = name;
+    ++buildDepth_;
+    it->second(*this);
+    --buildDepth_;
+    // Every awake() of the scene before any start(); objects made or activated
+    // meanwhile join.
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Object& object = *objects_[i];
+        if (!object.awakened_ && !object.parent())
+            awakeTree(object);
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        Object& object = *objects_[i];
+        if (!object.awakened_ && object.activeInHierarchy())
+            awakeTree(object);
+    }
+    runPendingStarts();
 }
 
 // ---------------------------------------------------------------- device
 
-const std::string &Engine::deviceUniqueIdentifier() {
-  if (!deviceId_.empty())
+const std::string& Engine::deviceUniqueIdentifier() {
+    if (!deviceId_.empty())
+        return deviceId_;
+    const std::filesystem::path file =
+        config_.dataDir.empty() ? std::filesystem::path() : config_.dataDir / "device-id";
+    auto valid = [](const std::string& id) {
+        return id.size() == 32 &&
+               std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
+    };
+    if (!file.empty()) {
+        std::ifstream in(file);
+        std::string id;
+        if (in >> id && valid(id))
+            return deviceId_ = id;
+    }
+    std::random_device device; // not the game's generator: a seeded run stays reproducible
+    std::ostringstream id;
+    for (int i = 0; i < 4; ++i) {
+        char part[9];
+        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
+        id << part;
+    }
+    deviceId_ = id.str();
+    if (!file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
+        log("could not keep the device identifier in " + file.string());
     return deviceId_;
-  const std::filesystem::path file = config_.dataDir.empty()
-                                         ? std::filesystem::path()
-                                         : config_.dataDir / "device-id";
-  auto valid = [](const std::string &id) {
-    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
-             return std::isxdigit(uint8_t(c));
-           });
-  };
-  if (!file.empty()) {
-    std::ifstream in(file);
-    std::string id;
-    if (in >> id && valid(id))
-      return deviceId_ = id;
-  }
-  std::random_device
-      device; // not the game's generator: a seeded run stays reproducible
-  std::ostringstream id;
-  for (int i = 0; i < 4; ++i) {
-    char part[9];
-    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
-    id << part;
-  }
-  deviceId_ = id.str();
-  if (!file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
-    log("could not keep the device identifier in " + file.string());
-  return deviceId_;
 }
 
 void WaitSeconds::await_suspend(Routine::Handle handle) const {
-  Engine *engine = handle.promise().engine;
-  assert(
-      engine &&
-      "co_await wait() in a routine that was not started with startRoutine()");
-  engine->suspendUntil(handle, seconds);
+    Engine* engine = handle.promise().engine;
+    assert(engine && "co_await wait() in a routine that was not started with startRoutine()");
+    engine->suspendUntil(handle, seconds);
 }
 
-void suspendUntilDone(Routine::Handle handle,
-                      std::shared_ptr<AsyncStateBase> state) {
-  Engine *engine = handle.promise().engine;
-  assert(
-      engine &&
-      "co_await on an operation in a routine not started with startRoutine()");
-  engine->suspendUntilDone(handle, std::move(state));
+void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state) {
+    Engine* engine = handle.promise().engine;
+    assert(engine && "co_await on an operation in a routine not started with startRoutine()");
+    engine->suspendUntilDone(handle, std::move(state));
 }
 
 } // namespace cbx

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Math.h"
@@ -24,7 +25,6 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
-#include "platform/engine/Camera.h"
 #include "platform/engine/UI.h"
 #include "platform/services/Services.h"
 
@@ -33,14 +33,14 @@ namespace cbx {
 class AudioSource;
 
 struct EngineConfig {
-    std::shared_ptr<PrefStore> prefs;       // default: in memory
-    std::filesystem::path dataDir;           // empty: nothing is written to disk
+    std::shared_ptr<PrefStore> prefs; // default: in memory
+    std::filesystem::path dataDir;    // empty: nothing is written to disk
     std::uint64_t seed = 1;
     Vec2 screenSize{1080.0f, 1920.0f};
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -122,7 +122,7 @@ public:
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
     static Engine* current(); // the engine whose routine is running (for free awaitables)
 
-private:
+  private:
     struct RoutineSlot;
     struct DelayedCall;
     void awakeTree(Object& root);

@@ -17,7 +17,7 @@ namespace cbx {
 class Engine;
 
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     Object(Engine& engine, std::string name, std::uint64_t serial);
     ~Object();
     Object(const Object&) = delete;
@@ -78,18 +78,20 @@ public:
     }
     template <class T> T* get() const {
         for (const auto& component : components_)
-            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+            if (auto* typed = dynamic_cast<T*>(component.get()))
+                return typed;
         return nullptr;
     }
     template <class T> std::vector<T*> getAll() const {
         std::vector<T*> result;
         for (const auto& component : components_)
-            if (auto* typed = dynamic_cast<T*>(component.get())) result.push_back(typed);
+            if (auto* typed = dynamic_cast<T*>(component.get()))
+                result.push_back(typed);
         return result;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-private:
+  private:
     friend class Engine;
     void attach(std::unique_ptr<Component> component);
 

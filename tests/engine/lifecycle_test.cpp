@@ -13,332 +13,318 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 struct Journal {
-  std::vector<std::string> lines;
-  void add(const std::string &s) { lines.push_back(s); }
-  bool has(const std::string &s) const {
-    for (const auto &l : lines)
-      if (l == s)
-        return true;
-    return false;
-  }
-  std::size_t index(const std::string &s) const {
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == s)
-        return i;
-    return lines.size();
-  }
+    std::vector<std::string> lines;
+    void add(const std::string& s) { lines.push_back(s); }
+    bool has(const std::string& s) const {
+        for (const auto& l : lines)
+            if (l == s)
+                return true;
+        return false;
+    }
+    std::size_t index(const std::string& s) const {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i] == s)
+                return i;
+        return lines.size();
+    }
 };
 
 class Recorder : public Component {
-public:
-  explicit Recorder(Journal &j) : journal(j) {}
-  Journal &journal;
-  std::function<void(Recorder &)> onAwake, onStart, onUpdate, onFixed;
-  void awake() override {
-    journal.add("awake " + name());
-    if (onAwake)
-      onAwake(*this);
-  }
-  void start() override {
-    journal.add("start " + name());
-    if (onStart)
-      onStart(*this);
-  }
-  void update() override {
-    journal.add("update " + name());
-    if (onUpdate)
-      onUpdate(*this);
-  }
-  void fixedUpdate() override {
-    journal.add("fixed " + name());
-    if (onFixed)
-      onFixed(*this);
-  }
+  public:
+    explicit Recorder(Journal& j) : journal(j) {}
+    Journal& journal;
+    std::function<void(Recorder&)> onAwake, onStart, onUpdate, onFixed;
+    void awake() override {
+        journal.add("awake " + name());
+        if (onAwake)
+            onAwake(*this);
+    }
+    void start() override {
+        journal.add("start " + name());
+        if (onStart)
+            onStart(*this);
+    }
+    void update() override {
+        journal.add("update " + name());
+        if (onUpdate)
+            onUpdate(*this);
+    }
+    void fixedUpdate() override {
+        journal.add("fixed " + name());
+        if (onFixed)
+            onFixed(*this);
+    }
 };
 
-Prefab recorderPrefab(Journal &journal, const std::string &name) {
-  return Prefab{
-      name, [&journal, name](Engine &e) -> Object & {
-        Object &root = e.createObject(name);
-        root.localRotation = glm::angleAxis(0.5f, Vec3(0, 1, 0));
-        root.add<Recorder>(journal);
-        e.createObject(name + "-child", root.ref()).add<Recorder>(journal);
-        return root;
-      }};
+Prefab recorderPrefab(Journal& journal, const std::string& name) {
+    return Prefab{name, [&journal, name](Engine& e) -> Object& {
+                      Object& root = e.createObject(name);
+                      root.localRotation = glm::angleAxis(0.5f, Vec3(0, 1, 0));
+                      root.add<Recorder>(journal);
+                      e.createObject(name + "-child", root.ref()).add<Recorder>(journal);
+                      return root;
+                  }};
 }
 
 TEST(Lifecycle, EveryAwakeOfTheSceneComesBeforeAnyStart) {
-  Journal j;
-  Engine engine;
-  engine.registerScene("s", [&](Engine &e) {
-    e.createObject("a").add<Recorder>(j);
-    Object &hidden = e.createObject("hidden");
-    hidden.add<Recorder>(j);
-    hidden.setActive(false);
-    auto &b = e.createObject("b").add<Recorder>(j);
-    // An object activated during the first phase gets both callbacks in the
-    // same phases.
-    b.onAwake = [](Recorder &r) { r.engine().objects()[1]->setActive(true); };
-  });
-  engine.loadSceneNow("s");
-  ASSERT_EQ(j.lines.size(), 6u);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(j.lines[i].rfind("awake", 0), 0u) << j.lines[i];
-  for (int i = 3; i < 6; ++i)
-    EXPECT_EQ(j.lines[i].rfind("start", 0), 0u) << j.lines[i];
-  EXPECT_TRUE(j.has("start hidden"));
+    Journal j;
+    Engine engine;
+    engine.registerScene("s", [&](Engine& e) {
+        e.createObject("a").add<Recorder>(j);
+        Object& hidden = e.createObject("hidden");
+        hidden.add<Recorder>(j);
+        hidden.setActive(false);
+        auto& b = e.createObject("b").add<Recorder>(j);
+        // An object activated during the first phase gets both callbacks in the
+        // same phases.
+        b.onAwake = [](Recorder& r) { r.engine().objects()[1]->setActive(true); };
+    });
+    engine.loadSceneNow("s");
+    ASSERT_EQ(j.lines.size(), 6u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(j.lines[i].rfind("awake", 0), 0u) << j.lines[i];
+    for (int i = 3; i < 6; ++i)
+        EXPECT_EQ(j.lines[i].rfind("start", 0), 0u) << j.lines[i];
+    EXPECT_TRUE(j.has("start hidden"));
 }
 
 TEST(Lifecycle, CloneAwakesInsideTheCallAndStartsAfterItBeforeItsFirstTick) {
-  Journal j;
-  Engine engine;
-  Prefab prefab = recorderPrefab(j, "clone");
-  ObjectRef made;
-  engine.registerScene("s", [&](Engine &e) {
-    auto &maker = e.createObject("maker").add<Recorder>(j);
-    maker.onFixed = [&](Recorder &r) {
-      if (made)
-        return;
-      made = r.engine().instantiate(prefab, Vec3(1, 2, 3));
-      j.add("returned");
-      made.get<Recorder>()->journal.add("fields set");
-    };
-  });
-  engine.loadSceneNow("s");
-  engine.frame(kFrame);
-  engine.frame(kFrame);
-  ASSERT_TRUE(made);
-  EXPECT_LT(j.index("awake clone"), j.index("returned"));
-  EXPECT_LT(j.index("awake clone-child"), j.index("returned"));
-  EXPECT_LT(j.index("fields set"), j.index("start clone"));
-  EXPECT_LT(j.index("start clone"), j.index("update clone"));
-  EXPECT_EQ(made->position(), Vec3(1, 2, 3));
-  EXPECT_FLOAT_EQ(glm::angle(made->rotation()),
-                  0.5f); // the template's own rotation
+    Journal j;
+    Engine engine;
+    Prefab prefab = recorderPrefab(j, "clone");
+    ObjectRef made;
+    engine.registerScene("s", [&](Engine& e) {
+        auto& maker = e.createObject("maker").add<Recorder>(j);
+        maker.onFixed = [&](Recorder& r) {
+            if (made)
+                return;
+            made = r.engine().instantiate(prefab, Vec3(1, 2, 3));
+            j.add("returned");
+            made.get<Recorder>()->journal.add("fields set");
+        };
+    });
+    engine.loadSceneNow("s");
+    engine.frame(kFrame);
+    engine.frame(kFrame);
+    ASSERT_TRUE(made);
+    EXPECT_LT(j.index("awake clone"), j.index("returned"));
+    EXPECT_LT(j.index("awake clone-child"), j.index("returned"));
+    EXPECT_LT(j.index("fields set"), j.index("start clone"));
+    EXPECT_LT(j.index("start clone"), j.index("update clone"));
+    EXPECT_EQ(made->position(), Vec3(1, 2, 3));
+    EXPECT_FLOAT_EQ(glm::angle(made->rotation()),
+                    0.5f); // the template's own rotation
 }
 
 TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesReferences) {
-  Journal j;
-  Engine engine;
-  std::vector<ObjectRef> slots(3);
-  ObjectRef parent;
-  engine.registerScene("s", [&](Engine &e) {
-    Object &p = e.createObject("p");
-    p.tag = "t";
-    e.createObject("kid", p.ref());
-    parent = p.ref();
-    slots[0] = p.ref();
-    slots[2] = e.createObject("other").ref();
-  });
-  engine.loadSceneNow("s");
-  ObjectRef kid = ObjectRef(engine.objects()[1]);
-  engine.destroy(parent);
-  EXPECT_TRUE(parent); // still there until the frame ends
-  EXPECT_EQ(engine.find("p"), parent);
-  engine.frame(kFrame);
-  EXPECT_FALSE(parent);
-  EXPECT_FALSE(kid); // children leave with their parent
-  EXPECT_EQ(slots.size(), 3u);
-  EXPECT_TRUE(slots[0] == nullptr);
-  EXPECT_TRUE(slots[0] ==
-              slots[1]); // a gone object compares equal to an empty slot
-  EXPECT_TRUE(slots[2]);
-  EXPECT_TRUE(engine.findAllWithTag("t").empty());
+    Journal j;
+    Engine engine;
+    std::vector<ObjectRef> slots(3);
+    ObjectRef parent;
+    engine.registerScene("s", [&](Engine& e) {
+        Object& p = e.createObject("p");
+        p.tag = "t";
+        e.createObject("kid", p.ref());
+        parent = p.ref();
+        slots[0] = p.ref();
+        slots[2] = e.createObject("other").ref();
+    });
+    engine.loadSceneNow("s");
+    ObjectRef kid = ObjectRef(engine.objects()[1]);
+    engine.destroy(parent);
+    EXPECT_TRUE(parent); // still there until the frame ends
+    EXPECT_EQ(engine.find("p"), parent);
+    engine.frame(kFrame);
+    EXPECT_FALSE(parent);
+    EXPECT_FALSE(kid); // children leave with their parent
+    EXPECT_EQ(slots.size(), 3u);
+    EXPECT_TRUE(slots[0] == nullptr);
+    EXPECT_TRUE(slots[0] == slots[1]); // a gone object compares equal to an empty slot
+    EXPECT_TRUE(slots[2]);
+    EXPECT_TRUE(engine.findAllWithTag("t").empty());
 }
 
 TEST(Lifecycle, DelayedDestroyLeavesOnTheFirstFrameWhoseTimeReachesTheMark) {
-  Engine engine;
-  engine.registerScene("s", [](Engine &e) { e.createObject("x"); });
-  engine.loadSceneNow("s");
-  ObjectRef x = engine.find("x");
-  engine.destroy(x, 0.2); // 12 frames at 60 per second
-  for (int f = 1; f <= 11; ++f) {
+    Engine engine;
+    engine.registerScene("s", [](Engine& e) { e.createObject("x"); });
+    engine.loadSceneNow("s");
+    ObjectRef x = engine.find("x");
+    engine.destroy(x, 0.2); // 12 frames at 60 per second
+    for (int f = 1; f <= 11; ++f) {
+        engine.frame(kFrame);
+        EXPECT_TRUE(x) << "frame " << f;
+    }
     engine.frame(kFrame);
-    EXPECT_TRUE(x) << "frame " << f;
-  }
-  engine.frame(kFrame);
-  EXPECT_FALSE(x);
+    EXPECT_FALSE(x);
 }
 
 class Stepper : public Component {
-public:
-  std::vector<std::int64_t> resumedAt;
-  bool finished = false;
-  Routine run(double first, double second) {
-    resumedAt.push_back(engine().frameCount());
-    co_await wait(first);
-    resumedAt.push_back(engine().frameCount());
-    co_await wait(second);
-    resumedAt.push_back(engine().frameCount());
-    finished = true;
-  }
+  public:
+    std::vector<std::int64_t> resumedAt;
+    bool finished = false;
+    Routine run(double first, double second) {
+        resumedAt.push_back(engine().frameCount());
+        co_await wait(first);
+        resumedAt.push_back(engine().frameCount());
+        co_await wait(second);
+        resumedAt.push_back(engine().frameCount());
+        finished = true;
+    }
 };
 
 TEST(Routines, WaitsResumeOnTheRightFrame) {
-  struct Case {
-    double first, second;
-    std::vector<std::int64_t> frames;
-  };
-  const Case cases[] = {
-      {0.0, 0.0, {0, 1, 2}}, // wait(0) means the next frame
-      {0.05,
-       0.05,
-       {0, 3, 6}}, // 0.05 s is exactly three frames at 60 per second
-      {0.2, 0.05, {0, 12, 15}}, // 0.2 s then 0.05 s
-      {0.04,
-       0.0,
-       {0, 3, 4}}, // a mark between frames resumes on the frame after it
-  };
-  for (const Case &c : cases) {
-    Engine engine;
-    Stepper *s = nullptr;
-    engine.registerScene(
-        "s", [&](Engine &e) { s = &e.createObject("s").add<Stepper>(); });
-    engine.loadSceneNow("s");
-    s->startRoutine(s->run(c.first, c.second));
-    EXPECT_EQ(s->resumedAt.size(), 1u)
-        << "the first step runs inside the start call";
-    for (int f = 0; f < 20; ++f)
-      engine.frame(kFrame);
-    EXPECT_EQ(s->resumedAt, c.frames) << c.first << " " << c.second;
-    EXPECT_TRUE(s->finished);
-    EXPECT_EQ(engine.routineCount(), 0u);
-  }
+    struct Case {
+        double first, second;
+        std::vector<std::int64_t> frames;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, {0, 1, 2}},    // wait(0) means the next frame
+        {0.05, 0.05, {0, 3, 6}},  // 0.05 s is exactly three frames at 60 per second
+        {0.2, 0.05, {0, 12, 15}}, // 0.2 s then 0.05 s
+        {0.04, 0.0, {0, 3, 4}},   // a mark between frames resumes on the frame after it
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        Stepper* s = nullptr;
+        engine.registerScene("s", [&](Engine& e) { s = &e.createObject("s").add<Stepper>(); });
+        engine.loadSceneNow("s");
+        s->startRoutine(s->run(c.first, c.second));
+        EXPECT_EQ(s->resumedAt.size(), 1u) << "the first step runs inside the start call";
+        for (int f = 0; f < 20; ++f)
+            engine.frame(kFrame);
+        EXPECT_EQ(s->resumedAt, c.frames) << c.first << " " << c.second;
+        EXPECT_TRUE(s->finished);
+        EXPECT_EQ(engine.routineCount(), 0u);
+    }
 }
 
 TEST(Routines, EndWithTheirObjectAndDelayedCallsToo) {
-  Engine engine;
-  Stepper *s = nullptr;
-  int calls = 0;
-  engine.registerScene(
-      "s", [&](Engine &e) { s = &e.createObject("s").add<Stepper>(); });
-  engine.loadSceneNow("s");
-  s->startRoutine(s->run(1.0, 1.0));
-  s->invoke([&] { ++calls; }, 0.5);
-  ObjectRef ref = s->objectRef();
-  engine.frame(kFrame);
-  engine.destroy(ref);
-  engine.frame(kFrame);
-  EXPECT_FALSE(ref);
-  EXPECT_EQ(engine.routineCount(), 0u);
-  for (int f = 0; f < 120; ++f)
+    Engine engine;
+    Stepper* s = nullptr;
+    int calls = 0;
+    engine.registerScene("s", [&](Engine& e) { s = &e.createObject("s").add<Stepper>(); });
+    engine.loadSceneNow("s");
+    s->startRoutine(s->run(1.0, 1.0));
+    s->invoke([&] { ++calls; }, 0.5);
+    ObjectRef ref = s->objectRef();
     engine.frame(kFrame);
-  EXPECT_EQ(calls, 0);
+    engine.destroy(ref);
+    engine.frame(kFrame);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine.routineCount(), 0u);
+    for (int f = 0; f < 120; ++f)
+        engine.frame(kFrame);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(Routines, AwaitAnAsynchronousOperation) {
-  Engine engine;
-  struct Waiter : Component {
-    Async<int> op;
-    int got = -1;
-    Routine run() { got = co_await op; }
-  };
-  Waiter *w = nullptr;
-  engine.registerScene(
-      "s", [&](Engine &e) { w = &e.createObject("w").add<Waiter>(); });
-  engine.loadSceneNow("s");
-  w->startRoutine(w->run());
-  engine.frame(kFrame);
-  EXPECT_EQ(w->got, -1);
-  w->op.complete(7);
-  engine.frame(kFrame);
-  EXPECT_EQ(w->got, 7);
+    Engine engine;
+    struct Waiter : Component {
+        Async<int> op;
+        int got = -1;
+        Routine run() { got = co_await op; }
+    };
+    Waiter* w = nullptr;
+    engine.registerScene("s", [&](Engine& e) { w = &e.createObject("w").add<Waiter>(); });
+    engine.loadSceneNow("s");
+    w->startRoutine(w->run());
+    engine.frame(kFrame);
+    EXPECT_EQ(w->got, -1);
+    w->op.complete(7);
+    engine.frame(kFrame);
+    EXPECT_EQ(w->got, 7);
 }
 
 TEST(Routines, DelayedCallRunsOnceAfterItsDelay) {
-  Engine engine;
-  Stepper *s = nullptr;
-  std::vector<std::int64_t> frames;
-  engine.registerScene(
-      "s", [&](Engine &e) { s = &e.createObject("s").add<Stepper>(); });
-  engine.loadSceneNow("s");
-  s->invoke([&] { frames.push_back(s->engine().frameCount()); }, 1.5);
-  for (int f = 0; f < 200; ++f)
-    engine.frame(kFrame);
-  EXPECT_EQ(frames, std::vector<std::int64_t>{90});
+    Engine engine;
+    Stepper* s = nullptr;
+    std::vector<std::int64_t> frames;
+    engine.registerScene("s", [&](Engine& e) { s = &e.createObject("s").add<Stepper>(); });
+    engine.loadSceneNow("s");
+    s->invoke([&] { frames.push_back(s->engine().frameCount()); }, 1.5);
+    for (int f = 0; f < 200; ++f)
+        engine.frame(kFrame);
+    EXPECT_EQ(frames, std::vector<std::int64_t>{90});
 }
 
 TEST(Loop, PhysicsTicksEveryFiftiethOfASecond) {
-  Journal j;
-  Engine engine;
-  engine.registerScene(
-      "s", [&](Engine &e) { e.createObject("r").add<Recorder>(j); });
-  engine.loadSceneNow("s");
-  for (int f = 0; f < 60; ++f)
-    engine.frame(kFrame);
-  int fixed = 0, updates = 0;
-  for (const auto &l : j.lines) {
-    fixed += l == "fixed r";
-    updates += l == "update r";
-  }
-  EXPECT_EQ(fixed, 50);
-  EXPECT_EQ(updates, 60);
-  EXPECT_NEAR(engine.time(), 1.0, 1e-6);
+    Journal j;
+    Engine engine;
+    engine.registerScene("s", [&](Engine& e) { e.createObject("r").add<Recorder>(j); });
+    engine.loadSceneNow("s");
+    for (int f = 0; f < 60; ++f)
+        engine.frame(kFrame);
+    int fixed = 0, updates = 0;
+    for (const auto& l : j.lines) {
+        fixed += l == "fixed r";
+        updates += l == "update r";
+    }
+    EXPECT_EQ(fixed, 50);
+    EXPECT_EQ(updates, 60);
+    EXPECT_NEAR(engine.time(), 1.0, 1e-6);
 }
 
 TEST(Loop, SceneLoadRequestedInAFrameHappensAfterIt) {
-  Journal j;
-  Engine engine;
-  int builds = 0;
-  engine.registerScene("s", [&](Engine &e) {
-    ++builds;
-    auto &r = e.createObject("r").add<Recorder>(j);
-    r.onUpdate = [](Recorder &self) { self.engine().loadScene("s"); };
-  });
-  engine.loadSceneNow("s");
-  ObjectRef first = engine.find("r");
-  engine.frame(kFrame);
-  EXPECT_EQ(builds, 2);
-  EXPECT_FALSE(first);
-  EXPECT_TRUE(engine.find("r"));
+    Journal j;
+    Engine engine;
+    int builds = 0;
+    engine.registerScene("s", [&](Engine& e) {
+        ++builds;
+        auto& r = e.createObject("r").add<Recorder>(j);
+        r.onUpdate = [](Recorder& self) { self.engine().loadScene("s"); };
+    });
+    engine.loadSceneNow("s");
+    ObjectRef first = engine.find("r");
+    engine.frame(kFrame);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(first);
+    EXPECT_TRUE(engine.find("r"));
 }
 
 TEST(Transform, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPosition) {
-  Engine engine;
-  Object &parent = engine.createObject("p");
-  parent.localPosition = Vec3(10, 0, 0);
-  parent.localRotation = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0));
-  Object &child = engine.createObject("c", parent.ref());
-  child.localPosition = Vec3(0, 0, 1);
-  EXPECT_NEAR(child.position().x, 11.0f, 1e-5f);
-  EXPECT_NEAR(child.position().z, 0.0f, 1e-5f);
-  EXPECT_NEAR(parent.forward().x, 1.0f, 1e-5f);
-  Object &other = engine.createObject("o");
-  other.localPosition = Vec3(-3, 1, 2);
-  const Vec3 before = child.position();
-  child.setParent(other.ref());
-  EXPECT_NEAR(glm::distance(child.position(), before), 0.0f, 1e-5f);
-  ASSERT_EQ(other.children().size(), 1u);
-  EXPECT_TRUE(parent.children().empty());
+    Engine engine;
+    Object& parent = engine.createObject("p");
+    parent.localPosition = Vec3(10, 0, 0);
+    parent.localRotation = glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0));
+    Object& child = engine.createObject("c", parent.ref());
+    child.localPosition = Vec3(0, 0, 1);
+    EXPECT_NEAR(child.position().x, 11.0f, 1e-5f);
+    EXPECT_NEAR(child.position().z, 0.0f, 1e-5f);
+    EXPECT_NEAR(parent.forward().x, 1.0f, 1e-5f);
+    Object& other = engine.createObject("o");
+    other.localPosition = Vec3(-3, 1, 2);
+    const Vec3 before = child.position();
+    child.setParent(other.ref());
+    EXPECT_NEAR(glm::distance(child.position(), before), 0.0f, 1e-5f);
+    ASSERT_EQ(other.children().size(), 1u);
+    EXPECT_TRUE(parent.children().empty());
 }
 
 TEST(Math, StepTowardAPointSnapsWithinOneStep) {
-  EXPECT_EQ(moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 0.1f), 0.1f),
-            Vec3(0, 0, 0.1f));
-  EXPECT_EQ(moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 0.05f), 0.1f),
-            Vec3(0, 0, 0.05f));
-  const Vec3 stepped = moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 1), 0.4f);
-  EXPECT_FLOAT_EQ(stepped.z, 0.4f);
-  EXPECT_EQ(moveTowards(Vec3(1, 2, 3), Vec3(1, 2, 3), 0.2f), Vec3(1, 2, 3));
+    EXPECT_EQ(moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 0.1f), 0.1f), Vec3(0, 0, 0.1f));
+    EXPECT_EQ(moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 0.05f), 0.1f), Vec3(0, 0, 0.05f));
+    const Vec3 stepped = moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 1), 0.4f);
+    EXPECT_FLOAT_EQ(stepped.z, 0.4f);
+    EXPECT_EQ(moveTowards(Vec3(1, 2, 3), Vec3(1, 2, 3), 0.2f), Vec3(1, 2, 3));
 }
 
 TEST(Math, ArrivalTestBoundary) {
-  // Squared distance 9.9999994e-11 is not yet arrived; just below it is.
-  const float d = std::sqrt(9.9999994e-11f);
-  const float below = std::nextafter(d, 0.0f);
-  EXPECT_FALSE(arrived(Vec3(0), Vec3(d * 1.0001f, 0, 0)));
-  EXPECT_TRUE(arrived(Vec3(0), Vec3(below * 0.999f, 0, 0)));
-  EXPECT_TRUE(arrived(Vec3(5), Vec3(5)));
+    // Squared distance 9.9999994e-11 is not yet arrived; just below it is.
+    const float d = std::sqrt(9.9999994e-11f);
+    const float below = std::nextafter(d, 0.0f);
+    EXPECT_FALSE(arrived(Vec3(0), Vec3(d * 1.0001f, 0, 0)));
+    EXPECT_TRUE(arrived(Vec3(0), Vec3(below * 0.999f, 0, 0)));
+    EXPECT_TRUE(arrived(Vec3(5), Vec3(5)));
 }
 
 TEST(Math, DragPlaneIntersection) {
-  const Plane plane = Plane::through(Vec3(0, -2, 0), Vec3(0, 1, 0));
-  EXPECT_EQ(plane.normal, Vec3(0, -1, 0));
-  const Ray down{Vec3(2, 5, 3), Vec3(0, -1, 0)};
-  EXPECT_FLOAT_EQ(plane.raycast(down), 4.0f);
-  const Ray parallel{Vec3(0, 5, 0), Vec3(1, 0, 0)};
-  EXPECT_EQ(plane.raycast(parallel), 0.0f);
-  EXPECT_EQ(Plane::through(Vec3(1e-6f, 0, 0), Vec3(1)).normal, Vec3(0));
+    const Plane plane = Plane::through(Vec3(0, -2, 0), Vec3(0, 1, 0));
+    EXPECT_EQ(plane.normal, Vec3(0, -1, 0));
+    const Ray down{Vec3(2, 5, 3), Vec3(0, -1, 0)};
+    EXPECT_FLOAT_EQ(plane.raycast(down), 4.0f);
+    const Ray parallel{Vec3(0, 5, 0), Vec3(1, 0, 0)};
+    EXPECT_EQ(plane.raycast(parallel), 0.0f);
+    EXPECT_EQ(Plane::through(Vec3(1e-6f, 0, 0), Vec3(1)).normal, Vec3(0));
 }
 
 } // namespace
