@@ -8,7 +8,8 @@
 int main(int argc, char** argv) {
     using namespace cbx::headless;
     auto options = parseOptions(argc, argv, std::cerr);
-    if (!options) return 2;
+    if (!options)
+        return 2;
     if (options->help) {
         ScriptRunner runner;
         registerGameCommands(runner);

@@ -5,9 +5,11 @@
 namespace cbx {
 
 void DebugLog::write(std::string line) {
-    if (echo) echo(line);
+    if (echo)
+        echo(line);
     lines_.push_back(std::move(line));
-    if (lines_.size() <= capacity) return;
+    if (lines_.size() <= capacity)
+        return;
     // Drop a batch of the oldest lines at once so a full log does not shift on every write;
     // small logs (as in tests) keep exactly `capacity` lines.
     std::size_t keep = capacity - capacity / 16;

@@ -20,9 +20,12 @@ namespace {
 // A real stored under an integer read: truncated toward zero, saturated at the int32 range,
 // NaN reads 0 (a stored value never makes a read misbehave).
 std::int32_t toInt(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0f) return std::numeric_limits<std::int32_t>::max();
-    if (value <= -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0f)
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= -2147483648.0f)
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
 }
 
@@ -33,15 +36,19 @@ std::int32_t toInt(float value) {
 
 std::int32_t MemoryPrefStore::getInt(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return 0;
-    if (const auto* i = std::get_if<std::int32_t>(&it->second)) return *i;
+    if (it == values_.end())
+        return 0;
+    if (const auto* i = std::get_if<std::int32_t>(&it->second))
+        return *i;
     return toInt(std::get<float>(it->second));
 }
 
 float MemoryPrefStore::getFloat(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return 0.0f;
-    if (const auto* f = std::get_if<float>(&it->second)) return *f;
+    if (it == values_.end())
+        return 0.0f;
+    if (const auto* f = std::get_if<float>(&it->second))
+        return *f;
     return static_cast<float>(std::get<std::int32_t>(it->second));
 }
 
@@ -60,7 +67,8 @@ namespace {
 bool needsEscape(unsigned char c) { return c <= 0x20 || c == 0x7f || c == '%'; }
 
 std::string escapeKey(const std::string& key) {
-    if (key.empty()) return "%";
+    if (key.empty())
+        return "%";
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : key) {
@@ -76,26 +84,33 @@ std::string escapeKey(const std::string& key) {
 }
 
 int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 bool unescapeKey(std::string_view text, std::string& out) {
     out.clear();
-    if (text == "%") return true;
+    if (text == "%")
+        return true;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c != '%') {
-            if (needsEscape(static_cast<unsigned char>(c))) return false;
+            if (needsEscape(static_cast<unsigned char>(c)))
+                return false;
             out += c;
             continue;
         }
-        if (i + 2 >= text.size()) return false;
+        if (i + 2 >= text.size())
+            return false;
         int hi = hexDigit(text[i + 1]);
         int lo = hexDigit(text[i + 2]);
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0)
+            return false;
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
     }
@@ -103,7 +118,8 @@ bool unescapeKey(std::string_view text, std::string& out) {
 }
 
 template <class T> bool parseWhole(std::string_view text, T& value) {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     return ec == std::errc() && ptr == end;
@@ -112,7 +128,8 @@ template <class T> bool parseWhole(std::string_view text, T& value) {
 bool parseFloatValue(std::string_view text, float& value) {
     // from_chars reads "nan"/"inf" (a value the game stores is kept as it is, the game checks
     // its own ranges) and never depends on the locale.
-    if (!text.empty() && text[0] == '+') return false;
+    if (!text.empty() && text[0] == '+')
+        return false;
     return parseWhole(text, value);
 }
 
@@ -124,27 +141,34 @@ bool FilePrefStore::parse(const std::string& text, std::map<std::string, Value>&
     std::string key;
     while (!rest.empty()) {
         std::size_t newline = rest.find('\n');
-        if (newline == std::string_view::npos) return false; // a cut-off last line
+        if (newline == std::string_view::npos)
+            return false; // a cut-off last line
         std::string_view line = rest.substr(0, newline);
         rest.remove_prefix(newline + 1);
 
-        if (line.size() < 2 || line[1] != ' ') return false;
+        if (line.size() < 2 || line[1] != ' ')
+            return false;
         char type = line[0];
         std::string_view fields = line.substr(2);
         std::size_t space = fields.find(' ');
-        if (space == std::string_view::npos) return false;
+        if (space == std::string_view::npos)
+            return false;
         std::string_view keyText = fields.substr(0, space);
         std::string_view valueText = fields.substr(space + 1);
-        if (!unescapeKey(keyText, key)) return false;
-        if (result.count(key)) return false;
+        if (!unescapeKey(keyText, key))
+            return false;
+        if (result.count(key))
+            return false;
 
         if (type == 'i') {
             std::int32_t value = 0;
-            if (!parseWhole(valueText, value)) return false;
+            if (!parseWhole(valueText, value))
+                return false;
             result.emplace(key, value);
         } else if (type == 'f') {
             float value = 0.0f;
-            if (!parseFloatValue(valueText, value)) return false;
+            if (!parseFloatValue(valueText, value))
+                return false;
             result.emplace(key, value);
         } else {
             return false;
@@ -195,12 +219,14 @@ ReadResult readWholeFile(const std::filesystem::path& file, std::string& out, in
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             error = errno;
             ::close(fd);
             return ReadResult::Failed;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         out.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -229,8 +255,10 @@ FilePrefStore::FilePrefStore(std::filesystem::path file,
     std::string text;
     int error = 0;
     ReadResult read = readWholeFile(file_, text, error);
-    if (read == ReadResult::Missing) return;
-    if (read == ReadResult::Read && parse(text, values_)) return;
+    if (read == ReadResult::Missing)
+        return;
+    if (read == ReadResult::Read && parse(text, values_))
+        return;
 
     std::string why = read == ReadResult::Failed ? std::strerror(error) : "malformed contents";
     // Keep the file for the player (or a developer) to recover, and never write over it.
@@ -259,7 +287,8 @@ void FilePrefStore::setFloat(const std::string& key, float value) {
 }
 
 void FilePrefStore::save() {
-    if (saveDisabled_) return;
+    if (saveDisabled_)
+        return;
     if (!writeFileAtomically(file_, serialize(values_))) {
         int error = errno;
         warn_("could not save preferences to " + file_.string() + ": " + std::strerror(error) +
@@ -277,7 +306,8 @@ bool writeAll(int fd, const std::string& contents) {
     while (left > 0) {
         ssize_t n = ::write(fd, data, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += n;
@@ -289,7 +319,8 @@ bool writeAll(int fd, const std::string& contents) {
 // Some file systems cannot sync a folder; the rename is then as durable as they make it.
 bool syncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     int result = ::fsync(fd);
     int error = errno;
     ::close(fd);
@@ -304,12 +335,14 @@ bool syncFolder(const std::filesystem::path& folder) {
 
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents) {
     std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
+    if (folder.empty())
+        folder = ".";
     std::filesystem::path temp = file;
     temp += ".tmp";
 
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
     int error = errno;
     if (::close(fd) != 0 && ok) {

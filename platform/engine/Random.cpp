@@ -31,9 +31,11 @@ std::uint32_t Random::next() {
 }
 
 std::int32_t Random::range(std::int32_t lo, std::int32_t hi) {
-    if (lo > hi) std::swap(lo, hi);
+    if (lo > hi)
+        std::swap(lo, hi);
     std::uint32_t span = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
-    if (span == 0xffffffffu) return static_cast<std::int32_t>(static_cast<std::uint32_t>(lo) + next());
+    if (span == 0xffffffffu)
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(lo) + next());
     std::uint32_t count = span + 1;
     // Reject the few lowest draws that would make the remainder favour small values.
     std::uint32_t threshold = (0u - count) % count;
@@ -53,8 +55,10 @@ float Random::value() {
 float Random::range(float lo, float hi) {
     float t = value();
     // The ends are returned exactly; rounding of lo + (hi - lo) could otherwise miss hi.
-    if (t == 0.0f) return lo;
-    if (t == 1.0f) return hi;
+    if (t == 0.0f)
+        return lo;
+    if (t == 1.0f)
+        return hi;
     float result = lo + t * (hi - lo);
     return std::clamp(result, std::min(lo, hi), std::max(lo, hi));
 }

@@ -29,8 +29,10 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
             arg = arg.substr(0, equals);
         }
         auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            if (i + 1 < argc) return std::string(argv[++i]);
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < argc)
+                return std::string(argv[++i]);
             err << "colorbox: " << arg << " needs a value (colorbox --help lists the options)\n";
             return std::nullopt;
         };
@@ -43,14 +45,18 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
             return true;
         };
         if (arg == "--headless") {
-            if (!flag(options.headless)) return std::nullopt;
+            if (!flag(options.headless))
+                return std::nullopt;
         } else if (arg == "--help" || arg == "-h") {
-            if (!flag(options.help)) return std::nullopt;
+            if (!flag(options.help))
+                return std::nullopt;
         } else if (arg == "--autoplay") {
-            if (!flag(options.autoplay)) return std::nullopt;
+            if (!flag(options.autoplay))
+                return std::nullopt;
         } else if (arg == "--data-dir") {
             auto v = value();
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             if (v->empty()) {
                 err << "colorbox: --data-dir needs a folder name\n";
                 return std::nullopt;
@@ -58,7 +64,8 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
             options.dataDir = *v;
         } else if (arg == "--seed") {
             auto v = value();
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             auto seed = parseInteger(*v);
             if (!seed || *seed < 0 || (*v)[0] == '+') {
                 err << "colorbox: --seed needs a non-negative integer, got '" << *v << "'\n";
@@ -68,7 +75,8 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
             options.seedGiven = true;
         } else if (arg == "--script") {
             auto v = value();
-            if (!v) return std::nullopt;
+            if (!v)
+                return std::nullopt;
             if (v->empty()) {
                 err << "colorbox: --script needs a file name, or - for standard input\n";
                 return std::nullopt;
@@ -112,7 +120,8 @@ std::string usage(const ScriptRunner& runner) {
            "script: one command a line, # starts a comment. Commands:\n";
     for (const auto& [name, command] : runner.commands()) {
         out << "  " << name;
-        if (!command.usage.empty()) out << ' ' << command.usage;
+        if (!command.usage.empty())
+            out << ' ' << command.usage;
         out << '\n';
     }
     return out.str();
@@ -153,17 +162,20 @@ int runHeadless(const HeadlessOptions& options) {
     EngineConfig config;
     config.dataDir = dataDir;
     config.seed = seed;
-    config.prefs = std::make_shared<FilePrefStore>(
-        dataDir / "prefs.txt",
-        [](const std::string& message) { std::cerr << "colorbox: warning: " << message << '\n'; });
+    config.prefs =
+        std::make_shared<FilePrefStore>(dataDir / "prefs.txt", [](const std::string& message) {
+            std::cerr << "colorbox: warning: " << message << '\n';
+        });
     Engine engine(std::move(config));
     registerScenes(engine);
 
-    if (resolved.autoplay) return runAutoplay(resolved, engine);
+    if (resolved.autoplay)
+        return runAutoplay(resolved, engine);
 
     ScriptRunner runner;
     registerGameCommands(runner);
-    if (resolved.script == "-") return runner.run(std::cin, engine, std::cout, std::cerr);
+    if (resolved.script == "-")
+        return runner.run(std::cin, engine, std::cout, std::cerr);
     std::ifstream file(resolved.script);
     if (!file) {
         std::cerr << "colorbox: cannot read the script " << resolved.script << ": "

@@ -11,13 +11,13 @@ namespace cbx::headless {
 class ScriptRunner;
 
 struct HeadlessOptions {
-    bool headless = false;       // --headless given (the only host so far either way)
-    bool help = false;           // --help
-    bool autoplay = false;       // --autoplay: the bot plays instead of a script
+    bool headless = false;         // --headless given (the only host so far either way)
+    bool help = false;             // --help
+    bool autoplay = false;         // --autoplay: the bot plays instead of a script
     std::filesystem::path dataDir; // --data-dir; empty: defaultDataDir()
-    std::uint64_t seed = 0;      // --seed, or a fresh random seed
+    std::uint64_t seed = 0;        // --seed, or a fresh random seed
     bool seedGiven = false;
-    std::string script = "-";    // --script FILE, "-" for standard input
+    std::string script = "-"; // --script FILE, "-" for standard input
 };
 
 // Parses the command line. On a mistake returns nullopt after writing a clear message to err.

@@ -23,7 +23,8 @@ void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         ctx.fail("prefs must come before the level scene starts (before `start` and before any "
                  "command that plays); move this line up");
     }
-    if (args.empty()) ctx.fail("prefs needs at least one KEY=VALUE, e.g. prefs level=3 coin=500");
+    if (args.empty())
+        ctx.fail("prefs needs at least one KEY=VALUE, e.g. prefs level=3 coin=500");
     for (const auto& arg : args) {
         auto equals = arg.find('=');
         if (equals == std::string::npos || equals == 0 || equals + 1 == arg.size()) {
@@ -37,10 +38,12 @@ void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         auto real = parseNumber(text);
         bool fitsFloat = real && std::abs(*real) <= std::numeric_limits<float>::max();
         if (isIntegerKey(key)) {
-            if (!fitsInt) ctx.fail("prefs: " + key + " must be a 32-bit integer, got '" + text + "'");
+            if (!fitsInt)
+                ctx.fail("prefs: " + key + " must be a 32-bit integer, got '" + text + "'");
             ctx.engine().prefs().setInt(key, static_cast<std::int32_t>(*integer));
         } else if (isRealKey(key) || !fitsInt) {
-            if (!fitsFloat) ctx.fail("prefs: " + key + " must be a number, got '" + text + "'");
+            if (!fitsFloat)
+                ctx.fail("prefs: " + key + " must be a number, got '" + text + "'");
             ctx.engine().prefs().setFloat(key, static_cast<float>(*real));
         } else {
             ctx.engine().prefs().setInt(key, static_cast<std::int32_t>(*integer));
@@ -49,7 +52,8 @@ void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 }
 
 void startCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
-    if (!args.empty()) ctx.fail("start takes no arguments");
+    if (!args.empty())
+        ctx.fail("start takes no arguments");
     if (ctx.started()) {
         ctx.fail("the level scene has already started (start is given once, or implied by the "
                  "first command that plays)");
@@ -58,18 +62,21 @@ void startCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 }
 
 void waitCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 1) ctx.fail("wait needs one argument, the seconds of game time: wait 0.5");
+    if (args.size() != 1)
+        ctx.fail("wait needs one argument, the seconds of game time: wait 0.5");
     auto seconds = parseNumber(args[0]);
     if (!seconds || *seconds < 0.0) {
         ctx.fail("wait: '" + args[0] + "' is not a non-negative number of seconds");
     }
     double frames = std::round(*seconds * 60.0);
-    if (frames > 1e9) ctx.fail("wait: " + args[0] + " seconds is more than this runner allows");
+    if (frames > 1e9)
+        ctx.fail("wait: " + args[0] + " seconds is more than this runner allows");
     ctx.runFrames(static_cast<std::int64_t>(frames));
 }
 
 void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
-    if (!args.empty()) ctx.fail("dump takes no arguments");
+    if (!args.empty())
+        ctx.fail("dump takes no arguments");
     ctx.out() << dumpState(ctx.engine()).dump() << '\n';
     ctx.out().flush(); // a reader on a pipe sees each state as it comes
 }
@@ -77,18 +84,22 @@ void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 } // namespace
 
 void ScriptContext::runFrames(std::int64_t n) {
-    for (std::int64_t i = 0; i < n; ++i) engine_.frame(ScriptRunner::kFrameSeconds);
+    for (std::int64_t i = 0; i < n; ++i)
+        engine_.frame(ScriptRunner::kFrameSeconds);
 }
 
 void ScriptContext::start() {
-    for (auto& hook : runner_.beforeStart_) hook(*this);
+    for (auto& hook : runner_.beforeStart_)
+        hook(*this);
     engine_.loadSceneNow(kLevelScene);
     started_ = true;
-    for (auto& hook : runner_.afterStart_) hook(*this);
+    for (auto& hook : runner_.afterStart_)
+        hook(*this);
 }
 
 ScriptRunner::ScriptRunner() {
-    addCommand("prefs", {false, prefsCommand, "KEY=VALUE ...  write preference keys (before start)"});
+    addCommand("prefs",
+               {false, prefsCommand, "KEY=VALUE ...  write preference keys (before start)"});
     addCommand("start", {false, startCommand, "load the level scene"});
     addCommand("wait", {true, waitCommand, "S  run S seconds of game time in 1/60 s frames"});
     addCommand("dump", {true, dumpCommand, "print the game state as one line of JSON"});
@@ -106,14 +117,14 @@ void ScriptRunner::afterStart(std::function<void(ScriptContext&)> hook) {
     afterStart_.push_back(std::move(hook));
 }
 
-int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out,
-                      std::ostream& err) {
+int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err) {
     ScriptContext ctx(*this, engine, out);
     std::string text;
     while (std::getline(script, text)) {
         ++ctx.line_;
         std::vector<std::string> words = splitScriptLine(text);
-        if (words.empty()) continue;
+        if (words.empty())
+            continue;
         const std::string name = words.front();
         words.erase(words.begin());
         try {
@@ -121,7 +132,8 @@ int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out,
             if (it == commands_.end()) {
                 ctx.fail("unknown command '" + name + "' (colorbox --help lists the commands)");
             }
-            if (it->second.needsStart && !ctx.started_) ctx.start();
+            if (it->second.needsStart && !ctx.started_)
+                ctx.start();
             it->second.handler(ctx, words);
         } catch (const ScriptError& error) {
             out.flush();
@@ -129,8 +141,8 @@ int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out,
             return 1;
         } catch (const std::exception& error) {
             out.flush();
-            err << "script:" << ctx.line_ << ": '" << name << "' failed inside the game: "
-                << error.what() << '\n';
+            err << "script:" << ctx.line_ << ": '" << name
+                << "' failed inside the game: " << error.what() << '\n';
             return 1;
         }
     }
@@ -145,34 +157,46 @@ int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out,
 std::vector<std::string> splitScriptLine(std::string_view line) {
     std::vector<std::string> words;
     auto hash = line.find('#');
-    if (hash != std::string_view::npos) line = line.substr(0, hash);
+    if (hash != std::string_view::npos)
+        line = line.substr(0, hash);
     std::size_t i = 0;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    };
     while (i < line.size()) {
-        while (i < line.size() && isSpace(line[i])) ++i;
+        while (i < line.size() && isSpace(line[i]))
+            ++i;
         std::size_t begin = i;
-        while (i < line.size() && !isSpace(line[i])) ++i;
-        if (i > begin) words.emplace_back(line.substr(begin, i - begin));
+        while (i < line.size() && !isSpace(line[i]))
+            ++i;
+        if (i > begin)
+            words.emplace_back(line.substr(begin, i - begin));
     }
     return words;
 }
 
 std::optional<std::int64_t> parseInteger(std::string_view text) {
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        text.remove_prefix(1);
     std::int64_t value = 0;
-    if (text.empty()) return std::nullopt;
+    if (text.empty())
+        return std::nullopt;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    if (ec != std::errc() || ptr != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
 std::optional<double> parseNumber(std::string_view text) {
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
     // Decimal notation only: no "nan", "inf" or hexadecimal reals in a script.
     for (char c : text) {
         bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E';
-        if (!allowed) return std::nullopt;
+        if (!allowed)
+            return std::nullopt;
     }
     double value = 0.0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -23,7 +23,7 @@ namespace cbx::headless {
 // A script mistake (unknown command, malformed argument, command out of order). The runner
 // reports it as "script:LINE: message" and the run exits with 1.
 class ScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -31,7 +31,7 @@ class ScriptRunner;
 
 // What a command handler works with.
 class ScriptContext {
-public:
+  public:
     ScriptContext(ScriptRunner& runner, Engine& engine, std::ostream& out)
         : runner_(runner), engine_(engine), out_(out) {}
 
@@ -52,11 +52,12 @@ public:
     // (queued dock contents, a service double) between commands.
     template <class T> T& data() {
         auto& slot = data_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
+        if (!slot)
+            slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
     }
 
-private:
+  private:
     friend class ScriptRunner;
     ScriptRunner& runner_;
     Engine& engine_;
@@ -77,7 +78,7 @@ struct ScriptCommand {
 };
 
 class ScriptRunner {
-public:
+  public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
 
     // With the built-in commands prefs, start, wait and dump.
@@ -94,7 +95,7 @@ public:
     // after reporting the first error on `err` as "script:LINE: message".
     int run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err);
 
-private:
+  private:
     friend class ScriptContext;
     std::map<std::string, ScriptCommand> commands_;
     std::vector<std::function<void(ScriptContext&)>> beforeStart_;

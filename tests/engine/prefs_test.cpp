@@ -1,0 +1,280 @@
+#include "platform/engine/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using cbx::FilePrefStore;
+using cbx::MemoryPrefStore;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "colorbox-prefs-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+struct Warnings {
+    std::vector<std::string> messages;
+    std::function<void(const std::string&)> sink() {
+        return [this](const std::string& message) { messages.push_back(message); };
+    }
+};
+
+TEST(MemoryPrefStore, MissingKeysReadZeroAndTypesConvert) {
+    MemoryPrefStore store;
+    EXPECT_EQ(store.getInt("level"), 0);
+    EXPECT_EQ(store.getFloat("coin"), 0.0f);
+    EXPECT_FALSE(store.hasKey("level"));
+
+    store.setInt("level", 7);
+    store.setFloat("coin", 250.75f);
+    store.setFloat("big", 1e20f);
+    store.setFloat("nan", std::nanf(""));
+    EXPECT_TRUE(store.hasKey("level"));
+    EXPECT_EQ(store.getFloat("level"), 7.0f);
+    EXPECT_EQ(store.getInt("coin"), 250);
+    EXPECT_EQ(store.getInt("big"), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.getInt("nan"), 0);
+    store.setInt("coin", 3); // a write replaces the value and its type
+    EXPECT_EQ(store.getFloat("coin"), 3.0f);
+}
+
+TEST(FilePrefStore, MissingFileStartsEmptyWithoutWarning) {
+    TempDir dir;
+    Warnings warnings;
+    FilePrefStore store(dir.path() / "prefs.txt", warnings.sink());
+    EXPECT_TRUE(store.values().empty());
+    EXPECT_TRUE(warnings.messages.empty());
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.txt"));
+}
+
+TEST(FilePrefStore, ValuesSurviveAReopenBitForBit) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    const std::vector<std::int32_t> ints = {0, 1, -1, std::numeric_limits<std::int32_t>::min(),
+                                            std::numeric_limits<std::int32_t>::max()};
+    const std::vector<float> floats = {
+        0.0f,   -0.0f,         0.1f,      200.0f,
+        1e-45f, 3.4028235e38f, -123.456f, std::numeric_limits<float>::infinity()};
+    const std::vector<std::string> oddKeys = {"", "with space", "100%", "tab\there", "line\nbreak"};
+    {
+        FilePrefStore store(file);
+        for (std::size_t i = 0; i < ints.size(); ++i)
+            store.setInt("i" + std::to_string(i), ints[i]);
+        for (std::size_t i = 0; i < floats.size(); ++i)
+            store.setFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < oddKeys.size(); ++i)
+            store.setInt(oddKeys[i], int(i) + 10);
+        store.setFloat("nan", std::nanf(""));
+    }
+    Warnings warnings;
+    FilePrefStore store(file, warnings.sink());
+    EXPECT_TRUE(warnings.messages.empty());
+    for (std::size_t i = 0; i < ints.size(); ++i)
+        EXPECT_EQ(store.getInt("i" + std::to_string(i)), ints[i]);
+    for (std::size_t i = 0; i < floats.size(); ++i) {
+        float value = store.getFloat("f" + std::to_string(i));
+        EXPECT_EQ(std::signbit(value), std::signbit(floats[i]));
+        EXPECT_EQ(value, floats[i]);
+    }
+    for (std::size_t i = 0; i < oddKeys.size(); ++i)
+        EXPECT_EQ(store.getInt(oddKeys[i]), int(i) + 10);
+    EXPECT_TRUE(std::isnan(store.getFloat("nan")));
+    EXPECT_EQ(store.values().size(), ints.size() + floats.size() + oddKeys.size() + 1);
+}
+
+TEST(FilePrefStore, WritesOneReadableLinePerKey) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    FilePrefStore store(file);
+    store.setInt("level", 3);
+    store.setFloat("coin", 200.0f);
+    EXPECT_EQ(readFile(file), "f coin 200\ni level 3\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.txt.tmp"));
+}
+
+TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
+    const char* bad[] = {
+        "i level 3",              // cut off: no final newline
+        "i level\n",              // no value
+        "i level 3 4\n",          // extra field
+        "i  level 3\n",           // empty key field
+        "x level 3\n",            // unknown type
+        "i level 3.5\n",          // real under an integer
+        "i level 99999999999\n",  // beyond 32 bits
+        "i level +3\n",           // signs are written only for negatives
+        "f coin abc\n",           // not a number
+        "f coin 1,5\n",           // locale decimal comma
+        "i level 3\ni level 4\n", // duplicate key
+        "i a%2 1\n",              // cut-off escape
+        "i a%zz 1\n",             // bad escape
+        "i level 3\r\n",          // carriage return
+        "\n",                     // blank line
+        "garbage\x01\x02\n",
+    };
+    for (const char* text : bad) {
+        std::map<std::string, MemoryPrefStore::Value> out;
+        EXPECT_FALSE(FilePrefStore::parse(text, out)) << text;
+    }
+    std::map<std::string, MemoryPrefStore::Value> out;
+    ASSERT_TRUE(FilePrefStore::parse("", out));
+    EXPECT_TRUE(out.empty());
+    ASSERT_TRUE(FilePrefStore::parse("i a%20b 1\nf % -2.5\n", out));
+    EXPECT_EQ(std::get<std::int32_t>(out.at("a b")), 1);
+    EXPECT_EQ(std::get<float>(out.at("")), -2.5f);
+}
+
+TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    const std::string corrupt = "i level 3\nthis is not a preference\n";
+    writeFile(file, corrupt);
+
+    Warnings warnings;
+    {
+        FilePrefStore store(file, warnings.sink());
+        EXPECT_TRUE(store.values().empty());
+        ASSERT_EQ(warnings.messages.size(), 1u);
+        const std::string& message = warnings.messages[0];
+        EXPECT_NE(message.find(file.string() + " could not be read"), std::string::npos) << message;
+        EXPECT_NE(message.find("kept it as " + file.string() + ".unreadable-1"), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("started with empty preferences"), std::string::npos) << message;
+        store.setInt("level", 1);
+    }
+    EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-1"), corrupt);
+    EXPECT_EQ(readFile(file), "i level 1\n");
+
+    // A second bad file takes the next free name; the first one stays as it was.
+    writeFile(file, "\x7f\x45\x4c\x46 binary");
+    FilePrefStore again(file, warnings.sink());
+    ASSERT_EQ(warnings.messages.size(), 2u);
+    EXPECT_NE(warnings.messages[1].find(".unreadable-2"), std::string::npos);
+    EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-1"), corrupt);
+    EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-2"), "\x7f\x45\x4c\x46 binary");
+}
+
+TEST(FilePrefStore, AFailedWriteWarnsAndKeepsTheValueInMemory) {
+    TempDir dir;
+    Warnings warnings;
+    FilePrefStore store(dir.path() / "missing-folder" / "prefs.txt", warnings.sink());
+    store.setInt("level", 4);
+    EXPECT_EQ(store.getInt("level"), 4);
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("could not save preferences"), std::string::npos);
+    EXPECT_NE(warnings.messages[0].find("No such file or directory"), std::string::npos);
+}
+
+// The state after the first k writes of the child's sequence: round r (from 1) sets n, a, then
+// the real f, each as its own write.
+std::map<std::string, MemoryPrefStore::Value> stateAfterWrites(std::int64_t k) {
+    std::map<std::string, MemoryPrefStore::Value> state;
+    for (std::int64_t w = 0; w < k; ++w) {
+        auto round = static_cast<std::int32_t>(w / 3 + 1);
+        switch (w % 3) {
+        case 0:
+            state["n"] = round;
+            break;
+        case 1:
+            state["a"] = round;
+            break;
+        default:
+            state["f"] = static_cast<float>(round) + 0.5f;
+            break;
+        }
+    }
+    return state;
+}
+
+[[noreturn]] void writeForever(const fs::path& file, int readyPipe) {
+    FilePrefStore store(file, [](const std::string&) { ::_exit(3); });
+    for (std::int32_t round = 1;; ++round) {
+        store.setInt("n", round);
+        store.setInt("a", round);
+        store.setFloat("f", static_cast<float>(round) + 0.5f);
+        if (round == 1) {
+            char byte = 1;
+            if (::write(readyPipe, &byte, 1) != 1)
+                ::_exit(4);
+            ::close(readyPipe);
+        }
+    }
+}
+
+TEST(FilePrefStore, SurvivesBeingKilledInTheMiddleOfWrites) {
+    std::mt19937 delays(20240601);
+    std::uniform_int_distribution<int> micros(0, 20000);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.txt";
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            writeForever(file, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(pipeFds[0], &byte, 1), 1) << "the writer died before its first round";
+        ::close(pipeFds[0]);
+        int delay = micros(delays);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own, status " << status;
+
+        Warnings warnings;
+        FilePrefStore store(file, warnings.sink());
+        ASSERT_TRUE(warnings.messages.empty())
+            << "attempt " << attempt << ": " << warnings.messages[0];
+        std::int32_t n = store.getInt("n");
+        ASSERT_GE(n, 1);
+        bool matches = false;
+        for (std::int64_t k = 3 * std::int64_t{n} - 2; k <= 3 * std::int64_t{n}; ++k)
+            matches |= store.values() == stateAfterWrites(k);
+        EXPECT_TRUE(matches) << "attempt " << attempt << " (killed after " << delay
+                             << " us): the file holds no state the writer ever wrote:\n"
+                             << readFile(file);
+    }
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// Runs the built colorbox binary headless with small scripts.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "colorbox-script-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string quote(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Run {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs `colorbox ARGS` with `script` on standard input, inside `work` (for output files).
+Run runColorbox(const TempDir& work, const std::string& args, const std::string& script,
+                const std::string& env = "") {
+    const fs::path in = work.path() / "script.in";
+    const fs::path out = work.path() / "stdout";
+    const fs::path err = work.path() / "stderr";
+    std::ofstream(in, std::ios::binary) << script;
+    std::string command = env + " " + quote(COLORBOX_BINARY) + " " + args + " < " +
+                          quote(in.string()) + " > " + quote(out.string()) + " 2> " +
+                          quote(err.string());
+    int status = std::system(command.c_str());
+    Run run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
+}
+
+std::string headless(const TempDir& data, int seed = 7) {
+    return "--headless --data-dir " + quote((data.path() / "data").string()) + " --seed " +
+           std::to_string(seed) + " --script -";
+}
+
+std::vector<nlohmann::json> dumps(const std::string& out) {
+    std::vector<nlohmann::json> result;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        result.push_back(nlohmann::json::parse(line));
+    return result;
+}
+
+TEST(Script, HelpListsEveryOption) {
+    TempDir work;
+    Run run = runColorbox(work, "--help", "");
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* option :
+         {"--headless", "--data-dir", "--seed", "--script", "--autoplay", "--help"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option << " missing from:\n"
+                                                           << run.out;
+    }
+    for (const char* command : {"prefs", "start", "wait", "dump"})
+        EXPECT_NE(run.out.find(command), std::string::npos) << command;
+}
+
+TEST(Script, ErrorsNameTheLineAndExitOne) {
+    struct Case {
+        std::string script;
+        int line;
+        std::string words; // part of the message
+    };
+    const std::vector<Case> cases = {
+        {"# comment\n\nfly away\n", 3, "unknown command 'fly'"},
+        {"start\nprefs level=2\n", 2, "prefs must come before"},
+        {"wait 0.1\nprefs level=2\n", 2, "prefs must come before"},
+        {"wait\n", 1, "wait needs one argument"},
+        {"wait -1\n", 1, "not a non-negative number"},
+        {"wait soon\n", 1, "not a non-negative number"},
+        {"wait nan\n", 1, "not a non-negative number"},
+        {"dump now\n", 1, "dump takes no arguments"},
+        {"prefs level=three\n", 1, "level must be a 32-bit integer"},
+        {"prefs level=2.5\n", 1, "level must be a 32-bit integer"},
+        {"prefs coin=lots\n", 1, "coin must be a number"},
+        {"prefs level\n", 1, "not KEY=VALUE"},
+        {"prefs\n", 1, "prefs needs at least one"},
+        {"start\nstart\n", 2, "already started"},
+    };
+    TempDir work;
+    for (const Case& c : cases) {
+        Run run = runColorbox(work, headless(work), c.script);
+        EXPECT_EQ(run.exitCode, 1) << c.script;
+        std::string prefix = "script:" + std::to_string(c.line) + ": ";
+        EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << c.script << "stderr: " << run.err;
+        EXPECT_NE(run.err.find(c.words), std::string::npos) << c.script << "stderr: " << run.err;
+    }
+}
+
+TEST(Script, CommandsBeforeTheErrorTakeEffect) {
+    TempDir work;
+    Run run = runColorbox(work, headless(work), "dump\nwait 1\ndump\nbogus\ndump\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(dumps(run.out).size(), 2u);
+}
+
+TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
+    const std::string script = "prefs level=2 coin=150.5\n# play a little\nwait 0.5\ndump\n"
+                               "wait 1.25\n  dump   # trailing comment\n";
+    TempDir first;
+    TempDir second;
+    Run a = runColorbox(first, headless(first, 42), script);
+    Run b = runColorbox(second, headless(second, 42), script);
+    EXPECT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    auto states = dumps(a.out);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["frame"], 30);
+    EXPECT_EQ(states[1]["frame"], 105);
+    EXPECT_EQ(states[0]["level"], 2);
+    EXPECT_EQ(states[0]["coin"], 150.5);
+}
+
+TEST(Script, PrefsPersistInTheDataFolder) {
+    TempDir work;
+    Run write = runColorbox(work, headless(work), "prefs level=5 coin=500 propeller=2 extra=1.5\n");
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    EXPECT_EQ(readFile(work.path() / "data" / "prefs.txt"),
+              "f coin 500\nf extra 1.5\ni level 5\ni propeller 2\n");
+    Run read = runColorbox(work, headless(work), "dump\n");
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    auto states = dumps(read.out);
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["level"], 5);
+    EXPECT_EQ(states[0]["coin"], 500);
+    EXPECT_EQ(states[0]["propeller"], 2);
+}
+
+TEST(Script, DefaultDataFolderFollowsXdgDataHome) {
+    TempDir work;
+    const fs::path xdg = work.path() / "xdg";
+    Run run = runColorbox(work, "--headless --seed 1 --script -", "prefs level=9\n",
+                          "XDG_DATA_HOME=" + quote(xdg.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile(xdg / "colorbox" / "prefs.txt"), "i level 9\n");
+}
+
+TEST(Script, ScriptFromAFileAndBadCommandLines) {
+    TempDir work;
+    const fs::path file = work.path() / "play.txt";
+    std::ofstream(file) << "wait 0.1\ndump\n";
+    Run run = runColorbox(work,
+                          "--headless --data-dir " + quote(work.path().string()) +
+                              " --seed 3 --script " + quote(file.string()),
+                          "");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(dumps(run.out).size(), 1u);
+
+    for (const std::string args :
+         {"--seed", "--seed minus", "--frobnicate", "--autoplay --script -",
+          "--script /nonexistent/script.txt --seed 1"}) {
+        Run bad = runColorbox(work, args + " --data-dir " + quote(work.path().string()), "");
+        EXPECT_EQ(bad.exitCode, 2) << args;
+        EXPECT_FALSE(bad.err.empty()) << args;
+    }
+}
+
+} // namespace
