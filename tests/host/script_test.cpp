@@ -45,15 +45,15 @@ std::string quote(const std::string& text) {
     return out + "'";
 }
 
-struct Run {
+struct Result {
     int exitCode = -1;
     std::string out;
     std::string err;
 };
 
 // Runs `colorbox ARGS` with `script` on standard input, inside `work` (for output files).
-Run runColorbox(const TempDir& work, const std::string& args, const std::string& script,
-                const std::string& env = "") {
+Result runColorbox(const TempDir& work, const std::string& args, const std::string& script,
+                   const std::string& env = "") {
     const fs::path in = work.path() / "script.in";
     const fs::path out = work.path() / "stdout";
     const fs::path err = work.path() / "stderr";
@@ -62,7 +62,7 @@ Run runColorbox(const TempDir& work, const std::string& args, const std::string&
                           quote(in.string()) + " > " + quote(out.string()) + " 2> " +
                           quote(err.string());
     int status = std::system(command.c_str());
-    Run run;
+    Result run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.out = readFile(out);
     run.err = readFile(err);
@@ -84,7 +84,7 @@ std::vector<nlohmann::json> dumps(const std::string& out) {
 
 TEST(Script, HelpListsEveryOption) {
     TempDir work;
-    Run run = runColorbox(work, "--help", "");
+    Result run = runColorbox(work, "--help", "");
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option :
          {"--headless", "--data-dir", "--seed", "--script", "--autoplay", "--help"}) {
@@ -119,7 +119,7 @@ TEST(Script, ErrorsNameTheLineAndExitOne) {
     };
     TempDir work;
     for (const Case& c : cases) {
-        Run run = runColorbox(work, headless(work), c.script);
+        Result run = runColorbox(work, headless(work), c.script);
         EXPECT_EQ(run.exitCode, 1) << c.script;
         std::string prefix = "script:" + std::to_string(c.line) + ": ";
         EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << c.script << "stderr: " << run.err;
@@ -129,7 +129,7 @@ TEST(Script, ErrorsNameTheLineAndExitOne) {
 
 TEST(Script, CommandsBeforeTheErrorTakeEffect) {
     TempDir work;
-    Run run = runColorbox(work, headless(work), "dump\nwait 1\ndump\nbogus\ndump\n");
+    Result run = runColorbox(work, headless(work), "dump\nwait 1\ndump\nbogus\ndump\n");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(dumps(run.out).size(), 2u);
 }
@@ -139,8 +139,8 @@ TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
                                "wait 1.25\n  dump   # trailing comment\n";
     TempDir first;
     TempDir second;
-    Run a = runColorbox(first, headless(first, 42), script);
-    Run b = runColorbox(second, headless(second, 42), script);
+    Result a = runColorbox(first, headless(first, 42), script);
+    Result b = runColorbox(second, headless(second, 42), script);
     EXPECT_EQ(a.exitCode, 0) << a.err;
     EXPECT_EQ(b.exitCode, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
@@ -154,11 +154,12 @@ TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
 
 TEST(Script, PrefsPersistInTheDataFolder) {
     TempDir work;
-    Run write = runColorbox(work, headless(work), "prefs level=5 coin=500 propeller=2 extra=1.5\n");
+    Result write =
+        runColorbox(work, headless(work), "prefs level=5 coin=500 propeller=2 extra=1.5\n");
     ASSERT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(readFile(work.path() / "data" / "prefs.txt"),
               "f coin 500\nf extra 1.5\ni level 5\ni propeller 2\n");
-    Run read = runColorbox(work, headless(work), "dump\n");
+    Result read = runColorbox(work, headless(work), "dump\n");
     ASSERT_EQ(read.exitCode, 0) << read.err;
     auto states = dumps(read.out);
     ASSERT_EQ(states.size(), 1u);
@@ -170,8 +171,8 @@ TEST(Script, PrefsPersistInTheDataFolder) {
 TEST(Script, DefaultDataFolderFollowsXdgDataHome) {
     TempDir work;
     const fs::path xdg = work.path() / "xdg";
-    Run run = runColorbox(work, "--headless --seed 1 --script -", "prefs level=9\n",
-                          "XDG_DATA_HOME=" + quote(xdg.string()));
+    Result run = runColorbox(work, "--headless --seed 1 --script -", "prefs level=9\n",
+                             "XDG_DATA_HOME=" + quote(xdg.string()));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(readFile(xdg / "colorbox" / "prefs.txt"), "i level 9\n");
 }
@@ -180,17 +181,17 @@ TEST(Script, ScriptFromAFileAndBadCommandLines) {
     TempDir work;
     const fs::path file = work.path() / "play.txt";
     std::ofstream(file) << "wait 0.1\ndump\n";
-    Run run = runColorbox(work,
-                          "--headless --data-dir " + quote(work.path().string()) +
-                              " --seed 3 --script " + quote(file.string()),
-                          "");
+    Result run = runColorbox(work,
+                             "--headless --data-dir " + quote(work.path().string()) +
+                                 " --seed 3 --script " + quote(file.string()),
+                             "");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(dumps(run.out).size(), 1u);
 
     for (const std::string args :
          {"--seed", "--seed minus", "--frobnicate", "--autoplay --script -",
           "--script /nonexistent/script.txt --seed 1"}) {
-        Run bad = runColorbox(work, args + " --data-dir " + quote(work.path().string()), "");
+        Result bad = runColorbox(work, args + " --data-dir " + quote(work.path().string()), "");
         EXPECT_EQ(bad.exitCode, 2) << args;
         EXPECT_FALSE(bad.err.empty()) << args;
     }

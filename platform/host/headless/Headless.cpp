@@ -119,10 +119,16 @@ std::string usage(const ScriptRunner& runner) {
            "\n"
            "script: one command a line, # starts a comment. Commands:\n";
     for (const auto& [name, command] : runner.commands()) {
-        out << "  " << name;
-        if (!command.usage.empty())
-            out << ' ' << command.usage;
-        out << '\n';
+        // usage is "ARGUMENTS  effect": the arguments go in the left column with the name.
+        std::string left = name;
+        std::string effect = command.usage;
+        if (auto gap = effect.find("  "); gap != std::string::npos) {
+            if (gap > 0)
+                left += ' ' + effect.substr(0, gap);
+            effect = effect.substr(gap + 2);
+        }
+        out << "  " << left;
+        out << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << effect << '\n';
     }
     return out.str();
 }

@@ -100,9 +100,9 @@ void ScriptContext::start() {
 ScriptRunner::ScriptRunner() {
     addCommand("prefs",
                {false, prefsCommand, "KEY=VALUE ...  write preference keys (before start)"});
-    addCommand("start", {false, startCommand, "load the level scene"});
+    addCommand("start", {false, startCommand, "  load the level scene"});
     addCommand("wait", {true, waitCommand, "S  run S seconds of game time in 1/60 s frames"});
-    addCommand("dump", {true, dumpCommand, "print the game state as one line of JSON"});
+    addCommand("dump", {true, dumpCommand, "  print the game state as one line of JSON"});
 }
 
 void ScriptRunner::addCommand(const std::string& name, ScriptCommand command) {

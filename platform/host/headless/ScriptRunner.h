@@ -73,7 +73,8 @@ struct ScriptCommand {
     // A command that acts on the running game loads the level scene first if it is not yet.
     bool needsStart = true;
     Handler handler;
-    // One line for --help: arguments and effect, e.g. "S  run S seconds of game time".
+    // One line for --help: arguments, two spaces, effect: "S  run S seconds of game time", or
+    // "  print the state" for a command without arguments.
     std::string usage;
 };
 
