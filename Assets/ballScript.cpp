@@ -14,53 +14,51 @@ constexpr float kBallStep = 0.2f; // per physics tick
 }
 
 void ballScript::fixedUpdate() {
-  if (!moveToTarget)
-    return;
-  auto *animator = object().get<cbx::Animator>();
-  if (animator)
-    animator->setBool("up", true);
-  object().setPosition(
-      cbx::moveTowards(object().position(), targetVector, kBallStep));
-  if (!cbx::arrived(object().position(), targetVector))
-    return;
-  if (animator)
-    animator->setBool("up", false);
-  moveToTarget = false;
-  if (!lastBall)
-    return;
-  if (auto *full = container.get<containerScript>())
-    full->startRoutine(full->containerFUll2());
+    if (!moveToTarget)
+        return;
+    auto* animator = object().get<cbx::Animator>();
+    if (animator)
+        animator->setBool("up", true);
+    object().setPosition(cbx::moveTowards(object().position(), targetVector, kBallStep));
+    if (!cbx::arrived(object().position(), targetVector))
+        return;
+    if (animator)
+        animator->setBool("up", false);
+    moveToTarget = false;
+    if (!lastBall)
+        return;
+    if (auto* full = container.get<containerScript>())
+        full->startRoutine(full->containerFUll2());
 }
 
 void ballScript::ballMoveSoundPlay() {
-  if (!ballMoveSound)
-    return;
-  cbx::ObjectRef sound = engine().instantiate(
-      ballMoveSound, object().position(), object().rotation());
-  if (auto *source = sound.get<cbx::AudioSource>())
-    source->pitch = engine().random().range(0.9f, 1.1f);
+    if (!ballMoveSound)
+        return;
+    cbx::ObjectRef sound =
+        engine().instantiate(ballMoveSound, object().position(), object().rotation());
+    if (auto* source = sound.get<cbx::AudioSource>())
+        source->pitch = engine().random().range(0.9f, 1.1f);
 }
 
 void ballScript::ballFinal() {
-  if (auto *animator = object().get<cbx::Animator>())
-    animator->setBool("ballExplode", true);
+    if (auto* animator = object().get<cbx::Animator>())
+        animator->setBool("ballExplode", true);
 }
 
 void ballScript::explodeFunc() {
-  if (auto &haptics = engine().services().haptics)
-    haptics->softImpact();
-  const cbx::Vec3 at = object().position();
-  if (ballColor >= 0 &&
-      ballColor < static_cast<std::int32_t>(explodeVfx.size()) &&
-      explodeVfx[ballColor])
-    engine().instantiate(explodeVfx[ballColor], at, object().rotation());
-  if (UIvfxPref) {
-    cbx::ObjectRef icon = engine().instantiate(UIvfxPref, at);
-    if (auto *flying = icon.get<uiBallVfxScript>())
-      flying->setBallImg(ballColor);
-  }
-  if (contDestroyBall) {
-    if (auto *full = container.get<containerScript>())
-      full->containerDestroy();
-  }
+    if (auto& haptics = engine().services().haptics)
+        haptics->softImpact();
+    const cbx::Vec3 at = object().position();
+    if (ballColor >= 0 && ballColor < static_cast<std::int32_t>(explodeVfx.size()) &&
+        explodeVfx[ballColor])
+        engine().instantiate(explodeVfx[ballColor], at, object().rotation());
+    if (UIvfxPref) {
+        cbx::ObjectRef icon = engine().instantiate(UIvfxPref, at);
+        if (auto* flying = icon.get<uiBallVfxScript>())
+            flying->setBallImg(ballColor);
+    }
+    if (contDestroyBall) {
+        if (auto* full = container.get<containerScript>())
+            full->containerDestroy();
+    }
 }

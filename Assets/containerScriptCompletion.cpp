@@ -9,32 +9,31 @@
 namespace {
 constexpr double kBurstStep = 0.05;
 constexpr double kBeforeRemoval = 0.2;
-constexpr int kDestroyingSlot =
-    8; // the ninth ball's burst removes the container
+constexpr int kDestroyingSlot = 8; // the ninth ball's burst removes the container
 } // namespace
 
 void containerScript::containerFUll() { startRoutine(containerFUll2()); }
 
 cbx::Routine containerScript::containerFUll2() {
-  for (int i = 0; i < static_cast<int>(balls.size()); ++i) {
-    if (auto *ball = balls[i].get<ballScript>()) {
-      ball->ballFinal();
-      if (i == kDestroyingSlot)
-        ball->contDestroyBall = true;
+    for (int i = 0; i < static_cast<int>(balls.size()); ++i) {
+        if (auto* ball = balls[i].get<ballScript>()) {
+            ball->ballFinal();
+            if (i == kDestroyingSlot)
+                ball->contDestroyBall = true;
+        }
+        co_await cbx::wait(kBurstStep);
     }
-    co_await cbx::wait(kBurstStep);
-  }
-  co_await cbx::wait(kBeforeRemoval);
-  containerDestroy();
+    co_await cbx::wait(kBeforeRemoval);
+    containerDestroy();
 }
 
 void containerScript::containerDestroy() {
-  if (auto *cell = selectedBoxPlace.get<boxPlaceScript>())
-    cell->empty = true;
-  if (onCheck) {
-    // The queue must not wait for an examination whose container is gone.
-    if (auto *controller = gameController.get<gameControllerScript>())
-      controller->checkingActive = false;
-  }
-  engine().destroy(objectRef());
+    if (auto* cell = selectedBoxPlace.get<boxPlaceScript>())
+        cell->empty = true;
+    if (onCheck) {
+        // The queue must not wait for an examination whose container is gone.
+        if (auto* controller = gameController.get<gameControllerScript>())
+            controller->checkingActive = false;
+    }
+    engine().destroy(objectRef());
 }

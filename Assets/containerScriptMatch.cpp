@@ -22,61 +22,58 @@ constexpr double kImportancePause = 0.4;
 
 using Count = std::int32_t containerScript::*;
 
-int total(const containerScript &c) {
-  return c.firstColorCount + c.secondColorCount;
-}
-bool oneColour(const containerScript &c) {
-  return c.firstColorCount == 0 || c.secondColorCount == 0;
+int total(const containerScript& c) { return c.firstColorCount + c.secondColorCount; }
+bool oneColour(const containerScript& c) {
+    return c.firstColorCount == 0 || c.secondColorCount == 0;
 }
 
-std::string nameOf(const cbx::ObjectRef &ref) {
-  cbx::Object *object = ref.get();
-  return object ? object->name : std::string();
+std::string nameOf(const cbx::ObjectRef& ref) {
+    cbx::Object* object = ref.get();
+    return object ? object->name : std::string();
 }
 
 // Placed containers whose collider overlaps the sphere around `self`, in query
 // order.
-std::vector<cbx::ObjectRef> neighbourQuery(containerScript &self) {
-  std::vector<cbx::ObjectRef> found;
-  for (cbx::Collider *collider : self.engine().physics().overlapSphere(
-           self.object().position(), kNeighbourRadius)) {
-    auto *other = collider->object().get<containerScript>();
-    if (!other || other == &self || !other->placed)
-      continue;
-    found.push_back(other->objectRef());
-  }
-  return found;
+std::vector<cbx::ObjectRef> neighbourQuery(containerScript& self) {
+    std::vector<cbx::ObjectRef> found;
+    for (cbx::Collider* collider :
+         self.engine().physics().overlapSphere(self.object().position(), kNeighbourRadius)) {
+        auto* other = collider->object().get<containerScript>();
+        if (!other || other == &self || !other->placed)
+            continue;
+        found.push_back(other->objectRef());
+    }
+    return found;
 }
 
-void clearAll(std::vector<cbx::ObjectRef> &list) {
-  for (auto &slot : list)
-    slot.reset();
+void clearAll(std::vector<cbx::ObjectRef>& list) {
+    for (auto& slot : list)
+        slot.reset();
 }
 
 // Moves every non-empty entry from `at` on one slot toward the end (the highest
 // first). An entry already in the last slot has nowhere to go; the list lengths
 // exceed the number of neighbours, so that never drops a real entry.
-void shiftDown(std::vector<cbx::ObjectRef> &list, std::size_t at,
-               const std::function<void(const cbx::ObjectRef &)> &onMove = {}) {
-  for (std::size_t m = list.size(); m-- > at;) {
-    if (!list[m])
-      continue;
-    if (onMove)
-      onMove(list[m]);
-    if (m + 1 < list.size())
-      list[m + 1] = list[m];
-    list[m].reset();
-  }
+void shiftDown(std::vector<cbx::ObjectRef>& list, std::size_t at,
+               const std::function<void(const cbx::ObjectRef&)>& onMove = {}) {
+    for (std::size_t m = list.size(); m-- > at;) {
+        if (!list[m])
+            continue;
+        if (onMove)
+            onMove(list[m]);
+        if (m + 1 < list.size())
+            list[m + 1] = list[m];
+        list[m].reset();
+    }
 }
 
 struct InsertTexts {
-  const char *loop;
-  const char *moved;
-  const char *final;
+    const char* loop;
+    const char* moved;
+    const char* final;
 };
 constexpr InsertTexts kInsertTexts[3] = {
-    {"cont tek listedeki cift for loop", "importance asagi al ",
-     "cont tek listedeki cift "},
+    {"cont tek listedeki cift for loop", "importance asagi al ", "cont tek listedeki cift "},
     {"importance asagi al iki tek for loop", "importance asagi al iki tek ",
      "importance ikiside tek cont buyuk "},
     {"importance asagi al iki cift for loop", "importance asagi al iki cift ",
@@ -85,516 +82,503 @@ constexpr InsertTexts kInsertTexts[3] = {
 
 // Ranks `contImp` into an importance list of colour `c` (firstImportanceSet and
 // secondImportanceSet differ only in the list and the colour).
-void importanceSet(containerScript &self, std::vector<cbx::ObjectRef> &list,
-                   std::int32_t c, int ballCount,
-                   const cbx::ObjectRef &contImp) {
-  auto &log = self.engine().log();
-  const std::string selfName = self.object().name;
-  const std::string xName = nameOf(contImp);
-  auto *x = contImp.get<containerScript>();
-  if (list.empty() || !x)
-    return;
-  if (!list[0]) {
-    log.write(selfName + " importance ilk " + xName);
-    list[0] = contImp;
-    return;
-  }
-  log.write(selfName + " importance ilk " + xName + " ilki dolu");
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    log.write(selfName + " importance ilk " + xName + " ilki dolu Devam");
-    if (!list[i]) {
-      list[i] = contImp;
-      return;
+void importanceSet(containerScript& self, std::vector<cbx::ObjectRef>& list, std::int32_t c,
+                   int ballCount, const cbx::ObjectRef& contImp) {
+    auto& log = self.engine().log();
+    const std::string selfName = self.object().name;
+    const std::string xName = nameOf(contImp);
+    auto* x = contImp.get<containerScript>();
+    if (list.empty() || !x)
+        return;
+    if (!list[0]) {
+        log.write(selfName + " importance ilk " + xName);
+        list[0] = contImp;
+        return;
     }
-    log.write(selfName + " importance ilk " + xName + " ilki dolu Devam 2");
-    auto *y = list[i].get<containerScript>();
-    bool holdsNoMore =
-        (c == y->firstColor && y->firstColorCount <= ballCount) ||
-        (c == y->secondColor && y->secondColorCount <= ballCount);
-    int kind = -1;
-    if (oneColour(*x) && !oneColour(*y))
-      kind = 0;
-    else if (oneColour(*x) && oneColour(*y) && holdsNoMore)
-      kind = 1;
-    else if (!oneColour(*x) && !oneColour(*y) && holdsNoMore)
-      kind = 2;
-    if (kind < 0)
-      continue;
-    const InsertTexts &texts = kInsertTexts[kind];
-    const std::string yName = y->object().name;
-    for (std::size_t m = list.size(); m-- > i;) {
-      log.write(texts.loop + yName + xName);
-      if (!list[m])
-        continue;
-      log.write(texts.moved + nameOf(list[m]) + xName);
-      if (m + 1 < list.size())
-        list[m + 1] = list[m];
-      list[m].reset();
+    log.write(selfName + " importance ilk " + xName + " ilki dolu");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        log.write(selfName + " importance ilk " + xName + " ilki dolu Devam");
+        if (!list[i]) {
+            list[i] = contImp;
+            return;
+        }
+        log.write(selfName + " importance ilk " + xName + " ilki dolu Devam 2");
+        auto* y = list[i].get<containerScript>();
+        bool holdsNoMore = (c == y->firstColor && y->firstColorCount <= ballCount) ||
+                           (c == y->secondColor && y->secondColorCount <= ballCount);
+        int kind = -1;
+        if (oneColour(*x) && !oneColour(*y))
+            kind = 0;
+        else if (oneColour(*x) && oneColour(*y) && holdsNoMore)
+            kind = 1;
+        else if (!oneColour(*x) && !oneColour(*y) && holdsNoMore)
+            kind = 2;
+        if (kind < 0)
+            continue;
+        const InsertTexts& texts = kInsertTexts[kind];
+        const std::string yName = y->object().name;
+        for (std::size_t m = list.size(); m-- > i;) {
+            log.write(texts.loop + yName + xName);
+            if (!list[m])
+                continue;
+            log.write(texts.moved + nameOf(list[m]) + xName);
+            if (m + 1 < list.size())
+                list[m + 1] = list[m];
+            list[m].reset();
+        }
+        log.write(texts.final + yName + xName);
+        list[i] = contImp;
+        return;
     }
-    log.write(texts.final + yName + xName);
-    list[i] = contImp;
-    return;
-  }
 }
 
 // Offers a one-colour neighbour to contsSameColor. Slot 0 is the one tested for
 // emptiness at every step, so once something is listed a neighbour only enters
 // in front of a listed one that holds fewer balls.
-void offerSameColour(containerScript &self, const cbx::ObjectRef &neighbour) {
-  auto &list = self.contsSameColor;
-  auto *b = neighbour.get<containerScript>();
-  auto &log = self.engine().log();
-  for (std::size_t k = 0; k < list.size(); ++k) {
-    if (!list[0]) {
-      list[0] = neighbour;
-      log.write("SKIBIDI2 " + self.object().name + " " + b->object().name);
-      ++self.contsSameColorCount;
-      return;
+void offerSameColour(containerScript& self, const cbx::ObjectRef& neighbour) {
+    auto& list = self.contsSameColor;
+    auto* b = neighbour.get<containerScript>();
+    auto& log = self.engine().log();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (!list[0]) {
+            list[0] = neighbour;
+            log.write("SKIBIDI2 " + self.object().name + " " + b->object().name);
+            ++self.contsSameColorCount;
+            return;
+        }
+        auto* listed = list[k].get<containerScript>();
+        if (listed && listed->firstColorCount < b->firstColorCount) {
+            log.write("SKIBIDI3 " + self.object().name + " " + b->object().name);
+            shiftDown(list, k);
+            list[k] = neighbour;
+            ++self.contsSameColorCount;
+            return;
+        }
     }
-    auto *listed = list[k].get<containerScript>();
-    if (listed && listed->firstColorCount < b->firstColorCount) {
-      log.write("SKIBIDI3 " + self.object().name + " " + b->object().name);
-      shiftDown(list, k);
-      list[k] = neighbour;
-      ++self.contsSameColorCount;
-      return;
-    }
-  }
 }
 
-int lowestEmptySlot(const containerScript &c) {
-  for (int k = 0; k < static_cast<int>(c.balls.size()); ++k)
-    if (!c.balls[k])
-      return k;
-  return -1;
+int lowestEmptySlot(const containerScript& c) {
+    for (int k = 0; k < static_cast<int>(c.balls.size()); ++k)
+        if (!c.balls[k])
+            return k;
+    return -1;
 }
 
 // Puts `ball` into slot k of the receiver and starts its glide there.
-void receiveBall(containerScript &receiver, const cbx::ObjectRef &ball, int k) {
-  receiver.balls[k] = ball;
-  auto *moved = ball.get<ballScript>();
-  moved->ballMoveSoundPlay();
-  moved->targetVector = receiver.ballPlaces[k]->position();
-  moved->moveToTarget = true;
-  ball->setParent(receiver.objectRef(), true);
+void receiveBall(containerScript& receiver, const cbx::ObjectRef& ball, int k) {
+    receiver.balls[k] = ball;
+    auto* moved = ball.get<ballScript>();
+    moved->ballMoveSoundPlay();
+    moved->targetVector = receiver.ballPlaces[k]->position();
+    moved->moveToTarget = true;
+    ball->setParent(receiver.objectRef(), true);
 }
 
 // One turn's pull, as the rules decide it: colour `c` out of the giver, which
 // count of the giver goes down, which of the receiver goes up, and whether the
 // ninth ball completes.
 struct Pull {
-  bool run = false;
-  std::int32_t colour = 0;
-  Count giverCount = nullptr;
-  Count receiverCount = nullptr;
-  bool completes = false;
+    bool run = false;
+    std::int32_t colour = 0;
+    Count giverCount = nullptr;
+    Count receiverCount = nullptr;
+    bool completes = false;
 };
 
 // The same-colour neighbours go back into the queue, in their listed order.
-void requeueSameColour(containerScript &self,
-                       gameControllerScript &controller) {
-  for (auto &listed : self.contsSameColor)
-    if (listed)
-      controller.removeFromCheckList(listed);
-  for (auto &listed : self.contsSameColor)
-    if (listed)
-      controller.addToCheckList(listed);
+void requeueSameColour(containerScript& self, gameControllerScript& controller) {
+    for (auto& listed : self.contsSameColor)
+        if (listed)
+            controller.removeFromCheckList(listed);
+    for (auto& listed : self.contsSameColor)
+        if (listed)
+            controller.addToCheckList(listed);
 }
 
 // The rules for a receiver holding one colour only (first, or second with no
 // first).
-Pull oneColourRule(containerScript &r, containerScript &n,
-                   gameControllerScript &controller) {
-  auto &log = r.engine().log();
-  Pull pull;
-  if (r.secondColorCount == 0) {
-    if (n.firstColor == r.firstColor) {
-      for (;;) {
-        log.write("1 renk 1-1 match");
-        if (r.contsSameColorCount <= 1)
-          break;
-        auto *strongest = r.contsSameColor.empty()
-                              ? nullptr
-                              : r.contsSameColor[0].get<containerScript>();
-        if (strongest && r.firstColorCount + strongest->firstColorCount <= 8) {
-          r.contsSameColorCount = 0;
-          continue;
+Pull oneColourRule(containerScript& r, containerScript& n, gameControllerScript& controller) {
+    auto& log = r.engine().log();
+    Pull pull;
+    if (r.secondColorCount == 0) {
+        if (n.firstColor == r.firstColor) {
+            for (;;) {
+                log.write("1 renk 1-1 match");
+                if (r.contsSameColorCount <= 1)
+                    break;
+                auto* strongest =
+                    r.contsSameColor.empty() ? nullptr : r.contsSameColor[0].get<containerScript>();
+                if (strongest && r.firstColorCount + strongest->firstColorCount <= 8) {
+                    r.contsSameColorCount = 0;
+                    continue;
+                }
+                // The biggest same-colour neighbour could not fit here: let them pull
+                // instead.
+                requeueSameColour(r, controller);
+                return pull;
+            }
+            return {true, r.firstColor, &containerScript::firstColorCount,
+                    &containerScript::firstColorCount, true};
         }
-        // The biggest same-colour neighbour could not fit here: let them pull
-        // instead.
-        requeueSameColour(r, controller);
+        if (n.secondColor == r.firstColor) {
+            log.write("1 renk 1-2 match");
+            log.write("SECOND FIRST");
+            return {true, r.firstColor, &containerScript::secondColorCount,
+                    &containerScript::firstColorCount, true};
+        }
         return pull;
-      }
-      return {true, r.firstColor, &containerScript::firstColorCount,
-              &containerScript::firstColorCount, true};
     }
-    if (n.secondColor == r.firstColor) {
-      log.write("1 renk 1-2 match");
-      log.write("SECOND FIRST");
-      return {true, r.firstColor, &containerScript::secondColorCount,
-              &containerScript::firstColorCount, true};
+    if (n.firstColor == r.secondColor) {
+        log.write("1 renk 2-1 match sadece 2.renk var");
+        return {true, r.secondColor, &containerScript::firstColorCount,
+                &containerScript::secondColorCount, true};
+    }
+    if (n.secondColor == r.secondColor) {
+        log.write("1 renk 2-2 match sadece 2.renk var");
+        log.write("SECOND FIRST");
+        return {true, r.secondColor, &containerScript::secondColorCount,
+                &containerScript::secondColorCount, true};
     }
     return pull;
-  }
-  if (n.firstColor == r.secondColor) {
-    log.write("1 renk 2-1 match sadece 2.renk var");
-    return {true, r.secondColor, &containerScript::firstColorCount,
-            &containerScript::secondColorCount, true};
-  }
-  if (n.secondColor == r.secondColor) {
-    log.write("1 renk 2-2 match sadece 2.renk var");
-    log.write("SECOND FIRST");
-    return {true, r.secondColor, &containerScript::secondColorCount,
-            &containerScript::secondColorCount, true};
-  }
-  return pull;
 }
 
 // Row `row` (0..3) of the pairwise rule for a two-colour receiver and a
 // two-colour giver, evaluated when its turn comes: the giver pays only when it
 // holds no more of the colour.
-Pull pairwiseRule(containerScript &r, containerScript &n, int row) {
-  auto &log = r.engine().log();
-  switch (row) {
-  case 0:
-    if (r.firstColor != n.firstColor)
-      return {};
-    log.write("2 renk 1-1 match");
-    if (n.firstColorCount > r.firstColorCount)
-      return {};
-    return {true, r.firstColor, &containerScript::firstColorCount,
-            &containerScript::firstColorCount, false};
-  case 1:
-    if (r.firstColor != n.secondColor)
-      return {};
-    log.write("2 renk 1-2 match");
-    if (n.secondColorCount > r.firstColorCount)
-      return {};
-    return {true, r.firstColor, &containerScript::secondColorCount,
-            &containerScript::firstColorCount, false};
-  case 2:
-    if (r.secondColor != n.firstColor)
-      return {};
-    log.write("2 renk 2-1 match");
-    if (n.firstColorCount > r.secondColorCount)
-      return {};
-    return {true, r.secondColor, &containerScript::firstColorCount,
-            &containerScript::secondColorCount, false};
-  default:
-    if (r.secondColor != n.secondColor || r.secondColor > 899)
-      return {};
-    log.write("2 renk 2-2 match");
-    if (n.secondColorCount > r.secondColorCount)
-      return {};
-    log.write("2 renk 2-2 match move");
-    return {true, r.secondColor, &containerScript::secondColorCount,
-            &containerScript::secondColorCount, false};
-  }
+Pull pairwiseRule(containerScript& r, containerScript& n, int row) {
+    auto& log = r.engine().log();
+    switch (row) {
+    case 0:
+        if (r.firstColor != n.firstColor)
+            return {};
+        log.write("2 renk 1-1 match");
+        if (n.firstColorCount > r.firstColorCount)
+            return {};
+        return {true, r.firstColor, &containerScript::firstColorCount,
+                &containerScript::firstColorCount, false};
+    case 1:
+        if (r.firstColor != n.secondColor)
+            return {};
+        log.write("2 renk 1-2 match");
+        if (n.secondColorCount > r.firstColorCount)
+            return {};
+        return {true, r.firstColor, &containerScript::secondColorCount,
+                &containerScript::firstColorCount, false};
+    case 2:
+        if (r.secondColor != n.firstColor)
+            return {};
+        log.write("2 renk 2-1 match");
+        if (n.firstColorCount > r.secondColorCount)
+            return {};
+        return {true, r.secondColor, &containerScript::firstColorCount,
+                &containerScript::secondColorCount, false};
+    default:
+        if (r.secondColor != n.secondColor || r.secondColor > 899)
+            return {};
+        log.write("2 renk 2-2 match");
+        if (n.secondColorCount > r.secondColorCount)
+            return {};
+        log.write("2 renk 2-2 match move");
+        return {true, r.secondColor, &containerScript::secondColorCount,
+                &containerScript::secondColorCount, false};
+    }
 }
 
-bool sharesAColour(const containerScript &n, const containerScript &r) {
-  return n.firstColor == r.firstColor || n.firstColor == r.secondColor ||
-         n.secondColor == r.firstColor || n.secondColor == r.secondColor;
+bool sharesAColour(const containerScript& n, const containerScript& r) {
+    return n.firstColor == r.firstColor || n.firstColor == r.secondColor ||
+           n.secondColor == r.firstColor || n.secondColor == r.secondColor;
 }
 
 // Regroups the balls: first colour in the lowest slots, then the second, each
 // gliding over.
-void regroup(containerScript &self) {
-  self.firstColorsOrganize.clear();
-  self.secondColorsOrganize.clear();
-  auto gather = [&](std::int32_t colour, std::vector<cbx::ObjectRef> &into) {
-    for (auto &slot : self.balls) {
-      auto *ball = slot.get<ballScript>();
-      if (ball && ball->ballColor == colour)
-        into.push_back(slot);
-    }
-  };
-  if (self.firstColorCount >= 1)
-    gather(self.firstColor, self.firstColorsOrganize);
-  if (self.secondColorCount >= 1)
-    gather(self.secondColor, self.secondColorsOrganize);
-  clearAll(self.balls);
-  auto place = [&](const std::vector<cbx::ObjectRef> &from) {
-    for (const auto &ball : from) {
-      int s = lowestEmptySlot(self);
-      auto *moved = ball.get<ballScript>();
-      if (s < 0 || !moved)
-        continue;
-      self.balls[s] = ball;
-      moved->targetVector = self.ballPlaces[s]->position();
-      moved->moveToTarget = true;
-    }
-  };
-  place(self.firstColorsOrganize);
-  place(self.secondColorsOrganize);
+void regroup(containerScript& self) {
+    self.firstColorsOrganize.clear();
+    self.secondColorsOrganize.clear();
+    auto gather = [&](std::int32_t colour, std::vector<cbx::ObjectRef>& into) {
+        for (auto& slot : self.balls) {
+            auto* ball = slot.get<ballScript>();
+            if (ball && ball->ballColor == colour)
+                into.push_back(slot);
+        }
+    };
+    if (self.firstColorCount >= 1)
+        gather(self.firstColor, self.firstColorsOrganize);
+    if (self.secondColorCount >= 1)
+        gather(self.secondColor, self.secondColorsOrganize);
+    clearAll(self.balls);
+    auto place = [&](const std::vector<cbx::ObjectRef>& from) {
+        for (const auto& ball : from) {
+            int s = lowestEmptySlot(self);
+            auto* moved = ball.get<ballScript>();
+            if (s < 0 || !moved)
+                continue;
+            self.balls[s] = ball;
+            moved->targetVector = self.ballPlaces[s]->position();
+            moved->moveToTarget = true;
+        }
+    };
+    place(self.firstColorsOrganize);
+    place(self.secondColorsOrganize);
 }
 
 } // namespace
 
 void containerScript::checkContsAround() {
-  auto *controller = gameController.get<gameControllerScript>();
-  if (controller)
-    controller->addToCheckList(objectRef());
-  clearAll(contsAround);
-  std::size_t next = 0;
-  for (const auto &neighbour : neighbourQuery(*this)) {
-    if (next < contsAround.size())
-      contsAround[next++] = neighbour;
+    auto* controller = gameController.get<gameControllerScript>();
     if (controller)
-      controller->addToCheckList(neighbour);
-  }
+        controller->addToCheckList(objectRef());
+    clearAll(contsAround);
+    std::size_t next = 0;
+    for (const auto& neighbour : neighbourQuery(*this)) {
+        if (next < contsAround.size())
+            contsAround[next++] = neighbour;
+        if (controller)
+            controller->addToCheckList(neighbour);
+    }
 }
 
 void containerScript::checkContsAround2() {
-  clearAll(contsAround);
-  clearAll(contsSameColor);
-  clearAll(firstColorImportance);
-  clearAll(secondColorImportance);
-  auto &log = engine().log();
-  std::size_t next = 0;
-  for (const auto &neighbour : neighbourQuery(*this)) {
-    if (next < contsAround.size())
-      contsAround[next++] = neighbour;
-    auto *b = neighbour.get<containerScript>();
-    if (oneColour(*this) && b->secondColorCount == 0 &&
-        (b->firstColor == firstColor || b->firstColor == secondColor)) {
-      log.write("SKIBIDI1 " + object().name + " " + b->object().name);
-      offerSameColour(*this, neighbour);
+    clearAll(contsAround);
+    clearAll(contsSameColor);
+    clearAll(firstColorImportance);
+    clearAll(secondColorImportance);
+    auto& log = engine().log();
+    std::size_t next = 0;
+    for (const auto& neighbour : neighbourQuery(*this)) {
+        if (next < contsAround.size())
+            contsAround[next++] = neighbour;
+        auto* b = neighbour.get<containerScript>();
+        if (oneColour(*this) && b->secondColorCount == 0 &&
+            (b->firstColor == firstColor || b->firstColor == secondColor)) {
+            log.write("SKIBIDI1 " + object().name + " " + b->object().name);
+            offerSameColour(*this, neighbour);
+        }
     }
-  }
-  int n = 0;
-  for (const auto &slot : contsAround)
-    if (slot)
-      ++n;
-  log.write("importance sont say " + std::to_string(n) + " " + object().name);
-  if (n < 2)
-    return;
-  for (const auto &slot : contsAround) {
-    auto *b = slot.get<containerScript>();
-    if (!b)
-      continue;
-    if (firstColor == b->firstColor)
-      firstImportanceSet(b->firstColorCount, slot);
-    if (firstColor == b->secondColor)
-      firstImportanceSet(b->secondColorCount, slot);
-  }
-  for (const auto &slot : contsAround) {
-    auto *b = slot.get<containerScript>();
-    if (!b)
-      continue;
-    if (secondColor == b->firstColor)
-      secondImportanceSet(b->firstColorCount, slot);
-    if (secondColor == b->secondColor)
-      secondImportanceSet(b->secondColorCount, slot);
-  }
+    int n = 0;
+    for (const auto& slot : contsAround)
+        if (slot)
+            ++n;
+    log.write("importance sont say " + std::to_string(n) + " " + object().name);
+    if (n < 2)
+        return;
+    for (const auto& slot : contsAround) {
+        auto* b = slot.get<containerScript>();
+        if (!b)
+            continue;
+        if (firstColor == b->firstColor)
+            firstImportanceSet(b->firstColorCount, slot);
+        if (firstColor == b->secondColor)
+            firstImportanceSet(b->secondColorCount, slot);
+    }
+    for (const auto& slot : contsAround) {
+        auto* b = slot.get<containerScript>();
+        if (!b)
+            continue;
+        if (secondColor == b->firstColor)
+            secondImportanceSet(b->firstColorCount, slot);
+        if (secondColor == b->secondColor)
+            secondImportanceSet(b->secondColorCount, slot);
+    }
 }
 
-void containerScript::firstImportanceSet(int ballCount,
-                                         cbx::ObjectRef contImp) {
-  importanceSet(*this, firstColorImportance, firstColor, ballCount, contImp);
+void containerScript::firstImportanceSet(int ballCount, cbx::ObjectRef contImp) {
+    importanceSet(*this, firstColorImportance, firstColor, ballCount, contImp);
 }
 
-void containerScript::secondImportanceSet(int ballCount,
-                                          cbx::ObjectRef contImp) {
-  importanceSet(*this, secondColorImportance, secondColor, ballCount, contImp);
+void containerScript::secondImportanceSet(int ballCount, cbx::ObjectRef contImp) {
+    importanceSet(*this, secondColorImportance, secondColor, ballCount, contImp);
 }
 
 void containerScript::check() {
-  if (auto *controller = gameController.get<gameControllerScript>())
-    controller->removeFromCheckList(objectRef());
-  checkContsAround2();
-  startRoutine(checkFunc());
+    if (auto* controller = gameController.get<gameControllerScript>())
+        controller->removeFromCheckList(objectRef());
+    checkContsAround2();
+    startRoutine(checkFunc());
 }
 
 cbx::Routine containerScript::checkFunc() {
-  if (auto *controller = gameController.get<gameControllerScript>()) {
-    controller->checkingActive = true;
-  } else {
-    co_return; // no game controller in the scene: nothing to hand the queue
-               // back to
-  }
-  cbx::Engine &eng = engine();
-  onCheck = true;
-  waited = false;
-  co_await cbx::wait(0.0);
-
-  clearAll(contsAroundForCheck);
-  {
-    std::size_t next = 0;
-    for (const auto &neighbour : neighbourQuery(*this))
-      if (next < contsAroundForCheck.size())
-        contsAroundForCheck[next++] = neighbour;
-  }
-  eng.log("CHECK");
-
-  for (std::size_t i = 0; i < contsAroundForCheck.size(); ++i) {
-    auto *controller = gameController.get<gameControllerScript>();
-    if (!controller)
-      break;
-    cbx::ObjectRef giverRef = contsAroundForCheck[i];
-    auto *n = giverRef.get<containerScript>();
-    if (!n)
-      continue;
-    if (n->fullSame) {
-      contsAroundForCheck[i].reset();
-      continue;
+    if (auto* controller = gameController.get<gameControllerScript>()) {
+        controller->checkingActive = true;
+    } else {
+        co_return; // no game controller in the scene: nothing to hand the queue
+                   // back to
     }
-    eng.log("CHECK 2");
-    if (!sharesAColour(*n, *this)) {
-      contsAroundForCheck[i].reset();
-      continue;
+    cbx::Engine& eng = engine();
+    onCheck = true;
+    waited = false;
+    co_await cbx::wait(0.0);
+
+    clearAll(contsAroundForCheck);
+    {
+        std::size_t next = 0;
+        for (const auto& neighbour : neighbourQuery(*this))
+            if (next < contsAroundForCheck.size())
+                contsAroundForCheck[next++] = neighbour;
     }
-    eng.log("FIRST COLOR MATCH");
+    eng.log("CHECK");
 
-    // The group of rules is fixed for the whole turn by what this container
-    // holds now.
-    const bool twoColour = secondColorCount != 0 && firstColorCount != 0;
-    int rows = 1;
-    if (twoColour) {
-      rows = 0;
-      bool secondFirst =
-          firstColorImportance.size() > 1 && firstColorImportance[1];
-      bool secondSecond =
-          secondColorImportance.size() > 1 && secondColorImportance[1];
-      if (!secondFirst && !secondSecond) {
-        eng.log("IKISIDE NULL");
-        if (!oneColour(*n))
-          rows = 4;
-      }
-    }
-
-    for (int row = 0; row < rows; ++row) {
-      n = giverRef.get<containerScript>();
-      if (!n)
-        break;
-      controller = gameController.get<gameControllerScript>();
-      if (!controller)
-        break;
-      Pull pull = twoColour ? pairwiseRule(*this, *n, row)
-                            : oneColourRule(*this, *n, *controller);
-      if (!pull.run)
-        continue;
-
-      // The pull loop: the giver's slots from the highest down, into the lowest
-      // holes.
-      for (int j = kSlots - 1; j >= 0; --j) {
-        n = giverRef.get<containerScript>();
+    for (std::size_t i = 0; i < contsAroundForCheck.size(); ++i) {
+        auto* controller = gameController.get<gameControllerScript>();
+        if (!controller)
+            break;
+        cbx::ObjectRef giverRef = contsAroundForCheck[i];
+        auto* n = giverRef.get<containerScript>();
         if (!n)
-          break;
-        cbx::ObjectRef ballRef = j < static_cast<int>(n->balls.size())
-                                     ? n->balls[j]
-                                     : cbx::ObjectRef();
-        auto *ball = ballRef.get<ballScript>();
-        if (!ball)
-          continue; // an empty slot is passed over
-        if (ball->ballColor == pull.colour && total(*this) < kSlots) {
-          int k = lowestEmptySlot(*this);
-          receiveBall(*this, ballRef, k);
-          n->*pull.giverCount -= 1;
-          organize = true;
-          this->*pull.receiverCount += 1;
-          n->organize = true;
-          if (pull.completes && this->*pull.receiverCount == kSlots) {
-            fullSame = true;
-            ball->lastBall = true;
-            ball->container = objectRef();
-          }
-          n->balls[j].reset();
-          if (total(*n) == 0) {
-            // An emptied giver leaves the board; its cell is free at once.
-            if (auto *cell = n->selectedBoxPlace.get<boxPlaceScript>())
-              cell->empty = true;
-            eng.destroy(giverRef, kEmptiedDestroyDelay);
-            co_await cbx::wait(kEmptiedDestroyDelay);
-            co_await cbx::wait(kMoveWait);
-          } else {
-            co_await cbx::wait(kMoveWait);
-          }
+            continue;
+        if (n->fullSame) {
+            contsAroundForCheck[i].reset();
+            continue;
         }
-        if (total(*this) > kSlots - 1 || !giverRef)
-          break;
-      }
+        eng.log("CHECK 2");
+        if (!sharesAColour(*n, *this)) {
+            contsAroundForCheck[i].reset();
+            continue;
+        }
+        eng.log("FIRST COLOR MATCH");
+
+        // The group of rules is fixed for the whole turn by what this container
+        // holds now.
+        const bool twoColour = secondColorCount != 0 && firstColorCount != 0;
+        int rows = 1;
+        if (twoColour) {
+            rows = 0;
+            bool secondFirst = firstColorImportance.size() > 1 && firstColorImportance[1];
+            bool secondSecond = secondColorImportance.size() > 1 && secondColorImportance[1];
+            if (!secondFirst && !secondSecond) {
+                eng.log("IKISIDE NULL");
+                if (!oneColour(*n))
+                    rows = 4;
+            }
+        }
+
+        for (int row = 0; row < rows; ++row) {
+            n = giverRef.get<containerScript>();
+            if (!n)
+                break;
+            controller = gameController.get<gameControllerScript>();
+            if (!controller)
+                break;
+            Pull pull =
+                twoColour ? pairwiseRule(*this, *n, row) : oneColourRule(*this, *n, *controller);
+            if (!pull.run)
+                continue;
+
+            // The pull loop: the giver's slots from the highest down, into the lowest
+            // holes.
+            for (int j = kSlots - 1; j >= 0; --j) {
+                n = giverRef.get<containerScript>();
+                if (!n)
+                    break;
+                cbx::ObjectRef ballRef =
+                    j < static_cast<int>(n->balls.size()) ? n->balls[j] : cbx::ObjectRef();
+                auto* ball = ballRef.get<ballScript>();
+                if (!ball)
+                    continue; // an empty slot is passed over
+                if (ball->ballColor == pull.colour && total(*this) < kSlots) {
+                    int k = lowestEmptySlot(*this);
+                    receiveBall(*this, ballRef, k);
+                    n->*pull.giverCount -= 1;
+                    organize = true;
+                    this->*pull.receiverCount += 1;
+                    n->organize = true;
+                    if (pull.completes && this->*pull.receiverCount == kSlots) {
+                        fullSame = true;
+                        ball->lastBall = true;
+                        ball->container = objectRef();
+                    }
+                    n->balls[j].reset();
+                    if (total(*n) == 0) {
+                        // An emptied giver leaves the board; its cell is free at once.
+                        if (auto* cell = n->selectedBoxPlace.get<boxPlaceScript>())
+                            cell->empty = true;
+                        eng.destroy(giverRef, kEmptiedDestroyDelay);
+                        co_await cbx::wait(kEmptiedDestroyDelay);
+                        co_await cbx::wait(kMoveWait);
+                    } else {
+                        co_await cbx::wait(kMoveWait);
+                    }
+                }
+                if (total(*this) > kSlots - 1 || !giverRef)
+                    break;
+            }
+        }
+
+        if (!twoColour)
+            continue;
+
+        // The importance fill: every holder of a colour but the first-ranked one
+        // gives it.
+        for (int list = 0; list < 2; ++list) {
+            auto& ranked = list == 0 ? firstColorImportance : secondColorImportance;
+            const std::int32_t colour = list == 0 ? firstColor : secondColor;
+            const Count receiverCount =
+                list == 0 ? &containerScript::firstColorCount : &containerScript::secondColorCount;
+            if (ranked.size() < 2 || !ranked[0] || !ranked[1])
+                continue;
+            eng.log("nulla importlu");
+            for (std::size_t e = ranked.size() - 1; e >= 1 && total(*this) < kSlots; --e) {
+                cbx::ObjectRef giver = ranked[e];
+                if (!giver)
+                    continue;
+                for (int k = 0; k < kSlots && total(*this) < kSlots; ++k) {
+                    if (balls[k])
+                        continue;
+                    auto* g = giver.get<containerScript>();
+                    if (!g)
+                        break; // gone: it gives nothing more
+                    int from = -1;
+                    for (int s = 0; s < static_cast<int>(g->balls.size()) && from < 0; ++s) {
+                        auto* candidate = g->balls[s].get<ballScript>();
+                        if (candidate && candidate->ballColor == colour)
+                            from = s;
+                    }
+                    if (from < 0)
+                        continue;
+                    cbx::ObjectRef ballRef = g->balls[from];
+                    receiveBall(*this, ballRef, k);
+                    if (g->firstColor == colour)
+                        g->firstColorCount -= 1;
+                    if (g->secondColor == colour)
+                        g->secondColorCount -= 1;
+                    organize = true;
+                    this->*receiverCount += 1;
+                    g->organize = true;
+                    g->balls[from].reset();
+                    if (total(*g) == 0)
+                        g->containerDestroy();
+                    co_await cbx::wait(kMoveWait);
+                }
+            }
+            eng.log("nulla bitti " + object().name);
+            if (list == 0 && !waited) {
+                waited = true;
+                co_await cbx::wait(kImportancePause);
+            }
+            controller = gameController.get<gameControllerScript>();
+            if (!controller)
+                break;
+            for (auto& entry : ranked)
+                if (entry)
+                    controller->removeFromCheckList(entry);
+            for (auto& entry : ranked)
+                if (entry)
+                    controller->addToCheckList(entry);
+            eng.log("nulla devam " + object().name);
+            for (auto& entry : ranked)
+                if (entry)
+                    eng.log("ikiliden tekliye gecis " + nameOf(entry));
+        }
     }
 
-    if (!twoColour)
-      continue;
-
-    // The importance fill: every holder of a colour but the first-ranked one
-    // gives it.
-    for (int list = 0; list < 2; ++list) {
-      auto &ranked = list == 0 ? firstColorImportance : secondColorImportance;
-      const std::int32_t colour = list == 0 ? firstColor : secondColor;
-      const Count receiverCount = list == 0
-                                      ? &containerScript::firstColorCount
-                                      : &containerScript::secondColorCount;
-      if (ranked.size() < 2 || !ranked[0] || !ranked[1])
-        continue;
-      eng.log("nulla importlu");
-      for (std::size_t e = ranked.size() - 1; e >= 1 && total(*this) < kSlots;
-           --e) {
-        cbx::ObjectRef giver = ranked[e];
-        if (!giver)
-          continue;
-        for (int k = 0; k < kSlots && total(*this) < kSlots; ++k) {
-          if (balls[k])
-            continue;
-          auto *g = giver.get<containerScript>();
-          if (!g)
-            break; // gone: it gives nothing more
-          int from = -1;
-          for (int s = 0; s < static_cast<int>(g->balls.size()) && from < 0;
-               ++s) {
-            auto *candidate = g->balls[s].get<ballScript>();
-            if (candidate && candidate->ballColor == colour)
-              from = s;
-          }
-          if (from < 0)
-            continue;
-          cbx::ObjectRef ballRef = g->balls[from];
-          receiveBall(*this, ballRef, k);
-          if (g->firstColor == colour)
-            g->firstColorCount -= 1;
-          if (g->secondColor == colour)
-            g->secondColorCount -= 1;
-          organize = true;
-          this->*receiverCount += 1;
-          g->organize = true;
-          g->balls[from].reset();
-          if (total(*g) == 0)
-            g->containerDestroy();
-          co_await cbx::wait(kMoveWait);
-        }
-      }
-      eng.log("nulla bitti " + object().name);
-      if (list == 0 && !waited) {
-        waited = true;
-        co_await cbx::wait(kImportancePause);
-      }
-      controller = gameController.get<gameControllerScript>();
-      if (!controller)
-        break;
-      for (auto &entry : ranked)
-        if (entry)
-          controller->removeFromCheckList(entry);
-      for (auto &entry : ranked)
-        if (entry)
-          controller->addToCheckList(entry);
-      eng.log("nulla devam " + object().name);
-      for (auto &entry : ranked)
-        if (entry)
-          eng.log("ikiliden tekliye gecis " + nameOf(entry));
+    if (organize)
+        regroup(*this);
+    organize = false;
+    contsSameColorCount = 0;
+    onCheck = false;
+    // The controller outlives every container of its scene; read it again all the
+    // same.
+    if (auto* again = gameController.get<gameControllerScript>()) {
+        again->checkingActive = false;
+        again->checkTheCheckList();
     }
-  }
-
-  if (organize)
-    regroup(*this);
-  organize = false;
-  contsSameColorCount = 0;
-  onCheck = false;
-  // The controller outlives every container of its scene; read it again all the
-  // same.
-  if (auto *again = gameController.get<gameControllerScript>()) {
-    again->checkingActive = false;
-    again->checkTheCheckList();
-  }
 }

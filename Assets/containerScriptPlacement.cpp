@@ -24,84 +24,82 @@ constexpr float kPlacedHeight = 0.44f;
 
 // The landing: hands the new board to the fail check, the match resolution, the
 // dock refill and the tutorial, in that order.
-void land(containerScript &self) {
-  if (auto &haptics = self.engine().services().haptics)
-    haptics->lightImpact();
-  self.placed = true;
-  self.moveToBoxPlace = false;
-  auto *controller = self.gameController.get<gameControllerScript>();
-  if (controller)
-    controller->failCheckListAdd(self.objectRef());
-  self.checkContsAround();
-  if (!controller)
-    return;
-  // The dock countdown: the third landing of a group brings the next three.
-  controller->contCountCheck();
-  controller->checkTheCheckList();
-  controller->newPut = true;
-  controller->checkAllActive = false;
+void land(containerScript& self) {
+    if (auto& haptics = self.engine().services().haptics)
+        haptics->lightImpact();
+    self.placed = true;
+    self.moveToBoxPlace = false;
+    auto* controller = self.gameController.get<gameControllerScript>();
+    if (controller)
+        controller->failCheckListAdd(self.objectRef());
+    self.checkContsAround();
+    if (!controller)
+        return;
+    // The dock countdown: the third landing of a group brings the next three.
+    controller->contCountCheck();
+    controller->checkTheCheckList();
+    controller->newPut = true;
+    controller->checkAllActive = false;
 #ifdef CBX_HAS_TUTORIAL
-  if (auto *hint = controller->tutorial.get<tutorialScript>())
-    hint->tutorialNext();
+    if (auto* hint = controller->tutorial.get<tutorialScript>())
+        hint->tutorialNext();
 #endif
 }
 } // namespace
 
 void containerScript::update() {
-  if (!active)
-    return;
-  cbx::Ray ray{object().position(), -object().up()};
-  // A ray never reports a collider containing its origin, so the held container
-  // is not hit.
-  cbx::RaycastHit hit = engine().physics().raycast(ray);
-  if (!hit)
-    return;
-  auto *cell = hit.collider->object().get<boxPlaceScript>();
-  if (cell) {
-    if (!cell->empty)
-      return; // a locked or taken cell never replaces the choice
-    cbx::ObjectRef cellRef = cell->objectRef();
-    selectedBoxPlace = cellRef;
-    if (selectedBoxPlace2 && !(selectedBoxPlace2 == cellRef)) {
-      if (auto *previous = selectedBoxPlace2.get<boxPlaceScript>())
-        previous->cantPlace();
+    if (!active)
+        return;
+    cbx::Ray ray{object().position(), -object().up()};
+    // A ray never reports a collider containing its origin, so the held container
+    // is not hit.
+    cbx::RaycastHit hit = engine().physics().raycast(ray);
+    if (!hit)
+        return;
+    auto* cell = hit.collider->object().get<boxPlaceScript>();
+    if (cell) {
+        if (!cell->empty)
+            return; // a locked or taken cell never replaces the choice
+        cbx::ObjectRef cellRef = cell->objectRef();
+        selectedBoxPlace = cellRef;
+        if (selectedBoxPlace2 && !(selectedBoxPlace2 == cellRef)) {
+            if (auto* previous = selectedBoxPlace2.get<boxPlaceScript>())
+                previous->cantPlace();
+        }
+        selectedBoxPlace2 = cellRef;
+        cell->canPlace();
+        return;
     }
-    selectedBoxPlace2 = cellRef;
-    cell->canPlace();
-    return;
-  }
-  if (auto *chosen = selectedBoxPlace.get<boxPlaceScript>()) {
-    chosen->cantPlace();
-    selectedBoxPlace.reset();
-  }
+    if (auto* chosen = selectedBoxPlace.get<boxPlaceScript>()) {
+        chosen->cantPlace();
+        selectedBoxPlace.reset();
+    }
 }
 
 void containerScript::checkBoxPlace() {
-  if (auto *cell = selectedBoxPlace.get<boxPlaceScript>()) {
-    cbx::Vec3 at = cell->object().position();
-    boxPlaceVector = {at.x, kPlacedHeight, at.z};
-    moveToBoxPlace = true;
-    cell->empty = false; // no other container may choose it now
-    cell->cantPlace();
-    return;
-  }
-  moveToFirstPlace = true;
+    if (auto* cell = selectedBoxPlace.get<boxPlaceScript>()) {
+        cbx::Vec3 at = cell->object().position();
+        boxPlaceVector = {at.x, kPlacedHeight, at.z};
+        moveToBoxPlace = true;
+        cell->empty = false; // no other container may choose it now
+        cell->cantPlace();
+        return;
+    }
+    moveToFirstPlace = true;
 }
 
 void containerScript::fixedUpdate() {
-  if (moveToBoxPlace) {
-    object().setPosition(
-        cbx::moveTowards(object().position(), boxPlaceVector, kCellStep));
-    if (cbx::arrived(object().position(), boxPlaceVector))
-      land(*this);
-  }
-  if (moveToFirstPlace) {
-    object().setPosition(
-        cbx::moveTowards(object().position(), firstPlace, kDockStep));
-    if (cbx::arrived(object().position(), firstPlace)) {
-      if (auto *animator = object().get<cbx::Animator>())
-        animator->play("firstPlaced");
-      moveToFirstPlace = false;
+    if (moveToBoxPlace) {
+        object().setPosition(cbx::moveTowards(object().position(), boxPlaceVector, kCellStep));
+        if (cbx::arrived(object().position(), boxPlaceVector))
+            land(*this);
     }
-  }
+    if (moveToFirstPlace) {
+        object().setPosition(cbx::moveTowards(object().position(), firstPlace, kDockStep));
+        if (cbx::arrived(object().position(), firstPlace)) {
+            if (auto* animator = object().get<cbx::Animator>())
+                animator->play("firstPlaced");
+            moveToFirstPlace = false;
+        }
+    }
 }

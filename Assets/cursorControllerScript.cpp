@@ -6,13 +6,11 @@
 void cursorControllerScript::start() { engine().setCursorImage(cursor1); }
 
 void cursorControllerScript::update() {
-  if (engine().input().primaryWentDown())
-    engine().setCursorImage(cursor2);
-  if (engine().input().secondaryWentDown())
-    engine().setCursorImage(cursor1);
+    if (engine().input().primaryWentDown())
+        engine().setCursorImage(cursor2);
+    if (engine().input().secondaryWentDown())
+        engine().setCursorImage(cursor1);
 }
 
-void cursorControllerScript::onPointerDown() {
-  engine().setCursorImage(cursor2);
-}
+void cursorControllerScript::onPointerDown() { engine().setCursorImage(cursor2); }
 void cursorControllerScript::onPointerUp() { engine().setCursorImage(cursor1); }

@@ -5,12 +5,12 @@
 #include "platform/engine/Component.h"
 
 class cursorControllerScript : public cbx::Component {
-public:
-  std::string cursor1; // normal
-  std::string cursor2; // pressed
+  public:
+    std::string cursor1; // normal
+    std::string cursor2; // pressed
 
-  void start() override;
-  void update() override;
-  void onPointerDown() override;
-  void onPointerUp() override;
+    void start() override;
+    void update() override;
+    void onPointerDown() override;
+    void onPointerUp() override;
 };

@@ -9,10 +9,10 @@ constexpr int kShown = 6;
 void denemeScript::start() { startRoutine(baslaDeneme()); }
 
 cbx::Routine denemeScript::baslaDeneme() {
-  co_await cbx::wait(5.0);
-  for (int i = 0; i < kShown; ++i) {
-    if (i < static_cast<int>(efekt.size()) && efekt[i])
-      efekt[i]->setActive(true);
-    co_await cbx::wait(3.0);
-  }
+    co_await cbx::wait(5.0);
+    for (int i = 0; i < kShown; ++i) {
+        if (i < static_cast<int>(efekt.size()) && efekt[i])
+            efekt[i]->setActive(true);
+        co_await cbx::wait(3.0);
+    }
 }

@@ -7,10 +7,10 @@
 #include "platform/engine/Ref.h"
 
 class denemeScript : public cbx::Component {
-public:
-  std::vector<cbx::ObjectRef> efekt; // six are shown
-  void start() override;
+  public:
+    std::vector<cbx::ObjectRef> efekt; // six are shown
+    void start() override;
 
-private:
-  cbx::Routine baslaDeneme();
+  private:
+    cbx::Routine baslaDeneme();
 };

@@ -3,7 +3,7 @@
 #include "platform/engine/Component.h"
 
 class destroyAnyScript : public cbx::Component {
-public:
-  float destTime = 0.0f; // seconds, set in the scene
-  void start() override;
+  public:
+    float destTime = 0.0f; // seconds, set in the scene
+    void start() override;
 };

@@ -7,62 +7,62 @@
 #include "platform/engine/Object.h"
 
 void gameControllerScript::addToCheckList(cbx::ObjectRef container) {
-  same = false;
-  for (const auto &slot : checkList) {
-    if (slot && slot == container) {
-      same = true;
-      return;
+    same = false;
+    for (const auto& slot : checkList) {
+        if (slot && slot == container) {
+            same = true;
+            return;
+        }
     }
-  }
-  for (auto &slot : checkList) {
-    if (!slot) {
-      slot = container;
-      return;
+    for (auto& slot : checkList) {
+        if (!slot) {
+            slot = container;
+            return;
+        }
     }
-  }
-  // A full list drops the container; a later queueing or the whole-board check
-  // brings it.
+    // A full list drops the container; a later queueing or the whole-board check
+    // brings it.
 }
 
 void gameControllerScript::removeFromCheckList(cbx::ObjectRef contRemove) {
-  for (auto &slot : checkList) {
-    if (slot && slot == contRemove) {
-      slot.reset();
-      return;
+    for (auto& slot : checkList) {
+        if (slot && slot == contRemove) {
+            slot.reset();
+            return;
+        }
     }
-  }
 }
 
 void gameControllerScript::checkTheCheckList() {
-  emptyCounter = 0;
-  for (const auto &slot : checkList)
-    if (!slot)
-      ++emptyCounter;
-  if (checkingActive)
-    return; // the running examination calls again when it ends
-  if (emptyCounter < static_cast<std::int32_t>(checkList.size())) {
-    for (const auto &slot : checkList) {
-      if (auto *next = slot.get<containerScript>()) {
-        next->check();
+    emptyCounter = 0;
+    for (const auto& slot : checkList)
+        if (!slot)
+            ++emptyCounter;
+    if (checkingActive)
+        return; // the running examination calls again when it ends
+    if (emptyCounter < static_cast<std::int32_t>(checkList.size())) {
+        for (const auto& slot : checkList) {
+            if (auto* next = slot.get<containerScript>()) {
+                next->check();
+                return;
+            }
+        }
         return;
-      }
     }
-    return;
-  }
-  if (newPut)
-    checkAllOnScene();
+    if (newPut)
+        checkAllOnScene();
 }
 
 void gameControllerScript::checkAllOnScene() {
-  if (checkAllActive)
-    return;
-  checkAllActive = true;
-  engine().log("CHECK ALL");
-  newPut = false;
-  for (const auto &found : engine().findAllWithTag("container")) {
-    auto *container = found.get<containerScript>();
-    if (container && container->placed)
-      addToCheckList(found);
-  }
-  checkTheCheckList();
+    if (checkAllActive)
+        return;
+    checkAllActive = true;
+    engine().log("CHECK ALL");
+    newPut = false;
+    for (const auto& found : engine().findAllWithTag("container")) {
+        auto* container = found.get<containerScript>();
+        if (container && container->placed)
+            addToCheckList(found);
+    }
+    checkTheCheckList();
 }

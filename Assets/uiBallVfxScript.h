@@ -11,25 +11,25 @@ class Collider;
 }
 
 class uiBallVfxScript : public cbx::Component {
-public:
-  std::vector<cbx::ObjectRef> ballImgs; // one inactive image per colour index
-  cbx::ObjectRef target;
-  float halfZ = 0.0f;
-  float curveLimit = 0.0f;
-  float curveLR = 0.0f;
-  float destroySayac = 0.0f;
+  public:
+    std::vector<cbx::ObjectRef> ballImgs; // one inactive image per colour index
+    cbx::ObjectRef target;
+    float halfZ = 0.0f;
+    float curveLimit = 0.0f;
+    float curveLR = 0.0f;
+    float destroySayac = 0.0f;
 
-  void start() override;
-  void fixedUpdate() override;
-  void update() override;
-  void onTriggerEnter(cbx::Collider &other) override;
+    void start() override;
+    void fixedUpdate() override;
+    void update() override;
+    void onTriggerEnter(cbx::Collider& other) override;
 
-  void setBallImg(int color);
+    void setBallImg(int color);
 
-private:
-  void finish();
-  bool directMove = false;
-  // One icon is one point: a trigger contact and the timed finish in the same
-  // frame must not both count it.
-  bool finished = false;
+  private:
+    void finish();
+    bool directMove = false;
+    // One icon is one point: a trigger contact and the timed finish in the same
+    // frame must not both count it.
+    bool finished = false;
 };

@@ -5,7 +5,7 @@
 #include "platform/engine/Render.h"
 
 void vfxScript::start() {
-  if (auto *source = object().get<cbx::AudioSource>())
-    source->pitch = engine().random().range(0.9f, 1.1f);
-  engine().destroy(objectRef(), kLifetime);
+    if (auto* source = object().get<cbx::AudioSource>())
+        source->pitch = engine().random().range(0.9f, 1.1f);
+    engine().destroy(objectRef(), kLifetime);
 }

@@ -3,7 +3,7 @@
 #include "platform/engine/Component.h"
 
 class vfxScript : public cbx::Component {
-public:
-  void start() override;
-  static constexpr double kLifetime = 1.5;
+  public:
+    void start() override;
+    static constexpr double kLifetime = 1.5;
 };

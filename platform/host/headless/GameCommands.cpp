@@ -1,9 +1,10 @@
 #include "platform/host/headless/GameCommands.h"
 
+#include "platform/host/headless/PlayCommands.h"
 #include "platform/host/headless/ScriptRunner.h"
 
 namespace cbx::headless {
 
-void registerGameCommands(ScriptRunner& /*runner*/) {}
+void registerGameCommands(ScriptRunner& runner) { registerPlayCommands(runner); }
 
 } // namespace cbx::headless

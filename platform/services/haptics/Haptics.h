@@ -9,14 +9,14 @@ namespace cbx::services {
 
 enum class HapticPreset { LightImpact, SoftImpact };
 
-const char *hapticPresetName(HapticPreset preset);
+const char* hapticPresetName(HapticPreset preset);
 
 class Haptics {
-public:
-  virtual ~Haptics() = default;
-  virtual void play(HapticPreset preset) = 0;
-  void lightImpact() { play(HapticPreset::LightImpact); }
-  void softImpact() { play(HapticPreset::SoftImpact); }
+  public:
+    virtual ~Haptics() = default;
+    virtual void play(HapticPreset preset) = 0;
+    void lightImpact() { play(HapticPreset::LightImpact); }
+    void softImpact() { play(HapticPreset::SoftImpact); }
 };
 
 // The default outside the browser: no device to shake, so each preset becomes a
@@ -24,23 +24,23 @@ public:
 // ("haptic LightImpact") through `sink` when one is set (the desktop's verbose
 // mode).
 class LocalHaptics : public Haptics {
-public:
-  explicit LocalHaptics(std::function<void(const std::string &)> sink = {})
-      : sink_(std::move(sink)) {}
-  void play(HapticPreset preset) override;
-  int played() const { return played_; }
+  public:
+    explicit LocalHaptics(std::function<void(const std::string&)> sink = {})
+        : sink_(std::move(sink)) {}
+    void play(HapticPreset preset) override;
+    int played() const { return played_; }
 
-private:
-  std::function<void(const std::string &)> sink_;
-  int played_ = 0;
+  private:
+    std::function<void(const std::string&)> sink_;
+    int played_ = 0;
 };
 
 // Test double: remembers every preset in order.
 class RecordingHaptics : public Haptics {
-public:
-  void play(HapticPreset preset) override { calls.push_back(preset); }
-  int count(HapticPreset preset) const;
-  std::vector<HapticPreset> calls;
+  public:
+    void play(HapticPreset preset) override { calls.push_back(preset); }
+    int count(HapticPreset preset) const;
+    std::vector<HapticPreset> calls;
 };
 
 } // namespace cbx::services

@@ -1,0 +1,105 @@
+#include "platform/host/headless/PlayCommands.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/host/headless/ScriptRunner.h"
+#include "scene/DebugBoard.h"
+#include "scene/PointerPlay.h"
+
+namespace cbx::headless {
+
+namespace {
+
+// Dock contents given by debug-dock, handed to the scene when it starts.
+struct DockQueue {
+    std::vector<play::Contents> contents;
+};
+
+int indexArg(ScriptContext& ctx, const std::string& text, int last, const char* what) {
+    auto value = parseInteger(text);
+    if (!value || *value < 0 || *value > last)
+        ctx.fail(std::string(what) + " must be 0 to " + std::to_string(last) + ", got '" + text +
+                 "'");
+    return static_cast<int>(*value);
+}
+
+play::Contents contentsArg(ScriptContext& ctx, const std::string& text) {
+    std::string error;
+    auto contents = play::parseContents(text, error);
+    if (!contents)
+        ctx.fail(error);
+    return *contents;
+}
+
+play::FrameStep stepOf(ScriptContext& ctx) {
+    return [&ctx] { ctx.runFrames(1); };
+}
+
+void dragCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        ctx.fail("drag needs a dock and a cell: drag 0 7, or drag 0 none");
+    int dock = indexArg(ctx, args[0], 2, "drag: the dock");
+    std::optional<int> cell;
+    if (args[1] != "none")
+        cell = indexArg(ctx, args[1], 19, "drag: the cell");
+    std::string error;
+    if (!play::dragDock(ctx.engine(), dock, cell, stepOf(ctx), &error))
+        ctx.fail("drag: " + error);
+}
+
+void tapCellCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() != 1)
+        ctx.fail("tap-cell needs a cell: tap-cell 7");
+    int cell = indexArg(ctx, args[0], 19, "tap-cell: the cell");
+    std::string error;
+    if (!play::tapCell(ctx.engine(), cell, stepOf(ctx), &error))
+        ctx.fail("tap-cell: " + error);
+}
+
+void debugPutCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        ctx.fail("debug-put needs a cell and contents: debug-put 7 0:6,1:2");
+    int cell = indexArg(ctx, args[0], 19, "debug-put: the cell");
+    play::Contents contents = contentsArg(ctx, args[1]);
+    std::string error;
+    if (!play::putContainer(ctx.engine(), cell, contents, &error))
+        ctx.fail("debug-put: " + error);
+    ctx.runFrames(1); // its start-up places it and records it for the fail check
+}
+
+void debugDockCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
+    if (ctx.started())
+        ctx.fail("debug-dock must come before the level scene starts; move this line up");
+    if (args.empty())
+        ctx.fail("debug-dock needs contents, one per container: debug-dock 0:6 0:3");
+    auto& queue = ctx.data<DockQueue>();
+    for (const auto& arg : args)
+        queue.contents.push_back(contentsArg(ctx, arg));
+}
+
+} // namespace
+
+void registerPlayCommands(ScriptRunner& runner) {
+    runner.addCommand("drag", {true, dragCommand,
+                               "D C|none  drag dock container D (0-2) onto cell C (0-19), or "
+                               "release it off the board"});
+    runner.addCommand("tap-cell", {true, tapCellCommand, "C  press and release on cell C"});
+    runner.addCommand("debug-put",
+                      {true, debugPutCommand,
+                       "C F:N[,S:M]  test hook: a container PUT C with N of colour F (then M "
+                       "of S) standing on cell C"});
+    runner.addCommand("debug-dock",
+                      {false, debugDockCommand,
+                       "F:N[,S:M] ...  test hook: contents of the dock containers from the "
+                       "first group on (before start)"});
+    runner.afterStart([](ScriptContext& ctx) {
+        auto& queue = ctx.data<DockQueue>();
+        if (!queue.contents.empty())
+            play::addDockContents(ctx.engine(), queue.contents);
+    });
+}
+
+} // namespace cbx::headless

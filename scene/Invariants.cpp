@@ -1,0 +1,154 @@
+#include "scene/Invariants.h"
+
+#include <map>
+
+#include "Assets/ballScript.h"
+#include "Assets/boxPlaceScript.h"
+#include "Assets/containerScript.h"
+#include "Assets/gameControllerScript.h"
+#include "Assets/uiBallVfxScript.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+
+namespace cbx::play {
+
+namespace {
+constexpr float kSlotTolerance = 1e-3f;
+
+std::vector<containerScript*> containers(Engine& engine) {
+    std::vector<containerScript*> found;
+    for (const auto& object : engine.objects()) {
+        if (object->markedForDestroy())
+            continue;
+        if (auto* c = object->get<containerScript>())
+            found.push_back(c);
+    }
+    return found;
+}
+} // namespace
+
+bool atRest(Engine& engine) {
+    auto* game = engine.find("gameController").get<gameControllerScript>();
+    if (game) {
+        if (game->checkingActive)
+            return false;
+        for (const auto& slot : game->checkList)
+            if (slot)
+                return false;
+    }
+    for (const auto& object : engine.objects()) {
+        if (auto* ball = object->get<ballScript>(); ball && ball->moveToTarget)
+            return false;
+        if (object->get<uiBallVfxScript>())
+            return false;
+        if (auto* c = object->get<containerScript>()) {
+            if (object->markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
+                c->moveToFirstPlace || c->active || c->onCheck)
+                return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> boardFaults(Engine& engine) {
+    std::vector<std::string> faults;
+    std::map<const Object*, int> slotsHolding; // ball object -> number of slots naming it
+    std::map<const Object*, const Object*> cellOwner;
+    for (containerScript* c : containers(engine)) {
+        const std::string name = c->object().name;
+        int total = 0, ofFirst = 0, ofSecond = 0;
+        for (std::size_t s = 0; s < c->balls.size(); ++s) {
+            Object* ballObject = c->balls[s].get();
+            if (!ballObject || ballObject->markedForDestroy())
+                continue;
+            auto* ball = ballObject->get<ballScript>();
+            ++slotsHolding[ballObject];
+            ++total;
+            if (!ball) {
+                faults.push_back(name + " slot " + std::to_string(s) + " holds a non-ball");
+                continue;
+            }
+            if (ball->ballColor == c->firstColor)
+                ++ofFirst;
+            else if (ball->ballColor == c->secondColor)
+                ++ofSecond;
+            else
+                faults.push_back(name + " slot " + std::to_string(s) + " holds colour " +
+                                 std::to_string(ball->ballColor) + ", neither of its colours");
+            if (ballObject->parent() != &c->object())
+                faults.push_back(name + " slot " + std::to_string(s) +
+                                 " holds a ball that is not its child");
+            if (s < c->ballPlaces.size() && c->ballPlaces[s] &&
+                sqrMagnitude(ballObject->position() - c->ballPlaces[s]->position()) >
+                    kSlotTolerance * kSlotTolerance)
+                faults.push_back(name + " slot " + std::to_string(s) +
+                                 " holds a ball away from the slot");
+        }
+        if (total != c->firstColorCount + c->secondColorCount ||
+            (c->firstColorCount > 0 && ofFirst != c->firstColorCount) ||
+            (c->secondColorCount > 0 && ofSecond != c->secondColorCount))
+            faults.push_back(name + " counts " + std::to_string(c->firstColorCount) + "+" +
+                             std::to_string(c->secondColorCount) + " but its slots hold " +
+                             std::to_string(ofFirst) + "+" + std::to_string(ofSecond) + " of " +
+                             std::to_string(total));
+        if (c->placed) {
+            if (total == 0)
+                faults.push_back(name + " stands empty on the board");
+            Object* place = c->selectedBoxPlace.get();
+            if (!place) {
+                faults.push_back(name + " is placed on no cell");
+            } else {
+                auto [it, fresh] = cellOwner.emplace(place, &c->object());
+                if (!fresh)
+                    faults.push_back("cell " + place->name + " holds " + it->second->name +
+                                     " and " + name);
+                if (auto* cell = place->get<boxPlaceScript>(); cell && cell->empty)
+                    faults.push_back(name + " stands on cell " + place->name + " which reads free");
+            }
+        }
+    }
+    for (const auto& object : engine.objects()) {
+        if (object->markedForDestroy())
+            continue;
+        if (object->get<ballScript>()) {
+            auto it = slotsHolding.find(object.get());
+            int n = it == slotsHolding.end() ? 0 : it->second;
+            if (n != 1)
+                faults.push_back(
+                    "a ball of " +
+                    (object->parent() ? object->parent()->name : std::string("no container")) +
+                    " is held by " + std::to_string(n) + " slots");
+        }
+        if (auto* cell = object->get<boxPlaceScript>()) {
+            if (!cell->empty && !cell->locked && !cellOwner.count(object.get()))
+                faults.push_back("cell " + object->name + " reads taken with no container on it");
+        }
+    }
+    return faults;
+}
+
+std::vector<std::string> BallLedger::check(Engine& engine, std::int64_t bursts) {
+    std::vector<std::string> faults = boardFaults(engine);
+    std::set<std::uint64_t> now;
+    for (const auto& object : engine.objects())
+        if (!object->markedForDestroy() && object->get<ballScript>())
+            now.insert(object->serial());
+    if (!first_) {
+        std::int64_t gone = 0;
+        for (auto serial : balls_)
+            if (!now.count(serial))
+                ++gone;
+        std::int64_t burst = bursts - bursts_;
+        if (gone != burst)
+            faults.push_back(std::to_string(gone) + " balls left the board but " +
+                             std::to_string(burst) + " burst");
+        if (burst % 9 != 0)
+            faults.push_back(std::to_string(burst) + " balls burst, not a multiple of nine");
+    }
+    first_ = false;
+    balls_ = std::move(now);
+    bursts_ = bursts;
+    return faults;
+}
+
+} // namespace cbx::play

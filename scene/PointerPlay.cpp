@@ -1,0 +1,95 @@
+#include "scene/PointerPlay.h"
+
+#include "Assets/DragAndDrop.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "scene/DebugBoard.h"
+
+namespace cbx::play {
+
+namespace {
+constexpr int kDragFrames = 8;    // frames of pointer movement from the dock to the cell
+constexpr int kSettleFrames = 2;  // frames held over the cell so the highlight picks it
+constexpr float kOffBoard = 2.0f; // how far beyond the dock `drag D none` lets go
+
+bool failWith(std::string* error, std::string why) {
+    if (error)
+        *error = std::move(why);
+    return false;
+}
+} // namespace
+
+FrameStep frameStep(Engine& engine) {
+    return [&engine] { engine.frame(1.0 / 60.0); };
+}
+
+std::optional<Vec2> screenPointOf(Engine& engine, Vec3 world) {
+    Camera* camera = Camera::main(engine);
+    if (!camera)
+        return std::nullopt;
+    return camera->worldToScreenPoint(world, engine.screenSize());
+}
+
+bool dragDock(Engine& engine, int dock, std::optional<int> cellIdx, const FrameStep& step,
+              std::string* error) {
+    ObjectRef container = dockContainer(engine, dock);
+    if (!container)
+        return failWith(error,
+                        "no container waits at dock " + std::to_string(dock) + " (docks are 0-2)");
+    Camera* camera = Camera::main(engine);
+    if (!camera)
+        return failWith(error, "the scene has no main camera");
+    const Vec3 from = container->position();
+    // The drag plane is the one the handler builds at the press: through the container,
+    // facing the camera. The pointer is aimed so that the container, which floats one unit
+    // further along z than the pointer's plane point, ends over the cell.
+    const Plane plane = Plane::through(camera->object().forward(), from);
+    Vec3 goal;
+    if (cellIdx) {
+        ObjectRef target = cell(engine, *cellIdx);
+        if (!target)
+            return failWith(error,
+                            "there is no cell " + std::to_string(*cellIdx) + " (cells are 0-19)");
+        goal = target->position();
+    } else {
+        goal = from + Vec3(kOffBoard, 0.0f, 0.0f);
+    }
+    Vec3 aim{goal.x, 0.0f, goal.z - DragAndDrop::kHeldZOffset};
+    if (plane.normal.y != 0.0f)
+        aim.y =
+            -(plane.distance + plane.normal.x * aim.x + plane.normal.z * aim.z) / plane.normal.y;
+    const Vec2 start = camera->worldToScreenPoint(from, engine.screenSize());
+    const Vec2 end = camera->worldToScreenPoint(aim, engine.screenSize());
+
+    engine.input().pointerDown(start);
+    step();
+    for (int i = 1; i <= kDragFrames; ++i) {
+        float t = static_cast<float>(i) / kDragFrames;
+        engine.input().pointerMove(start + (end - start) * t);
+        step();
+    }
+    for (int i = 0; i < kSettleFrames; ++i) {
+        engine.input().pointerMove(end);
+        step();
+    }
+    engine.input().pointerUp(end);
+    step();
+    return true;
+}
+
+bool tapCell(Engine& engine, int cellIdx, const FrameStep& step, std::string* error) {
+    ObjectRef target = cell(engine, cellIdx);
+    if (!target)
+        return failWith(error, "there is no cell " + std::to_string(cellIdx) + " (cells are 0-19)");
+    auto point = screenPointOf(engine, target->position());
+    if (!point)
+        return failWith(error, "the scene has no main camera");
+    engine.input().pointerDown(*point);
+    step();
+    engine.input().pointerUp(*point);
+    step();
+    return true;
+}
+
+} // namespace cbx::play

@@ -1,0 +1,34 @@
+#pragma once
+// Moves made the way a player makes them: pointer presses, drags and releases at screen
+// points computed from the main camera, with frames run in between. The script commands, the
+// bot and the tests all play through here.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/engine/Math.h"
+
+namespace cbx {
+class Engine;
+}
+
+namespace cbx::play {
+
+// Runs one frame of game time (1/60 s headless).
+using FrameStep = std::function<void()>;
+FrameStep frameStep(Engine& engine);
+
+// The screen point of a world position through the main camera (nullopt without a camera).
+std::optional<Vec2> screenPointOf(Engine& engine, Vec3 world);
+
+// Presses on the container at dock position `dock`, drags it over several frames until the
+// held container floats over cell `cell` (nullopt: a little way off the board instead) and
+// releases. Returns false, with the reason in `error`, when there is no such container or
+// cell or no camera.
+bool dragDock(Engine& engine, int dock, std::optional<int> cell, const FrameStep& step,
+              std::string* error = nullptr);
+
+// Presses and releases on cell `cell`.
+bool tapCell(Engine& engine, int cell, const FrameStep& step, std::string* error = nullptr);
+
+} // namespace cbx::play
