@@ -1,12 +1,166 @@
 #include "platform/host/headless/Autoplay.h"
 
+#include <chrono>
 #include <iostream>
+#include <memory>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "Assets/boxPlaceScript.h"
+#include "Assets/containerScript.h"
+#include "Assets/gameControllerScript.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Physics.h"
+#include "platform/services/haptics/Haptics.h"
+#include "scene/DebugBoard.h"
+#include "scene/Invariants.h"
+#include "scene/PointerPlay.h"
 
 namespace cbx::headless {
 
-int runAutoplay(const HeadlessOptions& /*options*/, cbx::Engine& /*engine*/) {
-    std::cerr << "autoplay: no bot in this build\n";
-    return 1;
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kGameTimeLimit = 3600.0; // a level that has neither ended by then is stuck
+constexpr float kNeighbourRadius = 1.5f;
+constexpr float kPlacedHeight = 0.44f;
+
+struct Move {
+    int dock = -1;
+    int cell = -1;
+    int score = -1;
+};
+
+// How many balls of the container's colours stand within reach of the cell.
+int moveScore(Engine& engine, const containerScript& held, Vec3 cellAt) {
+    int score = 0;
+    for (Collider* collider :
+         engine.physics().overlapSphere({cellAt.x, kPlacedHeight, cellAt.z}, kNeighbourRadius)) {
+        auto* n = collider->object().get<containerScript>();
+        if (!n || !n->placed)
+            continue;
+        if (held.firstColorCount > 0) {
+            if (n->firstColor == held.firstColor)
+                score += n->firstColorCount;
+            if (n->secondColor == held.firstColor)
+                score += n->secondColorCount;
+        }
+        if (held.secondColorCount > 0) {
+            if (n->firstColor == held.secondColor)
+                score += n->firstColorCount;
+            if (n->secondColor == held.secondColor)
+                score += n->secondColorCount;
+        }
+    }
+    return score;
+}
+
+// The greedy choice: the dock container and free cell with the most neighbouring balls of
+// its colours; ties go to the lower dock, then the lower cell, so a seed replays exactly.
+std::optional<Move> chooseMove(Engine& engine) {
+    std::optional<Move> best;
+    for (int dock = 0; dock < 3; ++dock) {
+        ObjectRef container = play::dockContainer(engine, dock);
+        auto* held = container.get<containerScript>();
+        if (!held || held->moveToFirstPlace)
+            continue;
+        for (int cellIdx = 0; cellIdx < 20; ++cellIdx) {
+            ObjectRef target = play::cell(engine, cellIdx);
+            auto* place = target.get<boxPlaceScript>();
+            if (!place || !place->empty || place->locked)
+                continue;
+            int score = moveScore(engine, *held, target->position());
+            if (!best || score > best->score)
+                best = Move{dock, cellIdx, score};
+        }
+    }
+    return best;
+}
+
+bool failed(gameControllerScript& game) {
+    return game.levelFailed || (game.levelFailUi && game.levelFailUi->activeSelf());
+}
+
+} // namespace
+
+int runAutoplay(const HeadlessOptions& options, Engine& engine) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto haptics = std::make_shared<services::RecordingHaptics>();
+    engine.services().haptics = haptics;
+    engine.loadSceneNow("levelScene");
+    auto* game = play::controller(engine);
+    if (!game) {
+        std::cerr << "autoplay: the level scene has no game controller\n";
+        return 1;
+    }
+    const std::int32_t level = engine.prefs().getInt("level");
+    auto step = play::frameStep(engine);
+    play::BallLedger ledger;
+    int moves = 0;
+    bool stuck = false;
+
+    auto ended = [&] {
+        game = play::controller(engine);
+        return !game || game->levelWon || failed(*game);
+    };
+    auto settle = [&] {
+        while (!ended() && !play::atRest(engine) && engine.time() < kGameTimeLimit)
+            step();
+    };
+    auto checkInvariants = [&]() -> bool {
+        auto faults = ledger.check(engine, haptics->count(services::HapticPreset::SoftImpact));
+        for (const auto& fault : faults)
+            std::cerr << "autoplay: invariant broken after move " << moves << ": " << fault << '\n';
+        return faults.empty();
+    };
+
+    settle();
+    if (!checkInvariants())
+        return 2;
+    while (!ended()) {
+        if (engine.time() >= kGameTimeLimit) {
+            stuck = true;
+            break;
+        }
+        std::optional<Move> move = chooseMove(engine);
+        if (!move) {
+            step(); // nothing to play yet: a dock group or the fail check is on its way
+            continue;
+        }
+        std::string error;
+        if (!play::dragDock(engine, move->dock, move->cell, step, &error)) {
+            std::cerr << "autoplay: " << error << '\n';
+            return 1;
+        }
+        ++moves;
+        settle();
+        if (ended())
+            break;
+        if (!checkInvariants())
+            return 2;
+    }
+
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    nlohmann::json line;
+    line["seed"] = options.seed;
+    line["level"] = level;
+    line["won"] = game && game->levelWon;
+    line["failed"] = game && failed(*game);
+    line["score"] = game ? game->score : 0;
+    line["target"] = game ? game->target : 0;
+    line["moves"] = moves;
+    line["game_seconds"] = engine.time();
+    line["wall_seconds"] = wall;
+    std::cout << line.dump() << std::endl;
+    if (stuck) {
+        std::cerr << "autoplay: the level neither ended nor offered a move within "
+                  << kGameTimeLimit << " s of game time\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace cbx::headless
