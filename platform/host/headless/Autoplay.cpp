@@ -22,7 +22,6 @@ namespace cbx::headless {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
 constexpr double kGameTimeLimit = 3600.0; // a level that has neither ended by then is stuck
 constexpr float kNeighbourRadius = 1.5f;
 constexpr float kPlacedHeight = 0.44f;
