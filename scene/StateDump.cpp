@@ -1,14 +1,158 @@
 #include "scene/StateDump.h"
 
+#include <map>
+
+#include "Assets/ballScript.h"
+#include "Assets/boxPlaceScript.h"
+#include "Assets/containerScript.h"
+#include "Assets/gameControllerScript.h"
+#include "Assets/levelControllerScript.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/analytics/Analytics.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::map<std::string, std::function<bool(cbx::Engine&)>>& probes() {
+    static std::map<std::string, std::function<bool(cbx::Engine&)>> table;
+    return table;
+}
+
+json nameOrNull(const cbx::ObjectRef& ref) {
+    if (cbx::Object* o = ref.get()) return o->name;
+    return nullptr;
+}
+
+bool shown(const cbx::ObjectRef& ref) { return ref && ref->activeInHierarchy(); }
+
+bool flag(const cbx::ObjectRef& ref, const char* name) {
+    auto* animator = ref.get<cbx::Animator>();
+    return animator && animator->getBool(name);
+}
+
+int cellIndex(const levelControllerScript* layout, const cbx::ObjectRef& cell) {
+    if (!layout || !cell) return -1;
+    for (std::size_t i = 0; i < layout->places.size(); ++i)
+        if (layout->places[i] == cell) return static_cast<int>(i);
+    return -1;
+}
+
+const char* cellState(const boxPlaceScript& cell) {
+    if (cell.lockedFull) return "removed";
+    if (cell.locked) return cell.rwLocked ? "ad-locked" : "score-locked";
+    return cell.empty ? "free" : "taken";
+}
+
+std::string where(const containerScript& c, const gameControllerScript* game,
+                  const levelControllerScript* layout) {
+    if (c.placed) return "cell" + std::to_string(cellIndex(layout, c.selectedBoxPlace));
+    if (c.active) return "held";
+    if (c.moveToBoxPlace) return "moving";
+    if (game) {
+        for (std::size_t i = 0; i < game->contFirstPlace.size(); ++i)
+            if (cbx::arrived(game->contFirstPlace[i], c.firstPlace))
+                return "dock" + std::to_string(i);
+    }
+    return "dock?";
+}
+
+json containerJson(const cbx::Object& object, const containerScript& c,
+                   const gameControllerScript* game, const levelControllerScript* layout) {
+    json slots = json::array();
+    for (const auto& slot : c.balls) {
+        if (auto* ball = slot.get<ballScript>())
+            slots.push_back(ball->ballColor);
+        else
+            slots.push_back(nullptr);
+    }
+    return {{"name", object.name},
+            {"where", where(c, game, layout)},
+            {"placed", c.placed},
+            {"firstColor", c.firstColor},
+            {"firstColorCount", c.firstColorCount},
+            {"secondColor", c.secondColor},
+            {"secondColorCount", c.secondColorCount},
+            {"slots", slots}};
+}
+
+} // namespace
+
+void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&)> probe) {
+    probes()[key] = std::move(probe);
+}
 
 nlohmann::json dumpState(cbx::Engine& engine) {
-    nlohmann::json state;
+    json state;
     state["time"] = engine.time();
     state["frame"] = engine.frameCount();
     state["level"] = engine.prefs().getInt("level");
     state["coin"] = engine.prefs().getFloat("coin");
     state["propeller"] = engine.prefs().getInt("propeller");
+
+    auto* game = engine.find("gameController").get<gameControllerScript>();
+    auto* layout = engine.find("levelController").get<levelControllerScript>();
+    state["score"] = game ? json(game->score) : json(nullptr);
+    state["target"] = game ? json(game->target) : json(nullptr);
+    state["won"] = game && game->levelWon;
+    state["failed"] = game && game->levelFailed;
+    state["unlockedPlacesCount"] = game ? json(game->unlockedPlacesCount) : json(nullptr);
+    state["checkingActive"] = game && game->checkingActive;
+
+    json cells = json::array();
+    if (layout) {
+        for (std::size_t i = 0; i < layout->places.size(); ++i) {
+            auto* cell = layout->places[i].get<boxPlaceScript>();
+            if (!cell) continue;
+            json occupant = nullptr;
+            for (const auto& ref : engine.findAllWithTag("container")) {
+                auto* c = ref.get<containerScript>();
+                if (c && c->placed && c->selectedBoxPlace == layout->places[i])
+                    occupant = ref->name;
+            }
+            cells.push_back({{"index", i},
+                             {"state", cellState(*cell)},
+                             {"lockScore", cell->lockScore},
+                             {"container", occupant}});
+        }
+    }
+    state["cells"] = cells;
+
+    json containers = json::array();
+    for (const auto& ref : engine.findAllWithTag("container")) {
+        cbx::Object* object = ref.get();
+        auto* c = ref.get<containerScript>();
+        if (object && c && !object->markedForDestroy())
+            containers.push_back(containerJson(*object, *c, game, layout));
+    }
+    state["containers"] = containers;
+
+    json checkList = json::array();
+    if (game)
+        for (const auto& slot : game->checkList) checkList.push_back(nameOrNull(slot));
+    state["checkList"] = checkList;
+
+    json windows;
+    if (game) {
+        windows["levelWon"] = shown(game->levelWonUi);
+        const bool failShown = shown(game->levelFailUi) && !flag(game->levelFailUi, "down");
+        const bool second = flag(game->levelFailUi, "secondWindow");
+        windows["levelFailed"] = failShown && !second;
+        windows["levelFailedSecond"] = failShown && second;
+        windows["shop"] = shown(game->shopPage) && !flag(game->shopPage, "down");
+        windows["claim"] = shown(game->propellerClaimWindow);
+    }
+    for (const char* key : {"levelWon", "levelFailed", "levelFailedSecond", "shop", "bought",
+                            "claim", "notice", "adCard", "storeCard", "review"})
+        if (!windows.contains(key)) windows[key] = false;
+    for (const auto& [key, probe] : probes()) windows[key] = probe && probe(engine);
+    state["windows"] = windows;
+
     state["log"] = engine.log().takeNew();
+    json events = json::array();
+    if (auto* a = cbx::services::analytics(engine))
+        for (auto& e : a->takeNew()) events.push_back(std::move(e));
+    state["analytics"] = events;
     return state;
 }

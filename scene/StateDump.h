@@ -1,5 +1,8 @@
 #pragma once
 // The headless state line: one JSON object describing what a player would see.
+#include <functional>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 namespace cbx {
@@ -7,3 +10,8 @@ class Engine;
 }
 
 nlohmann::json dumpState(cbx::Engine& engine);
+
+// A window the dump reports under "windows" (key: bought, notice, adCard, storeCard, review,
+// ...): the probe says whether it is in view. Features register theirs once; a key without a
+// probe reads false. A later registration under the same key replaces the earlier one.
+void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&)> probe);

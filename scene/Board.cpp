@@ -1,0 +1,133 @@
+#include <cmath>
+
+#include "Assets/boxPlaceScript.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Physics.h"
+#include "scene/SceneParts.h"
+
+namespace scene {
+
+cbx::Vec3 cellPosition(int index) {
+    const int row = index / kColumns;
+    const int column = index % kColumns;
+    return {(static_cast<float>(column) - 1.5f) * kCellSpacing, 0.0f,
+            kRowZ0 - static_cast<float>(row) * kCellSpacing};
+}
+
+cbx::Vec3 dockPosition(int index) {
+    return {(static_cast<float>(index) - 1.0f) * kDockSpacing, kPlacedY, kDockZ};
+}
+
+namespace {
+
+void buildCamera(cbx::Engine& engine, LevelScene& scene) {
+    cbx::Object& camera = engine.createObject("Main Camera");
+    camera.tag = "MainCamera";
+    // Straight down on the board, screen-up along +z: rows 0-3 at the top, the docks below,
+    // the score target under the score bar.
+    camera.localPosition = {0.0f, 12.5f, 1.7f};
+    camera.localRotation = glm::angleAxis(glm::radians(90.0f), cbx::Vec3(1.0f, 0.0f, 0.0f));
+    camera.add<cbx::Camera>().fieldOfView = 60.0f;
+    scene.camera = camera.ref();
+}
+
+cbx::AnimClip unlockClip() {
+    cbx::AnimClip clip;
+    clip.duration = 0.35;
+    // The code leaves the lock pictures on; the animation takes them away with a small pop.
+    clip.apply = [](cbx::Object& cell, float t) {
+        for (const char* name : {"lockImg", "lockScoreText", "rwImg"})
+            if (cbx::Object* child = cell.child(name)) child->setActive(false);
+        if (cbx::Object* floor = cell.child("placeIn"))
+            floor->localScale = cbx::Vec3(1.0f + 0.12f * std::sin(3.14159265f * t), 1.0f,
+                                          1.0f + 0.12f * std::sin(3.14159265f * t));
+    };
+    return clip;
+}
+
+void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
+    cbx::Object& cell = engine.createObject("cell " + std::to_string(index));
+    cell.localPosition = cellPosition(index);
+    cbx::Collider::box(cell, {1.1f, 0.2f, 1.1f});
+    cell.add<cbx::Animator>().addState("boxPlaceUnlockAnim", unlockClip());
+
+    cbx::Object& floor = engine.createObject("placeIn", cell.ref());
+    floor.localScale = {1.1f, 0.1f, 1.1f};
+    auto& floorMesh = floor.add<cbx::MeshRenderer>();
+    floorMesh.mesh = cbx::Mesh::Box;
+    floorMesh.material = cellMaterials()[0];
+
+    cbx::Object& lock = engine.createObject("lockImg", cell.ref());
+    lock.localPosition = {0.0f, 0.12f, 0.15f};
+    lock.localScale = cbx::Vec3(0.45f);
+    auto& lockMesh = lock.add<cbx::MeshRenderer>();
+    lockMesh.mesh = cbx::Mesh::Quad;
+    lockMesh.material = cbx::makeMaterial("padlock", {0.95f, 0.8f, 0.3f, 1.0f});
+
+    cbx::Object& lockText = engine.createObject("lockScoreText", cell.ref());
+    lockText.localPosition = {0.0f, 0.15f, -0.25f};
+    lockText.add<cbx::WorldText>().height = 0.32f;
+
+    cbx::Object& rw = engine.createObject("rwImg", cell.ref());
+    rw.localPosition = {0.0f, 0.12f, 0.0f};
+    rw.localScale = cbx::Vec3(0.6f);
+    auto& rwMesh = rw.add<cbx::MeshRenderer>();
+    rwMesh.mesh = cbx::Mesh::Quad;
+    rwMesh.material = cbx::makeMaterial("ad picture", {0.35f, 0.8f, 0.45f, 1.0f});
+
+    auto& place = cell.add<boxPlaceScript>();
+    place.placeIn = floor.ref();
+    place.mats = cellMaterials();
+    scene.cells.push_back(cell.ref());
+}
+
+} // namespace
+
+void buildBoard(cbx::Engine& engine, LevelScene& scene) {
+    buildCamera(engine, scene);
+
+    // The ground is only looked at: without a collider the held container's ray sees cells only.
+    cbx::Object& ground = engine.createObject("ground");
+    ground.localPosition = {0.0f, -0.1f, 0.4f};
+    ground.localScale = {5.6f, 0.1f, 7.0f};
+    auto& groundMesh = ground.add<cbx::MeshRenderer>();
+    groundMesh.mesh = cbx::Mesh::Box;
+    groundMesh.material = cbx::makeMaterial("board", {0.16f, 0.19f, 0.24f, 1.0f});
+
+    for (int i = 0; i < kCellCount; ++i) buildCell(engine, scene, i);
+
+    for (int i = 0; i < 3; ++i) {
+        cbx::Object& dock = engine.createObject("dock " + std::to_string(i));
+        dock.localPosition = dockPosition(i) - cbx::Vec3(0.0f, kPlacedY + 0.05f, 0.0f);
+        dock.localScale = {1.2f, 0.05f, 1.2f};
+        auto& mesh = dock.add<cbx::MeshRenderer>();
+        mesh.mesh = cbx::Mesh::Box;
+        mesh.material = cbx::makeMaterial("dock", {0.22f, 0.26f, 0.32f, 1.0f});
+        scene.docks.push_back(dock.ref());
+    }
+
+    cbx::Object& target = engine.createObject("targetImg");
+    target.tag = "Finish";
+    target.localPosition = kTargetPosition;
+    auto& trigger = cbx::Collider::box(target, {1.6f, 2.0f, 0.8f});
+    trigger.isTrigger = true;
+    trigger.layer = cbx::layers::kIgnoreRaycast;
+    auto& targetMesh = target.add<cbx::MeshRenderer>();
+    targetMesh.mesh = cbx::Mesh::Sphere;
+    targetMesh.material = cbx::makeMaterial("score target", {1.0f, 0.85f, 0.3f, 1.0f});
+    cbx::AnimClip count;
+    count.duration = 0.2;
+    count.apply = [](cbx::Object& o, float t) {
+        o.localScale = cbx::Vec3(1.0f + 0.25f * std::sin(3.14159265f * t));
+    };
+    target.add<cbx::Animator>().addState("uiTargetCountAnim", count);
+    scene.targetImg = target.ref();
+
+    cbx::Object& launch = engine.createObject("propellerPlace");
+    launch.localPosition = kPropellerLaunch;
+    scene.propellerPlace = launch.ref();
+}
+
+} // namespace scene

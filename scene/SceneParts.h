@@ -1,0 +1,125 @@
+#pragma once
+// The pieces the level scene is built from. Scenes.cpp builds "levelScene" in this order:
+// palette, board (camera, cells, docks, score target), templates, HUD, windows, controllers,
+// level boxes, then the feature hooks (Hook*.cpp), which may add components and controls to
+// the objects gathered in LevelScene.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Render.h"
+
+namespace cbx {
+class Engine;
+class Object;
+} // namespace cbx
+
+namespace scene {
+
+// --- board geometry (world units; y up, the board in the x-z plane, row 0 at the far end) ---
+inline constexpr int kRows = 5;
+inline constexpr int kColumns = 4;
+inline constexpr int kCellCount = kRows * kColumns;
+// Cell centres 1.2 apart with containers 0.9 wide: the 1.5 sphere around a container reaches
+// the colliders of the eight cells around it (diagonal gap 1.06) but not two cells away (1.95).
+inline constexpr float kCellSpacing = 1.2f;
+inline constexpr float kContainerSize = 0.9f;
+inline constexpr float kRowZ0 = 2.8f; // z of row 0; rows step toward -z
+inline constexpr float kPlacedY = 0.44f;
+inline constexpr float kDockZ = -4.0f;
+inline constexpr float kDockSpacing = 1.6f;
+inline constexpr int kColorCount = 8;
+inline constexpr int kBallSlots = 9;
+// The longest neighbour lists: more than the eight neighbours a container can have.
+inline constexpr int kNeighbourListLength = 10;
+// Every cell can hold a container.
+inline constexpr int kCheckListLength = 24;
+inline constexpr int kFailCheckListLength = 20;
+inline constexpr int kLevelBoxCount = 16;
+
+cbx::Vec3 cellPosition(int index);
+cbx::Vec3 dockPosition(int index);
+inline const cbx::Vec3 kTargetPosition{0.0f, 0.5f, 7.8f};  // beyond z = 7
+inline const cbx::Vec3 kPropellerLaunch{-2.6f, 1.5f, -5.4f}; // outside the rows' z span
+
+// The ball colours (Okabe-Ito based, colour-blind friendly), each with its symbol index.
+const std::array<cbx::MaterialRef, kColorCount>& ballMaterials();
+// Cell floors: normal, highlight, locked.
+const std::array<cbx::MaterialRef, 3>& cellMaterials();
+
+// Everything the parts share while the scene is built. References only: the engine owns the
+// objects.
+struct LevelScene {
+    cbx::ObjectRef camera;
+    std::vector<cbx::ObjectRef> cells;  // 20, index order
+    std::vector<cbx::ObjectRef> docks;  // 3 markers at the dock positions
+    cbx::ObjectRef targetImg;
+    cbx::ObjectRef propellerPlace;
+    cbx::Prefab containerPref;
+    cbx::Prefab ballPref;
+    cbx::Prefab propellerPref;
+
+    cbx::ObjectRef canvas; // the UI root
+    cbx::ObjectRef levelBanner, bar, barText, coinText, coinIcon;
+    cbx::ObjectRef propellerButton, propellerCount, propellerBuyLabel;
+    cbx::ObjectRef shopButton;
+
+    cbx::ObjectRef levelWonWindow, levelWinCoinText, multiplierGotText, multiplierBar;
+    cbx::ObjectRef levelFailWindow, levelFailFirstPage, levelFailSecondPage;
+    cbx::ObjectRef levelFailBarText, levelFailBar;
+    cbx::ObjectRef shopPage, shopCoinText;
+    cbx::ObjectRef propellerClaimWindow;
+    cbx::ObjectRef confetti, finStopper;
+
+    cbx::ObjectRef gameController, levelController, maxAds, reviewController, shop;
+    std::vector<cbx::ObjectRef> tutorialHints; // the chain, first one active
+    std::vector<cbx::ObjectRef> levelBoxes;    // kLevelBoxCount entries, empty where none
+};
+
+// Parts, in build order.
+void buildBoard(cbx::Engine& engine, LevelScene& scene);
+cbx::Prefab makeBallTemplate();
+cbx::Prefab makeContainerTemplate(const cbx::Prefab& ball);
+void buildHud(cbx::Engine& engine, LevelScene& scene);
+void buildWindows(cbx::Engine& engine, LevelScene& scene);
+void buildControllers(cbx::Engine& engine, LevelScene& scene);
+void buildLevelBoxes(cbx::Engine& engine, LevelScene& scene);
+
+// A UI rectangle under `parent` (the screen when empty).
+cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
+                    cbx::Vec2 anchor, cbx::Vec2 offset, cbx::Vec2 size);
+// A button with a label; `id` is the name scripts press it by.
+cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
+                      const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,
+                      cbx::Vec2 size, std::function<void()> onClick);
+
+// Feature hooks, run last, one file each (scene/Hook*.cpp) so each feature owns its own:
+void hookPlay(cbx::Engine& engine, LevelScene& scene);      // icon, effects, cursor
+void hookPropeller(cbx::Engine& engine, LevelScene& scene); // claim window extras
+cbx::Prefab makePropellerTemplate();                          // HookPropeller.cpp
+void hookAds(cbx::Engine& engine, LevelScene& scene);       // maxAdsScript, ad card
+void hookShop(cbx::Engine& engine, LevelScene& scene);      // shopScript, multiplier, packs
+void hookReview(cbx::Engine& engine, LevelScene& scene);    // reviewManagerScript
+void hookTutorial(cbx::Engine& engine, LevelScene& scene);  // tutorialScript on the hints
+// Called by the templates on every build (HookPlay.cpp): the ball's effects, icon, sound and
+// animations, the container's extras.
+void decorateBall(cbx::Engine& engine, cbx::Object& ball);
+void decorateContainer(cbx::Engine& engine, cbx::Object& container);
+
+// The level box table: one entry per container that starts on the board.
+struct StartContainer {
+    int level;
+    int cell;
+    std::int32_t firstColor;
+    std::int32_t firstCount;
+    std::int32_t secondColor;
+    std::int32_t secondCount;
+};
+const std::vector<StartContainer>& levelBoxTable();
+
+} // namespace scene
