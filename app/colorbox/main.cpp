@@ -4,6 +4,9 @@
 #include "platform/host/headless/GameCommands.h"
 #include "platform/host/headless/Headless.h"
 #include "platform/host/headless/ScriptRunner.h"
+#ifdef COLORBOX_WITH_SCREEN
+#include "platform/host/desktop/Desktop.h"
+#endif
 
 int main(int argc, char** argv) {
     using namespace cbx::headless;
@@ -17,6 +20,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->headless) {
+#ifdef COLORBOX_WITH_SCREEN
+        if (cbx::desktop::wantsWindow(*options))
+            return cbx::desktop::runDesktop(*options);
+#endif
         std::cerr << "colorbox: no window host in this build yet; running headless\n";
     }
     return runHeadless(*options);

@@ -1,0 +1,77 @@
+# The renderer (platform/render), the desktop window host (platform/host/desktop) and the web
+# build (platform/host/web, page in app/web). Included from the top-level CMakeLists.txt.
+file(GLOB COLORBOX_RENDER_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/render/*.cpp")
+set(COLORBOX_STB_INCLUDE "/usr/include/stb")
+if(NOT EXISTS "${COLORBOX_STB_INCLUDE}/stb_truetype.h")
+    if(EMSCRIPTEN OR COLORBOX_WITH_SCREEN)
+        message(FATAL_ERROR "stb_truetype.h is missing from /usr/include/stb: run scripts/setup (it installs libstb-dev)")
+    endif()
+endif()
+
+if(EMSCRIPTEN)
+    set(COLORBOX_WEB_OUTPUT_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page, colorbox.js and colorbox.wasm go")
+    file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp")
+    add_executable(colorbox_web ${COLORBOX_RENDER_SOURCES} ${COLORBOX_WEB_SOURCES})
+    target_link_libraries(colorbox_web PRIVATE colorbox_game)
+    target_include_directories(colorbox_web SYSTEM PRIVATE "${COLORBOX_STB_INCLUDE}")
+    target_compile_definitions(colorbox_web PRIVATE COLORBOX_ASSET_DIR="/assets")
+    set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
+    target_link_options(colorbox_web PRIVATE
+        -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+        -sALLOW_MEMORY_GROWTH=1
+        -sENVIRONMENT=web
+        -sEXPORTED_FUNCTIONS=_main,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+        -lopenal
+        "--embed-file=${font}@/assets/fonts/DejaVuSans-Bold.ttf")
+    set_target_properties(colorbox_web PROPERTIES
+        OUTPUT_NAME colorbox
+        SUFFIX ".js"
+        LINK_DEPENDS "${font}"
+        RUNTIME_OUTPUT_DIRECTORY "${COLORBOX_WEB_OUTPUT_DIR}")
+    add_custom_command(TARGET colorbox_web POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"
+        COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
+    return()
+endif()
+
+if(NOT COLORBOX_WITH_SCREEN)
+    return()
+endif()
+
+find_package(glfw3 REQUIRED)
+find_package(OpenAL REQUIRED)
+find_library(COLORBOX_GLES_LIBRARY GLESv2 REQUIRED)
+find_library(COLORBOX_EGL_LIBRARY EGL REQUIRED)
+
+file(GLOB COLORBOX_DESKTOP_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/desktop/*.cpp")
+add_library(colorbox_render STATIC ${COLORBOX_RENDER_SOURCES} ${COLORBOX_DESKTOP_SOURCES})
+target_include_directories(colorbox_render SYSTEM PUBLIC "${COLORBOX_STB_INCLUDE}" ${OPENAL_INCLUDE_DIR})
+target_compile_definitions(colorbox_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+target_link_libraries(colorbox_render PUBLIC colorbox_host glfw ${COLORBOX_GLES_LIBRARY} ${COLORBOX_EGL_LIBRARY} ${OPENAL_LIBRARY})
+
+if(TARGET colorbox)
+    target_link_libraries(colorbox PRIVATE colorbox_render)
+    target_compile_definitions(colorbox PRIVATE COLORBOX_WITH_SCREEN=1)
+endif()
+
+# tests/screen draws real frames: it runs under a virtual X server when xvfb-run is there.
+file(GLOB COLORBOX_SCREEN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/screen/*.cpp")
+if(COLORBOX_BUILD_TESTS AND COLORBOX_SCREEN_TEST_SOURCES)
+    add_executable(test_screen ${COLORBOX_SCREEN_TEST_SOURCES})
+    target_link_libraries(test_screen PRIVATE GTest::gtest_main colorbox_render)
+    target_compile_definitions(test_screen PRIVATE COLORBOX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+                                                   COLORBOX_BUILD_DIR="${CMAKE_BINARY_DIR}")
+    set_target_properties(test_screen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/tests")
+    find_program(COLORBOX_XVFB_RUN xvfb-run)
+    if(COLORBOX_XVFB_RUN)
+        add_test(NAME screen.desktop
+                 COMMAND "${COLORBOX_XVFB_RUN}" -a -s "-screen 0 1280x1024x24" "$<TARGET_FILE:test_screen>"
+                 WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+        # Mesa and the X libraries keep caches until exit that LeakSanitizer would report.
+        set_tests_properties(screen.desktop PROPERTIES LABELS screen RESOURCE_LOCK xvfb TIMEOUT 300
+            ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:halt_on_error=1;LIBGL_ALWAYS_SOFTWARE=1")
+    else()
+        message(STATUS "Colorbox: xvfb-run not found; the desktop screen test is not run (scripts/setup installs xvfb)")
+    endif()
+endif()

@@ -1,0 +1,20 @@
+# Header-only dependencies for the Emscripten build. /usr/include must stay off the include
+# path (its libc headers would shadow Emscripten's own), so a build folder holds links to just
+# the libraries used, and that folder is the include path.
+set(COLORBOX_WEB_INCLUDE "${CMAKE_BINARY_DIR}/web-include")
+file(MAKE_DIRECTORY "${COLORBOX_WEB_INCLUDE}")
+foreach(lib glm nlohmann)
+    if(NOT EXISTS "/usr/include/${lib}")
+        message(FATAL_ERROR "/usr/include/${lib} is missing: run scripts/setup (it installs libglm-dev and nlohmann-json3-dev)")
+    endif()
+    if(NOT EXISTS "${COLORBOX_WEB_INCLUDE}/${lib}")
+        file(CREATE_LINK "/usr/include/${lib}" "${COLORBOX_WEB_INCLUDE}/${lib}" SYMBOLIC)
+    endif()
+endforeach()
+
+add_library(glm::glm INTERFACE IMPORTED)
+target_include_directories(glm::glm SYSTEM INTERFACE "${COLORBOX_WEB_INCLUDE}")
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${COLORBOX_WEB_INCLUDE}")
+# The page runs on one thread; nothing to link.
+add_library(Threads::Threads INTERFACE IMPORTED)

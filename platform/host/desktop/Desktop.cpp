@@ -1,0 +1,90 @@
+#include "platform/host/desktop/Desktop.h"
+
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <system_error>
+#include <thread>
+
+#include <unistd.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Render.h"
+#include "platform/host/desktop/Window.h"
+#include "platform/host/headless/Headless.h"
+#include "platform/render/AudioPlayer.h"
+#include "scene/Scenes.h"
+
+namespace cbx::desktop {
+
+bool wantsWindow(const headless::HeadlessOptions& options) {
+    return !options.headless && !options.autoplay && options.script == "-" && displayAvailable() &&
+           isatty(STDIN_FILENO);
+}
+
+int runDesktop(const headless::HeadlessOptions& options) {
+    const std::filesystem::path dataDir =
+        options.dataDir.empty() ? headless::defaultDataDir() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir)) {
+        std::cerr << "colorbox: cannot use the data folder " << dataDir.string() << ": "
+                  << (ec ? ec.message() : "it is not a folder")
+                  << " (choose another with --data-dir)\n";
+        return 2;
+    }
+    std::uint64_t seed = options.seed;
+    if (!options.seedGiven) {
+        std::random_device device;
+        seed = (static_cast<std::uint64_t>(device()) << 32) | device();
+    }
+
+    Window window;
+    std::string error;
+    if (!window.open(540, 960, "Colorbox", error)) {
+        std::cerr << "colorbox: " << error << '\n';
+        return 2;
+    }
+    if (!error.empty())
+        std::cerr << "colorbox: warning: " << error << '\n';
+
+    EngineConfig config;
+    config.dataDir = dataDir;
+    config.seed = seed;
+    config.screenSize = window.framebufferSize();
+    config.prefs =
+        std::make_shared<FilePrefStore>(dataDir / "prefs.txt", [](const std::string& message) {
+            std::cerr << "colorbox: warning: " << message << '\n';
+        });
+    Engine engine(std::move(config));
+    if (std::getenv("COLORBOX_VERBOSE"))
+        engine.log().echo = [](const std::string& line) { std::cerr << line << '\n'; };
+    render::AudioPlayer audio;
+    if (!audio.open(engine.log()))
+        std::cerr << "colorbox: no sound device; playing silent\n";
+    engine.audioOut = [&audio](const AudioSource& source) { audio.play(source); };
+    registerScenes(engine);
+    window.attach(engine);
+    engine.loadSceneNow("levelScene");
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!window.shouldClose()) {
+        const auto frameStart = Clock::now();
+        window.pollEvents();
+        const double dt = std::min(std::chrono::duration<double>(frameStart - last).count(), 0.1);
+        last = frameStart;
+        engine.frame(dt);
+        const bool drawn = window.draw(engine, true);
+        // Swapping waits for the display; a skipped frame waits here instead.
+        const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;
+        const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(1.0 / fps));
+        if (!drawn || Clock::now() < next)
+            std::this_thread::sleep_until(next);
+    }
+    return 0;
+}
+
+} // namespace cbx::desktop

@@ -1,0 +1,37 @@
+#pragma once
+// Plays the scene's audio sources through OpenAL. Without a sound device the game runs silent
+// after one log line; nothing else changes.
+#include <map>
+#include <string>
+#include <vector>
+
+namespace cbx {
+class AudioSource;
+class DebugLog;
+} // namespace cbx
+
+namespace cbx::render {
+
+class AudioPlayer {
+  public:
+    AudioPlayer() = default;
+    ~AudioPlayer();
+    AudioPlayer(const AudioPlayer&) = delete;
+    AudioPlayer& operator=(const AudioPlayer&) = delete;
+
+    // Opens the default device; false (and one line in `log`) when there is none.
+    bool open(DebugLog& log);
+    bool isOpen() const { return context_ != nullptr; }
+    void play(const AudioSource& source);
+    // Pauses every sound (the page is hidden) and resumes it.
+    void setPaused(bool paused);
+
+  private:
+    unsigned bufferFor(const std::string& clip);
+    void* device_ = nullptr;  // ALCdevice*
+    void* context_ = nullptr; // ALCcontext*
+    std::vector<unsigned> sources_;
+    std::map<std::string, unsigned> buffers_;
+};
+
+} // namespace cbx::render

@@ -1,0 +1,136 @@
+#include "platform/render/MeshData.h"
+
+#include <cmath>
+
+namespace cbx::render {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void push(std::vector<Vertex>& out, glm::vec3 p, glm::vec3 n) {
+    out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
+}
+
+void quadFace(std::vector<Vertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
+              glm::vec3 n) {
+    push(out, a, n);
+    push(out, b, n);
+    push(out, c, n);
+    push(out, a, n);
+    push(out, c, n);
+    push(out, d, n);
+}
+
+std::vector<Vertex> box() {
+    std::vector<Vertex> out;
+    const float h = 0.5f;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {-1.0f, 1.0f}) {
+            glm::vec3 n(0.0f);
+            n[axis] = sign;
+            glm::vec3 u(0.0f), v(0.0f);
+            u[(axis + 1) % 3] = h;
+            v[(axis + 2) % 3] = h;
+            const glm::vec3 c = n * h;
+            quadFace(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
+        }
+    }
+    return out;
+}
+
+std::vector<Vertex> sphere() {
+    std::vector<Vertex> out;
+    const int rings = 16, segments = 24;
+    auto at = [](float theta, float phi) {
+        return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
+                         std::sin(theta) * std::sin(phi));
+    };
+    for (int r = 0; r < rings; ++r) {
+        const float t0 = kPi * r / rings, t1 = kPi * (r + 1) / rings;
+        for (int s = 0; s < segments; ++s) {
+            const float p0 = 2 * kPi * s / segments, p1 = 2 * kPi * (s + 1) / segments;
+            const glm::vec3 a = at(t0, p0), b = at(t0, p1), c = at(t1, p1), d = at(t1, p0);
+            for (glm::vec3 p : {a, b, c, a, c, d})
+                push(out, p * 0.5f, p);
+        }
+    }
+    return out;
+}
+
+std::vector<Vertex> quad() {
+    std::vector<Vertex> out;
+    const glm::vec3 n(0.0f, 0.0f, -1.0f);
+    quadFace(out, {-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f},
+             {-0.5f, 0.5f, 0.0f}, n);
+    return out;
+}
+
+std::vector<Vertex> cylinder() {
+    std::vector<Vertex> out;
+    const int segments = 24;
+    for (int s = 0; s < segments; ++s) {
+        const float p0 = 2 * kPi * s / segments, p1 = 2 * kPi * (s + 1) / segments;
+        const glm::vec3 d0(std::cos(p0), 0.0f, std::sin(p0)), d1(std::cos(p1), 0.0f, std::sin(p1));
+        const glm::vec3 up(0.0f, 1.0f, 0.0f);
+        const glm::vec3 a = d0 * 0.5f - up, b = d1 * 0.5f - up, c = d1 * 0.5f + up,
+                        d = d0 * 0.5f + up;
+        for (auto [p, n] : {std::pair{a, d0}, {b, d1}, {c, d1}, {a, d0}, {c, d1}, {d, d0}})
+            push(out, p, n);
+        push(out, up, up);
+        push(out, d * 1.0f, up);
+        push(out, c * 1.0f, up);
+        push(out, -up, -up);
+        push(out, b, -up);
+        push(out, a, -up);
+    }
+    return out;
+}
+
+std::vector<Vertex> torus() {
+    std::vector<Vertex> out;
+    const int major = 32, minor = 12;
+    const float R = 0.5f, r = 0.15f;
+    auto at = [&](float u, float v, glm::vec3& n) {
+        const glm::vec3 centre(std::cos(u) * R, 0.0f, std::sin(u) * R);
+        n = glm::vec3(std::cos(u) * std::cos(v), std::sin(v), std::sin(u) * std::cos(v));
+        return centre + n * r;
+    };
+    for (int i = 0; i < major; ++i) {
+        const float u0 = 2 * kPi * i / major, u1 = 2 * kPi * (i + 1) / major;
+        for (int j = 0; j < minor; ++j) {
+            const float v0 = 2 * kPi * j / minor, v1 = 2 * kPi * (j + 1) / minor;
+            glm::vec3 na, nb, nc, nd;
+            const glm::vec3 a = at(u0, v0, na), b = at(u1, v0, nb), c = at(u1, v1, nc),
+                            d = at(u0, v1, nd);
+            push(out, a, na);
+            push(out, b, nb);
+            push(out, c, nc);
+            push(out, a, na);
+            push(out, c, nc);
+            push(out, d, nd);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::vector<Vertex> buildMesh(Mesh mesh) {
+    switch (mesh) {
+    case Mesh::Box:
+        return box();
+    case Mesh::Sphere:
+        return sphere();
+    case Mesh::Quad:
+        return quad();
+    case Mesh::Cylinder:
+        return cylinder();
+    case Mesh::Torus:
+        return torus();
+    case Mesh::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace cbx::render

@@ -1,0 +1,244 @@
+#include "platform/render/Pictures.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+
+namespace cbx::render {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// A shape is a colour function over [-1, 1]^2 (y up): returns rgba 0..1, alpha 0 outside.
+using Shade = std::function<bool(float x, float y, float rgba[4])>;
+
+Image rasterize(int size, const Shade& shade) {
+    Image image{size, size,
+                std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4, 0)};
+    const int ss = 4; // supersampling for smooth edges
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int sy = 0; sy < ss; ++sy)
+                for (int sx = 0; sx < ss; ++sx) {
+                    const float x = ((px + (sx + 0.5f) / ss) / size) * 2.0f - 1.0f;
+                    const float y = 1.0f - ((py + (sy + 0.5f) / ss) / size) * 2.0f;
+                    float c[4] = {0, 0, 0, 0};
+                    if (shade(x, y, c)) {
+                        for (int k = 0; k < 3; ++k)
+                            acc[k] += c[k] * c[3];
+                        acc[3] += c[3];
+                    }
+                }
+            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+            const float n = ss * ss;
+            for (int k = 0; k < 3; ++k)
+                out[k] = static_cast<std::uint8_t>(
+                    acc[3] > 0 ? std::clamp(acc[k] / acc[3], 0.0f, 1.0f) * 255.0f + 0.5f : 0);
+            out[3] = static_cast<std::uint8_t>(std::clamp(acc[3] / n, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    return image;
+}
+
+bool white(float c[4], float grey = 1.0f) {
+    c[0] = c[1] = c[2] = grey;
+    c[3] = 1.0f;
+    return true;
+}
+
+bool inPolygon(float x, float y, const std::vector<std::pair<float, float>>& pts) {
+    bool inside = false;
+    for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+        const auto [xi, yi] = pts[i];
+        const auto [xj, yj] = pts[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+std::vector<std::pair<float, float>> regular(int n, float r, float phase, float inner = 0.0f) {
+    std::vector<std::pair<float, float>> pts;
+    const int count = inner > 0 ? n * 2 : n;
+    for (int i = 0; i < count; ++i) {
+        const float a = phase + 2 * kPi * i / count;
+        const float rr = (inner > 0 && i % 2) ? inner : r;
+        pts.emplace_back(std::cos(a) * rr, std::sin(a) * rr);
+    }
+    return pts;
+}
+
+bool roundedRect(float x, float y, float hw, float hh, float radius) {
+    const float qx = std::max(std::abs(x) - (hw - radius), 0.0f);
+    const float qy = std::max(std::abs(y) - (hh - radius), 0.0f);
+    return std::abs(x) <= hw && std::abs(y) <= hh && qx * qx + qy * qy <= radius * radius;
+}
+
+bool heart(float x, float y) {
+    // Classic implicit heart curve, scaled to the square.
+    x *= 1.25f;
+    y = y * 1.25f + 0.15f;
+    const float a = x * x + y * y - 1.0f;
+    return a * a * a - x * x * y * y * y <= 0.0f;
+}
+
+Shade symbolShade(int symbol) {
+    switch (((symbol % kSymbolCount) + kSymbolCount) % kSymbolCount) {
+    case 0:
+        return
+            [](float x, float y, float c[4]) { return x * x + y * y <= 0.72f * 0.72f && white(c); };
+    case 1:
+        return [](float x, float y, float c[4]) {
+            return std::abs(x) <= 0.62f && std::abs(y) <= 0.62f && white(c);
+        };
+    case 2: {
+        auto pts = regular(3, 0.85f, kPi / 2);
+        return [pts](float x, float y, float c[4]) {
+            return inPolygon(x, y + 0.12f, pts) && white(c);
+        };
+    }
+    case 3:
+        return [](float x, float y, float c[4]) {
+            return std::abs(x) + std::abs(y) <= 0.85f && white(c);
+        };
+    case 4: {
+        auto pts = regular(5, 0.92f, kPi / 2, 0.4f);
+        return [pts](float x, float y, float c[4]) {
+            return inPolygon(x, y + 0.05f, pts) && white(c);
+        };
+    }
+    case 5:
+        return [](float x, float y, float c[4]) {
+            return ((std::abs(x) <= 0.24f && std::abs(y) <= 0.78f) ||
+                    (std::abs(y) <= 0.24f && std::abs(x) <= 0.78f)) &&
+                   white(c);
+        };
+    case 6:
+        return [](float x, float y, float c[4]) { return heart(x, y) && white(c); };
+    case 7:
+        return [](float x, float y, float c[4]) {
+            const float d = std::sqrt(x * x + y * y);
+            return d <= 0.78f && d >= 0.45f && white(c);
+        };
+    case 8: {
+        auto pts = regular(6, 0.8f, 0.0f);
+        return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
+    }
+    default:
+        return [](float x, float y, float c[4]) {
+            const float u = (x + y) * 0.7071f, v = (x - y) * 0.7071f;
+            return ((std::abs(u) <= 0.2f && std::abs(v) <= 0.8f) ||
+                    (std::abs(v) <= 0.2f && std::abs(u) <= 0.8f)) &&
+                   white(c);
+        };
+    }
+}
+
+bool has(const std::string& lower, const char* word) {
+    return lower.find(word) != std::string::npos;
+}
+
+Shade pictureShade(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
+    if (has(lower, "cursor") || has(lower, "pointer")) {
+        const bool pressed = has(lower, "2") || has(lower, "press");
+        // An arrow with its tip at the top-left corner (the hot spot), dark outline.
+        std::vector<std::pair<float, float>> outer{
+            {-1.0f, 1.0f},    {-1.0f, -0.45f},  {-0.62f, -0.1f}, {-0.35f, -0.75f},
+            {-0.12f, -0.65f}, {-0.38f, -0.02f}, {0.1f, -0.02f}};
+        return [outer, pressed](float x, float y, float c[4]) {
+            if (!inPolygon(x, y, outer))
+                return false;
+            const float sx = (x + 1.0f) * 1.18f - 1.0f + 0.05f,
+                        sy = (y - 1.0f) * 1.18f + 1.0f - 0.09f;
+            const bool core = inPolygon(sx, sy, outer);
+            return white(c, core ? (pressed ? 0.78f : 1.0f) : 0.08f);
+        };
+    }
+    if (has(lower, "lock")) {
+        return [](float x, float y, float c[4]) {
+            if (roundedRect(x, y + 0.25f, 0.62f, 0.45f, 0.12f)) {
+                const bool hole = (x * x + (y + 0.15f) * (y + 0.15f) <= 0.02f) ||
+                                  (std::abs(x) < 0.06f && y < -0.15f && y > -0.45f);
+                return white(c, hole ? 0.25f : 1.0f);
+            }
+            const float d = std::sqrt(x * x + (y - 0.3f) * (y - 0.3f));
+            return y > 0.2f && d <= 0.45f && d >= 0.28f && white(c, 0.85f);
+        };
+    }
+    if (has(lower, "coin")) {
+        return [](float x, float y, float c[4]) {
+            const float d = std::sqrt(x * x + y * y);
+            if (d > 0.9f)
+                return false;
+            c[0] = 1.0f;
+            c[1] = d > 0.72f ? 0.68f : 0.82f;
+            c[2] = d > 0.72f ? 0.1f : 0.2f;
+            c[3] = 1.0f;
+            if (std::abs(x) < 0.1f && std::abs(y) < 0.45f)
+                c[1] = 0.62f;
+            return true;
+        };
+    }
+    if (has(lower, "propel") || has(lower, "fan")) {
+        return [](float x, float y, float c[4]) {
+            const float d = std::sqrt(x * x + y * y);
+            if (d < 0.16f)
+                return white(c, 0.35f);
+            const float a = std::atan2(y, x);
+            const float blade = std::cos(3.0f * a);
+            return d < 0.92f && blade > 0.55f && white(c);
+        };
+    }
+    if (has(lower, "rw") || has(lower, "ad") || has(lower, "video") || has(lower, "tv")) {
+        auto tri = regular(3, 0.38f, 0.0f);
+        return [tri](float x, float y, float c[4]) {
+            if (!roundedRect(x, y, 0.9f, 0.65f, 0.18f))
+                return false;
+            return white(c, inPolygon(x - 0.05f, y, tri) ? 0.2f : 1.0f);
+        };
+    }
+    if (has(lower, "ball") || has(lower, "circle") || has(lower, "dot")) {
+        return [](float x, float y, float c[4]) {
+            const float d2 = x * x + y * y;
+            if (d2 > 0.81f)
+                return false;
+            const float hx = x + 0.3f, hy = y - 0.3f;
+            return white(c, hx * hx + hy * hy < 0.05f ? 1.0f : 0.85f);
+        };
+    }
+    if (has(lower, "hand") || has(lower, "finger") || has(lower, "tap")) {
+        return [](float x, float y, float c[4]) {
+            const bool finger = roundedRect(x + 0.12f, y - 0.35f, 0.15f, 0.55f, 0.15f);
+            const bool palm = roundedRect(x, y + 0.4f, 0.5f, 0.45f, 0.25f);
+            return (finger || palm) && white(c);
+        };
+    }
+    if (has(lower, "star")) {
+        auto pts = regular(5, 0.95f, kPi / 2, 0.42f);
+        return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
+    }
+    if (has(lower, "arrow")) {
+        std::vector<std::pair<float, float>> pts{{0.0f, 0.9f},   {0.7f, 0.1f},    {0.25f, 0.1f},
+                                                 {0.25f, -0.9f}, {-0.25f, -0.9f}, {-0.25f, 0.1f},
+                                                 {-0.7f, 0.1f}};
+        return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
+    }
+    // Panels, buttons, bars: a rounded rectangle that the UI colour fills.
+    return [](float x, float y, float c[4]) {
+        return roundedRect(x, y, 1.0f, 1.0f, 0.22f) && white(c);
+    };
+}
+
+} // namespace
+
+Image symbolImage(int symbol, int size) { return rasterize(size, symbolShade(symbol)); }
+
+Image pictureImage(const std::string& name, int size) {
+    return rasterize(size, pictureShade(name));
+}
+
+} // namespace cbx::render

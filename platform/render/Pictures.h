@@ -1,0 +1,27 @@
+#pragma once
+// Pictures made in code: the ball symbols (one distinct shape per colour index, so that no
+// information rests on colour alone) and the UI pictures the scene names.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cbx::render {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // row 0 at the top
+    std::uint8_t alphaAt(int x, int y) const {
+        return rgba[(static_cast<std::size_t>(y) * width + x) * 4 + 3];
+    }
+};
+
+inline constexpr int kSymbolCount = 10;
+// White shape on transparent; symbols repeat past kSymbolCount colours.
+Image symbolImage(int symbol, int size);
+// The picture for a name: the kind is chosen by words in the name (cursor, lock, coin,
+// propeller, ad, ball, hand, star, ...); anything else is a rounded panel. Coloured parts are
+// white or grey so that the UI colour tints them.
+Image pictureImage(const std::string& name, int size);
+
+} // namespace cbx::render

@@ -1,0 +1,442 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/UI.h"
+#include "platform/render/GlProgram.h"
+#include "platform/render/MeshData.h"
+
+namespace cbx::render {
+namespace {
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uMvp;
+uniform mat4 uModel;
+uniform mat3 uNormal;
+out vec3 vNormal;
+out vec3 vWorld;
+void main() {
+    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+    vNormal = uNormal * aNormal;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+}
+)";
+
+// A soft key light from above plus a little of the camera's direction, so that every face the
+// camera sees is readable; two-sided, as quads are seen from either side.
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uEye;
+uniform int uUnlit;
+out vec4 fragColor;
+void main() {
+    if (uUnlit == 1) { fragColor = uColor; return; }
+    vec3 toEye = normalize(uEye - vWorld);
+    vec3 n = normalize(vNormal);
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec3 light = normalize(vec3(0.35, 1.0, -0.45));
+    float diffuse = max(dot(n, light), 0.0) * 0.55 + max(dot(n, toEye), 0.0) * 0.2;
+    float specular = pow(max(dot(reflect(-light, n), toEye), 0.0), 24.0) * 0.25;
+    vec3 rgb = uColor.rgb * (0.38 + diffuse) + vec3(specular);
+    fragColor = vec4(min(rgb, vec3(1.0)), uColor.a);
+}
+)";
+
+bool isSymbolMesh(Mesh mesh) { return mesh == Mesh::Sphere; }
+
+glm::mat4 modelMatrix(const Object& object) {
+    return glm::translate(glm::mat4(1.0f), object.position()) * glm::mat4_cast(object.rotation()) *
+           glm::scale(glm::mat4(1.0f), object.lossyScale());
+}
+
+float luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+} // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+bool Renderer::init(std::string& error) {
+    meshProgram_ = buildProgram(kMeshVertex, kMeshFragment, error);
+    if (!meshProgram_)
+        return false;
+    uMvp_ = glGetUniformLocation(meshProgram_, "uMvp");
+    uModel_ = glGetUniformLocation(meshProgram_, "uModel");
+    uNormal_ = glGetUniformLocation(meshProgram_, "uNormal");
+    uColor_ = glGetUniformLocation(meshProgram_, "uColor");
+    uEye_ = glGetUniformLocation(meshProgram_, "uEye");
+    uUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
+    if (!batch_.init(error))
+        return false;
+    for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus}) {
+        const std::vector<Vertex> data = buildMesh(mesh);
+        MeshBuffer buffer;
+        buffer.count = static_cast<GLsizei>(data.size());
+        glGenVertexArrays(1, &buffer.vao);
+        glGenBuffers(1, &buffer.vbo);
+        glBindVertexArray(buffer.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)),
+                     data.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glBindVertexArray(0);
+        meshes_[static_cast<int>(mesh)] = buffer;
+    }
+    Image one{1, 1, {255, 255, 255, 255}};
+    white_ = {makeTexture(one), false, 1, 1};
+    if (font_.loaded()) {
+        fontTexture_ = {};
+        setFont({}); // re-upload the atlas already baked
+    }
+    ready_ = true;
+    return true;
+}
+
+bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
+    if (!ttf.empty() && !font_.load(std::move(ttf)))
+        return false;
+    if (!font_.loaded())
+        return false;
+    if (ready_ || meshProgram_) {
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font_.atlas().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        fontTexture_ = {id, true, font_.atlasSize(), font_.atlasSize()};
+    }
+    return true;
+}
+
+void Renderer::contextLost() {
+    ready_ = false;
+    meshProgram_ = 0;
+    meshes_.clear();
+    batch_.contextLost();
+    white_ = fontTexture_ = {};
+    pictures_.clear();
+    symbols_.clear();
+}
+
+GLuint Renderer::makeTexture(const Image& image) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+Texture& Renderer::picture(const std::string& name) {
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) {
+        const Image image = pictureImage(name, 128);
+        it = pictures_.emplace(name, Texture{makeTexture(image), false, image.width, image.height})
+                 .first;
+    }
+    return it->second;
+}
+
+Texture& Renderer::symbol(int index) {
+    auto it = symbols_.find(index);
+    if (it == symbols_.end()) {
+        const Image image = symbolImage(index, 64);
+        it = symbols_.emplace(index, Texture{makeTexture(image), false, image.width, image.height})
+                 .first;
+    }
+    return it->second;
+}
+
+void Renderer::render(Engine& engine, int width, int height) {
+    if (!ready_ || width <= 0 || height <= 0)
+        return;
+    glViewport(0, 0, width, height);
+    Camera* camera = Camera::main(engine);
+    const glm::vec4 background = camera ? camera->background : glm::vec4(0.1f, 0.12f, 0.16f, 1.0f);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (camera) {
+        const glm::mat4 view = camera->view();
+        const glm::mat4 projection =
+            camera->projection(static_cast<float>(width) / static_cast<float>(height));
+        const Vec3 eye = camera->object().position();
+        drawMeshes(engine, view, projection, eye);
+        drawBillboards(engine, view, projection * view);
+    }
+    drawUi(engine, width, height);
+}
+
+void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4& projection,
+                          Vec3 eye) {
+    struct Item {
+        const Object* object;
+        const MeshRenderer* mesh;
+        float depth;
+    };
+    std::vector<Item> opaque, transparent;
+    for (const auto& object : engine.objects()) {
+        const auto* mesh = object->get<MeshRenderer>();
+        if (!mesh || !mesh->visible || !mesh->enabled || mesh->mesh == Mesh::None ||
+            !object->activeInHierarchy())
+            continue;
+        const glm::vec4 color = mesh->material ? mesh->material->color : glm::vec4(1.0f);
+        const float depth = -(view * glm::vec4(object->position(), 1.0f)).z;
+        (color.a < 0.999f ? transparent : opaque).push_back({object.get(), mesh, depth});
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+
+    glUseProgram(meshProgram_);
+    glUniform3fv(uEye_, 1, glm::value_ptr(eye));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    const glm::mat4 viewProjection = projection * view;
+    auto draw = [&](const Item& item) {
+        const auto it = meshes_.find(static_cast<int>(item.mesh->mesh));
+        if (it == meshes_.end())
+            return;
+        const glm::mat4 model = modelMatrix(*item.object);
+        const glm::mat4 mvp = viewProjection * model;
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        const glm::vec4 color = item.mesh->material ? item.mesh->material->color : glm::vec4(1.0f);
+        glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
+        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
+        glUniform4fv(uColor_, 1, glm::value_ptr(color));
+        glUniform1i(uUnlit_, item.mesh->material && item.mesh->material->unlit ? 1 : 0);
+        glBindVertexArray(it->second.vao);
+        glDrawArrays(GL_TRIANGLES, 0, it->second.count);
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Item& item : opaque)
+        draw(item);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : transparent)
+        draw(item);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
+                              const glm::mat4& viewProjection) {
+    const glm::mat4 inverseView = glm::inverse(view);
+    const Vec3 right = glm::normalize(Vec3(inverseView[0]));
+    const Vec3 up = glm::normalize(Vec3(inverseView[1]));
+    const Vec3 eye = Vec3(inverseView[3]);
+    glEnable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    batch_.begin(viewProjection);
+    // Symbols sit on the front of each ball, facing the camera, hidden where the ball is.
+    for (const auto& object : engine.objects()) {
+        const auto* mesh = object->get<MeshRenderer>();
+        if (!mesh || !mesh->visible || !mesh->enabled || !isSymbolMesh(mesh->mesh) ||
+            !mesh->material || mesh->material->symbol < 0 || !object->activeInHierarchy())
+            continue;
+        const Vec3 centre = object->position();
+        const Vec3 scale = object->lossyScale();
+        const float radius =
+            0.5f * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+        const Vec3 toEye = glm::normalize(eye - centre);
+        const Vec3 at = centre + toEye * (radius * 1.02f);
+        const float half = radius * 0.62f;
+        const glm::vec4 ink = luminance(mesh->material->color) > 0.5f
+                                  ? glm::vec4(0.05f, 0.05f, 0.08f, 0.8f)
+                                  : glm::vec4(1.0f, 1.0f, 1.0f, 0.92f);
+        const Vec3 r = right * half, u = up * half;
+        batch_.quad(symbol(mesh->material->symbol), at - r + u, at + r + u, at + r - u, at - r - u,
+                    {0, 0}, {1, 1}, ink);
+    }
+    batch_.flush();
+    // Texts in the scene face the camera and stay readable over what is behind them.
+    glDisable(GL_DEPTH_TEST);
+    if (fontTexture_.id) {
+        for (const auto& object : engine.objects()) {
+            const auto* text = object->get<WorldText>();
+            if (!text || !text->enabled || text->text.empty() || !object->activeInHierarchy())
+                continue;
+            const float bake = 64.0f;
+            float width = 0.0f;
+            const auto quads = font_.layoutLine(text->text, bake, width);
+            const float k = text->height / bake;
+            const Vec3 origin =
+                object->position() - right * (width * 0.5f * k) + up * (text->height * 0.35f);
+            for (const GlyphQuad& q : quads) {
+                auto at = [&](float x, float y) { return origin + right * (x * k) - up * (y * k); };
+                batch_.quad(fontTexture_, at(q.x0, q.y0), at(q.x1, q.y0), at(q.x1, q.y1),
+                            at(q.x0, q.y1), {q.s0, q.t0}, {q.s1, q.t1}, text->color);
+            }
+        }
+    }
+    batch_.flush();
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::drawUi(Engine& engine, int width, int height) {
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    batch_.begin(
+        glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
+    // The engine maps screen pixels to the reference screen by stretching each axis; drawing
+    // does the same so that what is seen is what the pointer hits.
+    const Vec2 scale(width / kUiReferenceSize.x, height / kUiReferenceSize.y);
+    std::vector<const Object*> roots;
+    for (const auto& object : engine.objects()) {
+        if (!object->get<UIRect>() || !object->activeInHierarchy())
+            continue;
+        const Object* parent = object->parent();
+        bool nested = false;
+        for (; parent; parent = parent->parent())
+            if (parent->get<UIRect>())
+                nested = true;
+        if (!nested)
+            roots.push_back(object.get());
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](const Object* a, const Object* b) {
+        return a->get<UIRect>()->order < b->get<UIRect>()->order;
+    });
+    for (const Object* root : roots)
+        drawUiObject(*root, scale);
+    drawCursor(engine, scale);
+    batch_.flush();
+}
+
+void Renderer::drawUiObject(const Object& object, Vec2 scale) {
+    if (!object.activeInHierarchy())
+        return;
+    if (const auto* rect = object.get<UIRect>()) {
+        const UiRectArea area = rect->area();
+        const Vec2 min = area.min * scale, max = area.max * scale;
+        if (const auto* image = object.get<UIImage>();
+            image && image->enabled && image->color.a > 0.0f) {
+            const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+            if (fill > 0.0f) {
+                const Texture& texture = image->picture.empty() ? white_ : picture(image->picture);
+                batch_.rect(texture, min, {min.x + (max.x - min.x) * fill, max.y}, {0, 0},
+                            {fill, 1}, image->color);
+            }
+        }
+        if (const auto* text = object.get<UIText>(); text && text->enabled && !text->text.empty()) {
+            const float uniform = std::min(scale.x, scale.y);
+            drawText(text->text, text->fontSize * uniform, text->color, min, max,
+                     static_cast<int>(text->align));
+        }
+    }
+    std::vector<const Object*> children;
+    for (const ObjectRef& child : object.children())
+        if (const Object* c = child.get())
+            children.push_back(c);
+    std::stable_sort(children.begin(), children.end(), [](const Object* a, const Object* b) {
+        const auto* ra = a->get<UIRect>();
+        const auto* rb = b->get<UIRect>();
+        return (ra ? ra->order : 0) < (rb ? rb->order : 0);
+    });
+    for (const Object* child : children)
+        drawUiObject(*child, scale);
+}
+
+void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min,
+                        Vec2 max, int align) {
+    if (!fontTexture_.id || pixelHeight <= 0.0f)
+        return;
+    // Lines break at '\n' and, when too wide for the rectangle, between words.
+    std::vector<std::string> lines;
+    const float maxWidth = std::max(max.x - min.x, 1.0f);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string line, word;
+        std::string paragraph = text.substr(start, end - start);
+        std::size_t i = 0;
+        while (i <= paragraph.size()) {
+            const std::size_t space = std::min(paragraph.find(' ', i), paragraph.size());
+            word = paragraph.substr(i, space - i);
+            const std::string candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && font_.lineWidth(candidate, pixelHeight) > maxWidth) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            i = space + 1;
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    const float lineHeight = font_.lineHeight(pixelHeight);
+    const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    float top = (min.y + max.y) * 0.5f - blockHeight * 0.5f;
+    for (const std::string& line : lines) {
+        float width = 0.0f;
+        const auto quads = font_.layoutLine(line, pixelHeight, width);
+        const float x = align == 0   ? min.x
+                        : align == 2 ? max.x - width
+                                     : (min.x + max.x - width) * 0.5f;
+        const float baseline =
+            top + font_.ascent(pixelHeight) + (lineHeight - pixelHeight * 1.164f) * 0.5f;
+        for (const GlyphQuad& q : quads)
+            batch_.rect(fontTexture_, {x + q.x0, baseline + q.y0}, {x + q.x1, baseline + q.y1},
+                        {q.s0, q.t0}, {q.s1, q.t1}, color);
+        top += lineHeight;
+    }
+}
+
+void Renderer::drawCursor(Engine& engine, Vec2 scale) {
+    const std::string& image = engine.cursorImage();
+    if (image.empty())
+        return;
+    const Vec2 at = engine.input().position();
+    const float size = 72.0f * std::min(scale.x, scale.y);
+    batch_.rect(picture(image), at, at + Vec2(size), {0, 0}, {1, 1}, glm::vec4(1.0f));
+}
+
+Image Renderer::readPixels(int width, int height) {
+    Image image{width, height,
+                std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL rows start at the bottom; images start at the top.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = &image.rgba[y * row];
+        std::uint8_t* b = &image.rgba[(height - 1 - y) * row];
+        std::copy(a, a + row, swap.data());
+        std::copy(b, b + row, a);
+        std::copy(swap.data(), swap.data() + row, b);
+    }
+    return image;
+}
+
+} // namespace cbx::render

@@ -1,0 +1,72 @@
+#pragma once
+// Draws what the scene holds: lit meshes through the main camera, the ball symbols, texts in
+// the 3D scene, then the UI in 2D and the software pointer. It only reads the scene.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Math.h"
+#include "platform/render/Batch2D.h"
+#include "platform/render/Font.h"
+#include "platform/render/Gl.h"
+#include "platform/render/Pictures.h"
+
+namespace cbx {
+class Engine;
+class Object;
+} // namespace cbx
+
+namespace cbx::render {
+
+class Renderer {
+  public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Makes the GL objects on the current context; false (with `error`) when a shader fails.
+    bool init(std::string& error);
+    // The font to draw text with (the TTF bytes); without one, texts are skipped.
+    bool setFont(std::vector<std::uint8_t> ttf);
+    // The context was lost (WebGL): every GL name is stale. Call init() again once restored.
+    void contextLost();
+    bool ready() const { return ready_; }
+
+    // Draws one frame into the current framebuffer of the given size in pixels.
+    void render(Engine& engine, int width, int height);
+
+    // Pixels of the current framebuffer, top row first (for screenshots and tests).
+    static Image readPixels(int width, int height);
+
+  private:
+    struct MeshBuffer {
+        GLuint vao = 0, vbo = 0;
+        GLsizei count = 0;
+    };
+    void drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4& projection, Vec3 eye);
+    void drawBillboards(Engine& engine, const glm::mat4& view, const glm::mat4& viewProjection);
+    void drawUi(Engine& engine, int width, int height);
+    void drawUiObject(const Object& object, Vec2 scale);
+    void drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min, Vec2 max,
+                  int align);
+    void drawCursor(Engine& engine, Vec2 scale);
+    Texture& picture(const std::string& name);
+    Texture& symbol(int index);
+    GLuint makeTexture(const Image& image);
+
+    bool ready_ = false;
+    GLuint meshProgram_ = 0;
+    GLint uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uEye_ = -1, uUnlit_ = -1;
+    std::map<int, MeshBuffer> meshes_;
+    Batch2D batch_;
+    Texture white_;
+    Texture fontTexture_;
+    Font font_;
+    std::map<std::string, Texture> pictures_;
+    std::map<int, Texture> symbols_;
+};
+
+} // namespace cbx::render
