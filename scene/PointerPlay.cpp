@@ -31,8 +31,8 @@ std::optional<Vec2> screenPointOf(Engine& engine, Vec3 world) {
     return camera->worldToScreenPoint(world, engine.screenSize());
 }
 
-bool dragDock(Engine& engine, int dock, std::optional<int> cellIdx, const FrameStep& step,
-              std::string* error) {
+bool dragDockPath(Engine& engine, int dock, const std::vector<Vec3>& over, const FrameStep& step,
+                  std::string* error) {
     ObjectRef container = dockContainer(engine, dock);
     if (!container)
         return failWith(error,
@@ -43,8 +43,39 @@ bool dragDock(Engine& engine, int dock, std::optional<int> cellIdx, const FrameS
     const Vec3 from = container->position();
     // The drag plane is the one the handler builds at the press: through the container,
     // facing the camera. The pointer is aimed so that the container, which floats one unit
-    // further along z than the pointer's plane point, ends over the cell.
+    // further along z than the pointer's plane point, ends over each point.
     const Plane plane = Plane::through(camera->object().forward(), from);
+    auto aimAt = [&](Vec3 goal) {
+        Vec3 aim{goal.x, 0.0f, goal.z - DragAndDrop::kHeldZOffset};
+        if (plane.normal.y != 0.0f)
+            aim.y = -(plane.distance + plane.normal.x * aim.x + plane.normal.z * aim.z) /
+                    plane.normal.y;
+        return camera->worldToScreenPoint(aim, engine.screenSize());
+    };
+    Vec2 at = camera->worldToScreenPoint(from, engine.screenSize());
+    engine.input().pointerDown(at);
+    step();
+    for (const Vec3& goal : over) {
+        const Vec2 start = at;
+        const Vec2 end = aimAt(goal);
+        for (int i = 1; i <= kDragFrames; ++i) {
+            float t = static_cast<float>(i) / kDragFrames;
+            engine.input().pointerMove(start + (end - start) * t);
+            step();
+        }
+        for (int i = 0; i < kSettleFrames; ++i) {
+            engine.input().pointerMove(end);
+            step();
+        }
+        at = end;
+    }
+    engine.input().pointerUp(at);
+    step();
+    return true;
+}
+
+bool dragDock(Engine& engine, int dock, std::optional<int> cellIdx, const FrameStep& step,
+              std::string* error) {
     Vec3 goal;
     if (cellIdx) {
         ObjectRef target = cell(engine, *cellIdx);
@@ -53,29 +84,13 @@ bool dragDock(Engine& engine, int dock, std::optional<int> cellIdx, const FrameS
                             "there is no cell " + std::to_string(*cellIdx) + " (cells are 0-19)");
         goal = target->position();
     } else {
-        goal = from + Vec3(kOffBoard, 0.0f, 0.0f);
+        ObjectRef container = dockContainer(engine, dock);
+        if (!container)
+            return failWith(error, "no container waits at dock " + std::to_string(dock) +
+                                       " (docks are 0-2)");
+        goal = container->position() + Vec3(kOffBoard, 0.0f, 0.0f);
     }
-    Vec3 aim{goal.x, 0.0f, goal.z - DragAndDrop::kHeldZOffset};
-    if (plane.normal.y != 0.0f)
-        aim.y =
-            -(plane.distance + plane.normal.x * aim.x + plane.normal.z * aim.z) / plane.normal.y;
-    const Vec2 start = camera->worldToScreenPoint(from, engine.screenSize());
-    const Vec2 end = camera->worldToScreenPoint(aim, engine.screenSize());
-
-    engine.input().pointerDown(start);
-    step();
-    for (int i = 1; i <= kDragFrames; ++i) {
-        float t = static_cast<float>(i) / kDragFrames;
-        engine.input().pointerMove(start + (end - start) * t);
-        step();
-    }
-    for (int i = 0; i < kSettleFrames; ++i) {
-        engine.input().pointerMove(end);
-        step();
-    }
-    engine.input().pointerUp(end);
-    step();
-    return true;
+    return dragDockPath(engine, dock, {goal}, step, error);
 }
 
 bool tapCell(Engine& engine, int cellIdx, const FrameStep& step, std::string* error) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Math.h"
 
@@ -27,6 +28,11 @@ std::optional<Vec2> screenPointOf(Engine& engine, Vec3 world);
 // cell or no camera.
 bool dragDock(Engine& engine, int dock, std::optional<int> cell, const FrameStep& step,
               std::string* error = nullptr);
+
+// Presses on the dock container and carries it over each world point in turn (several frames
+// each), then releases where the last one is.
+bool dragDockPath(Engine& engine, int dock, const std::vector<Vec3>& over, const FrameStep& step,
+                  std::string* error = nullptr);
 
 // Presses and releases on cell `cell`.
 bool tapCell(Engine& engine, int cell, const FrameStep& step, std::string* error = nullptr);
