@@ -1,0 +1,4 @@
+#include "Assets/maxAdsScript.h"
+
+// Shows nothing yet: the advertising feature brings the service calls and the reward routing.
+void maxAdsScript::ShowRewardedAd() {}
