@@ -1,12 +1,114 @@
+// The propeller power-up: the button, the launch, and the claim window that hands the
+// power-up over at level 3.
 #include "Assets/gameControllerScript.h"
+#include "Assets/propellerScript.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/UI.h"
+#include "platform/services/analytics/Analytics.h"
 
-// The power-up flight and the claim land with the propeller feature; the window opening is
-// here already because the level start schedules it.
-void gameControllerScript::propellerPowerUp() {}
-void gameControllerScript::propellerLaunch() {}
-void gameControllerScript::propellerWindowUp() {
-    if (propellerClaimWindow) propellerClaimWindow->setActive(true);
+namespace {
+
+constexpr float kPropellerPrice = 40.0f;
+constexpr double kClaimReveal = 0.65;
+constexpr double kClaimClose = 1.25;
+constexpr float kButtonScale = 0.9f;
+
+void setText(const cbx::ObjectRef& object, const std::string& text) {
+    if (auto* t = object.get<cbx::UIText>())
+        t->text = text;
 }
-void gameControllerScript::propellerWindowClaim() {}
-cbx::Routine gameControllerScript::propellerClaimEnd() { co_return; }
+
+void sendPowerupUsed(cbx::Engine& engine) {
+    auto* a = cbx::services::analytics(engine);
+    if (!a)
+        return;
+    cbx::services::PowerupEvent e;
+    e.missionId = std::to_string(engine.prefs().getInt("level"));
+    e.missionType = e.missionId;
+    e.missionAttempt = 0;
+    e.powerupName = "propeller";
+    a->powerupUsed(e);
+}
+
+} // namespace
+
+void gameControllerScript::propellerPowerUp() {
+    if (propellerActive)
+        return;
+    auto& prefs = engine().prefs();
+    const float coins = soundCoin(prefs.getFloat("coin"));
+    if (prefs.getInt("propeller") >= 1) {
+        sendPowerupUsed(engine());
+        if (failListRefill() > 0) {
+            const int k = randomContainerPick(-1, true);
+            prefs.setInt("propeller", prefs.getInt("propeller") - 1);
+            engine().log("first rand " + std::to_string(k));
+            failCont = failCheckList[k];
+            propellerLaunch();
+            propellerActive = true;
+        }
+    } else if (coins >= kPropellerPrice) {
+        sendPowerupUsed(engine());
+        prefs.setFloat("coin", coins - kPropellerPrice);
+        setText(coinMainText, coinText(prefs.getFloat("coin")));
+        if (failListRefill() > 0) {
+            const int k = randomContainerPick(-1, true);
+            engine().log("first rand " + std::to_string(k));
+            failCont = failCheckList[k];
+            propellerLaunch();
+            propellerActive = true;
+        }
+    } else {
+        shopPageUp();
+    }
+    const std::int32_t left = prefs.getInt("propeller");
+    if (left < 1) {
+        setText(propellerPowerUpText, "");
+        if (propellerBuyText)
+            propellerBuyText->setActive(true);
+    } else {
+        setText(propellerPowerUpText, std::to_string(left));
+    }
+}
+
+void gameControllerScript::propellerLaunch() {
+    if (!failCont)
+        return;
+    if (!propellerPrefab || !propellerPlace) {
+        engine().log("propellerLaunch: the scene gives no propellerPrefab or propellerPlace; "
+                     "set both on the game controller");
+        return;
+    }
+    propellerSummoned = engine().instantiate(propellerPrefab, propellerPlace->position());
+    auto* propeller = propellerSummoned.get<propellerScript>();
+    if (!propeller) {
+        engine().log("propellerLaunch: the propeller template carries no propellerScript");
+        engine().destroy(propellerSummoned);
+        return;
+    }
+    propeller->target = failCont->position();
+    propeller->container = failCont;
+    propeller->propellerSet();
+}
+
+void gameControllerScript::propellerWindowUp() {
+    if (propellerClaimWindow)
+        propellerClaimWindow->setActive(true);
+}
+
+void gameControllerScript::propellerWindowClaim() {
+    if (auto* animator = propellerClaimWindow.get<cbx::Animator>())
+        animator->play("propellerClaimAnim");
+    startRoutine(propellerClaimEnd());
+}
+
+cbx::Routine gameControllerScript::propellerClaimEnd() {
+    co_await cbx::wait(kClaimReveal);
+    if (propellerPowerUpBut)
+        propellerPowerUpBut->localScale = cbx::Vec3(kButtonScale);
+    co_await cbx::wait(kClaimClose);
+    if (propellerClaimWindow)
+        propellerClaimWindow->setActive(false);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The propeller: flies from the launch point to one placed container on a bowed path, speeding
+// up in the second half, and removes the container when it arrives.
+#include "platform/engine/Component.h"
+#include "platform/engine/Math.h"
+#include "platform/engine/Prefab.h"
+#include "platform/engine/Ref.h"
+
+class propellerScript : public cbx::Component {
+  public:
+    // --- fields, in declaration order ---
+    cbx::Vec3 target{0.0f};       // the container's position raised by 0.5 on y
+    float curveMultiplier = 0.0f; // -1 or +1: the side of the bow
+    float halfZ = 0.0f;           // half the z distance from the launch point to target
+    float curveLimit = 0.0f;      // the size of the bow, chosen from target.z
+  private:
+    bool directMove = false; // the bow has ended: straight on to the target
+  public:
+    float speed = 0.15f; // world units per physics tick; grows in the second half
+    cbx::ObjectRef container;
+    cbx::Prefab propellerVfx; // left at the point of arrival
+
+    void propellerSet();
+    void fixedUpdate() override;
+    void propellerFin();
+
+    bool flyingStraight() const { return directMove; }
+
+  private:
+    // The target left the board before the propeller got there (it burst): the flight ends
+    // here so the power-up is not blocked for the rest of the level.
+    void targetLost();
+};
