@@ -20,7 +20,7 @@ if(EMSCRIPTEN)
         -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
         -sALLOW_MEMORY_GROWTH=1
         -sENVIRONMENT=web
-        -sEXPORTED_FUNCTIONS=_main,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
+        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
         -lopenal
         "--embed-file=${font}@/assets/fonts/DejaVuSans-Bold.ttf")

@@ -1,0 +1,261 @@
+// The browser host: the game in a WebGL2 canvas, driven by the page's pointer events, one
+// frame per animation frame. The page (app/web/index.html) calls the exported functions below.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Render.h"
+#include "platform/host/web/WebHaptics.h"
+#include "platform/host/web/WebPrefStore.h"
+#include "platform/render/AudioPlayer.h"
+#include "platform/render/FontFile.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneSignature.h"
+#include "scene/Scenes.h"
+#include "scene/StateDump.h"
+
+// clang-format off
+EM_JS(void, colorbox_resume_audio, (), {
+    // Browsers start audio suspended until a touch; OpenAL's contexts live in AL.contexts.
+    if (typeof AL === 'undefined' || !AL.contexts) return;
+    for (var id in AL.contexts) {
+        var context = AL.contexts[id];
+        if (context && context.audioCtx && context.audioCtx.state !== 'running') context.audioCtx.resume();
+    }
+});
+
+EM_JS(void, colorbox_first_frame, (), {
+    if (Module.firstFrameAt === undefined) {
+        Module.firstFrameAt = performance.now();
+        if (Module.onFirstFrame) Module.onFirstFrame(Module.firstFrameAt);
+    }
+});
+
+EM_JS(void, colorbox_console, (const char* line), { console.log(UTF8ToString(line)); });
+// clang-format on
+
+namespace {
+
+struct WebGame {
+    std::unique_ptr<cbx::Engine> engine;
+    std::shared_ptr<cbx::web::WebPrefStore> prefs;
+    cbx::render::Renderer renderer;
+    cbx::render::AudioPlayer audio;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    int width = 1;
+    int height = 1;
+    double lastTime = 0.0;
+    std::uint64_t lastSignature = 0;
+    bool mustDraw = true;
+    bool hidden = false;
+    bool contextLost = false;
+    bool audioResumed = false;
+    int framesDrawn = 0;
+};
+
+WebGame* game = nullptr;
+
+char* copyString(const std::string& text) {
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+void tick() {
+    WebGame& g = *game;
+    const double now = emscripten_get_now() / 1000.0;
+    // A long gap (a background tab, a debugger) counts as one short frame, not a jump.
+    const double dt = std::min(std::max(now - g.lastTime, 0.0), 0.1);
+    g.lastTime = now;
+    g.engine->frame(dt);
+    if (g.contextLost || !g.renderer.ready())
+        return;
+    // Nothing new is drawn while nothing moves: the canvas keeps showing the last frame.
+    const cbx::Vec2 size(static_cast<float>(g.width), static_cast<float>(g.height));
+    const std::uint64_t signature = cbx::render::sceneSignature(*g.engine, size);
+    if (!g.mustDraw && signature == g.lastSignature)
+        return;
+    emscripten_webgl_make_context_current(g.context);
+    g.renderer.render(*g.engine, g.width, g.height);
+    g.lastSignature = signature;
+    g.mustDraw = false;
+    if (++g.framesDrawn == 1)
+        colorbox_first_frame();
+}
+
+bool makeContext(WebGame& g) {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.antialias = true;
+    g.context = emscripten_webgl_create_context("#canvas", &attributes);
+    if (g.context <= 0)
+        return false;
+    emscripten_webgl_make_context_current(g.context);
+    std::string error;
+    if (!g.renderer.init(error)) {
+        colorbox_console(("colorbox: " + error).c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+// The state line of the headless dump, as JSON; the caller frees it.
+EMSCRIPTEN_KEEPALIVE char* colorbox_state() {
+    return copyString(game ? dumpState(*game->engine).dump() : "null");
+}
+
+// Where a player presses and releases to drag dock container `dock` onto cell `cell`, in CSS
+// pixels: {"start":[x,y],"end":[x,y]} (null when there is no such container or cell).
+EMSCRIPTEN_KEEPALIVE char* colorbox_drag_path(int dock, int cell);
+
+// A pointer event in canvas pixels: kind 0 down, 1 move, 2 up.
+EMSCRIPTEN_KEEPALIVE void colorbox_pointer(int kind, float x, float y, int button) {
+    if (!game)
+        return;
+    const cbx::Vec2 p(x, y);
+    if (kind == 0) {
+        if (!game->audioResumed) {
+            colorbox_resume_audio();
+            game->audioResumed = true;
+        }
+        game->engine->input().pointerDown(p, button);
+    } else if (kind == 1) {
+        game->engine->input().pointerMove(p);
+    } else {
+        game->engine->input().pointerUp(p, button);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void colorbox_resize(int width, int height) {
+    if (!game || width <= 0 || height <= 0)
+        return;
+    game->width = width;
+    game->height = height;
+    game->engine->setScreenSize(cbx::Vec2(static_cast<float>(width), static_cast<float>(height)));
+    game->mustDraw = true;
+}
+
+// The page was hidden (1) or shown again (0): pause the game and its sound, and save.
+EMSCRIPTEN_KEEPALIVE void colorbox_set_hidden(int hidden) {
+    if (!game || game->hidden == (hidden != 0))
+        return;
+    game->hidden = hidden != 0;
+    game->audio.setPaused(game->hidden);
+    if (game->hidden) {
+        game->prefs->save();
+        emscripten_pause_main_loop();
+    } else {
+        game->lastTime = emscripten_get_now() / 1000.0;
+        game->mustDraw = true;
+        emscripten_resume_main_loop();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void colorbox_context_lost() {
+    if (!game)
+        return;
+    game->contextLost = true;
+    game->renderer.contextLost();
+}
+
+EMSCRIPTEN_KEEPALIVE void colorbox_context_restored() {
+    if (!game)
+        return;
+    emscripten_webgl_make_context_current(game->context);
+    std::string error;
+    if (!game->renderer.init(error)) {
+        colorbox_console(("colorbox: the restored WebGL context failed: " + error).c_str());
+        return;
+    }
+    game->contextLost = false;
+    game->mustDraw = true;
+}
+
+EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDrawn : 0; }
+
+} // extern "C"
+
+char* colorbox_drag_path(int dock, int cell) {
+    if (!game)
+        return copyString("null");
+    cbx::Engine& engine = *game->engine;
+    const nlohmann::json state = dumpState(engine);
+    std::string name;
+    for (const auto& c : state.value("containers", nlohmann::json::array()))
+        if (c.value("where", "") == "dock" + std::to_string(dock))
+            name = c.value("name", "");
+    const cbx::ObjectRef container = name.empty() ? cbx::ObjectRef() : engine.find(name);
+    const cbx::ObjectRef target = engine.find("cell " + std::to_string(cell));
+    cbx::Camera* camera = cbx::Camera::main(engine);
+    if (!container || !target || !camera)
+        return copyString("null");
+    // Aim the pointer so that the held container, which floats one unit further along z than
+    // the pointer's point on the drag plane, ends over the cell (as a player learns to).
+    const cbx::Vec3 from = container->position();
+    const cbx::Plane plane = cbx::Plane::through(camera->object().forward(), from);
+    const cbx::Vec3 goal = target->position();
+    cbx::Vec3 aim{goal.x, 0.0f, goal.z - 1.0f};
+    if (plane.normal.y != 0.0f)
+        aim.y =
+            -(plane.distance + plane.normal.x * aim.x + plane.normal.z * aim.z) / plane.normal.y;
+    const cbx::Vec2 screen = engine.screenSize();
+    const cbx::Vec2 start = camera->worldToScreenPoint(from, screen);
+    const cbx::Vec2 end = camera->worldToScreenPoint(aim, screen);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    nlohmann::json out = {{"start", {start.x / ratio, start.y / ratio}},
+                          {"end", {end.x / ratio, end.y / ratio}}};
+    return copyString(out.dump());
+}
+
+int main() {
+    game = new WebGame();
+    game->prefs =
+        std::make_shared<cbx::web::WebPrefStore>("colorbox.prefs", [](const std::string& message) {
+            colorbox_console(("colorbox: warning: " + message).c_str());
+        });
+    cbx::EngineConfig config;
+    config.prefs = game->prefs;
+    config.seed = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
+                  static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    game->width = std::max(1, static_cast<int>(cssWidth * ratio));
+    game->height = std::max(1, static_cast<int>(cssHeight * ratio));
+    emscripten_set_canvas_element_size("#canvas", game->width, game->height);
+    config.screenSize =
+        cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
+    game->engine = std::make_unique<cbx::Engine>(std::move(config));
+    cbx::Engine& engine = *game->engine;
+    engine.services().haptics = std::make_shared<cbx::web::WebHaptics>();
+
+    if (!makeContext(*game)) {
+        colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
+        return 1;
+    }
+    if (!game->renderer.setFont(cbx::render::loadFontFile()))
+        colorbox_console(("colorbox: the font " + cbx::render::fontFilePath() +
+                          " is missing from the build; texts are not drawn")
+                             .c_str());
+    game->audio.open(engine.log());
+    engine.audioOut = [](const cbx::AudioSource& source) { game->audio.play(source); };
+    registerScenes(engine);
+    engine.loadSceneNow("levelScene");
+    game->lastTime = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop(tick, 0, 0);
+    return 0;
+}
