@@ -9,7 +9,7 @@
 #include "platform/engine/Ref.h"
 
 class ballScript : public cbx::Component {
-public:
+  public:
     cbx::ObjectRef ballInside; // the visible inner body; its material shows the colour
     std::int32_t ballColor = 0;
     cbx::Vec3 targetVector{0.0f};

@@ -13,13 +13,15 @@ gameControllerScript* controller(cbx::Engine& engine) {
 void boxPlaceScript::start() {
     for (const auto& childRef : object().children()) {
         cbx::Object* child = childRef.get();
-        if (!child) continue;
+        if (!child)
+            continue;
         if (child->name == "lockImg") {
             lockImg = childRef;
             child->setActive(false);
         } else if (child->name == "lockScoreText") {
             lockText = childRef;
-            if (auto* text = child->get<cbx::WorldText>()) text->text = std::to_string(lockScore);
+            if (auto* text = child->get<cbx::WorldText>())
+                text->text = std::to_string(lockScore);
             child->setActive(false);
         } else if (child->name == "rwImg") {
             rwImg = childRef;
@@ -30,11 +32,14 @@ void boxPlaceScript::start() {
         empty = false;
         setFloor(2);
         if (lockScore >= kAdLockScore) {
-            if (rwImg) rwImg->setActive(true);
+            if (rwImg)
+                rwImg->setActive(true);
             rwLocked = true;
         } else {
-            if (lockImg) lockImg->setActive(true);
-            if (lockText) lockText->setActive(true);
+            if (lockImg)
+                lockImg->setActive(true);
+            if (lockText)
+                lockText->setActive(true);
         }
     }
     if (lockedFull) {
@@ -45,11 +50,13 @@ void boxPlaceScript::start() {
 }
 
 void boxPlaceScript::canPlace() {
-    if (!locked) setFloor(1);
+    if (!locked)
+        setFloor(1);
 }
 
 void boxPlaceScript::cantPlace() {
-    if (!locked) setFloor(0);
+    if (!locked)
+        setFloor(0);
 }
 
 void boxPlaceScript::lockPlace() {
@@ -59,7 +66,8 @@ void boxPlaceScript::lockPlace() {
 }
 
 void boxPlaceScript::checkLockScore() {
-    if (!locked) return;
+    if (!locked)
+        return;
     engine().log("UNLOCK CHECK2");
     auto* game = controller(engine());
     if (game && game->score >= lockScore) {
@@ -74,7 +82,8 @@ void boxPlaceScript::unlock() {
     locked = false;
     rwLocked = false;
     empty = true;
-    if (auto* animator = object().get<cbx::Animator>()) animator->play("boxPlaceUnlockAnim");
+    if (auto* animator = object().get<cbx::Animator>())
+        animator->play("boxPlaceUnlockAnim");
     setFloor(0);
 }
 

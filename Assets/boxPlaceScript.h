@@ -8,7 +8,7 @@
 #include "platform/engine/Render.h"
 
 class boxPlaceScript : public cbx::Component {
-public:
+  public:
     // Lock scores at or above this mark an advertisement lock.
     static constexpr std::int32_t kAdLockScore = 9999;
 
@@ -33,6 +33,6 @@ public:
     void checkLockScore();
     void unlock();
 
-private:
+  private:
     void setFloor(int materialIndex);
 };

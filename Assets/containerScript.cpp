@@ -11,13 +11,17 @@
 void containerScript::start() {
     gameController = engine().find("gameController");
     levelController = engine().find("levelController");
-    if (engine().prefs().getInt("level") >= 4) colorLimit = 5;
-    if (random && !startOnScene) ballSummon();
-    if (!random && !startOnScene) ballSummonFailSpecial();
+    if (engine().prefs().getInt("level") >= 4)
+        colorLimit = 5;
+    if (random && !startOnScene)
+        ballSummon();
+    if (!random && !startOnScene)
+        ballSummonFailSpecial();
     if (startOnScene) {
         active = false;
         placed = true;
-        if (auto* cell = selectedBoxPlace.get<boxPlaceScript>()) cell->empty = false;
+        if (auto* cell = selectedBoxPlace.get<boxPlaceScript>())
+            cell->empty = false;
         ballSummonContOnScene();
     }
 }
@@ -25,8 +29,10 @@ void containerScript::start() {
 void containerScript::ballSummon() {
     auto* layout = levelController.get<levelControllerScript>();
     const std::int32_t ballCount = layout ? layout->ballCount : 0;
-    if (ballCount > 90) colorLimitAdd = 1;
-    if (ballCount > 120) colorLimitAdd = 2;
+    if (ballCount > 90)
+        colorLimitAdd = 1;
+    if (ballCount > 120)
+        colorLimitAdd = 2;
     if (ballCount > 180)
         colorLimitAdd = 3;
     else if (colorLimitAdd > 8)
@@ -48,10 +54,12 @@ void containerScript::ballSummon() {
         if (i < ballSummonCount - ballSummonCount2) {
             makeBall(i, ballSelection);
         } else {
-            if (s == 1) break;
+            if (s == 1)
+                break;
             makeBall(i, ballSelection2);
         }
-        if (layout) ++layout->ballCount;
+        if (layout)
+            ++layout->ballCount;
     }
     colorCountCheck();
 }
@@ -65,9 +73,11 @@ void containerScript::ballSummonContOnScene() {
     if (auto* controller = gameController.get<gameControllerScript>())
         controller->failCheckListAdd(objectRef());
     const int slots = static_cast<int>(balls.size());
-    for (int i = 0; i < firstColorCount && i < slots; ++i) makeBall(i, firstColor);
+    for (int i = 0; i < firstColorCount && i < slots; ++i)
+        makeBall(i, firstColor);
     for (int i = 0; i < firstColorCount + secondColorCount && i < slots; ++i)
-        if (!balls[i]) makeBall(i, secondColor);
+        if (!balls[i])
+            makeBall(i, secondColor);
 }
 
 void containerScript::colorCountCheck() {
@@ -75,10 +85,12 @@ void containerScript::colorCountCheck() {
     secondColorCount = 0;
     for (const auto& slot : balls) {
         auto* ball = slot.get<ballScript>();
-        if (!ball) continue;
+        if (!ball)
+            continue;
         const std::int32_t x = ball->ballColor;
         if (secondColorCount > 0) {
-            if (x == secondColor) ++secondColorCount;
+            if (x == secondColor)
+                ++secondColorCount;
         } else if (firstColorCount > 0) {
             if (x == firstColor) {
                 ++firstColorCount;
@@ -91,7 +103,8 @@ void containerScript::colorCountCheck() {
             firstColorCount = 1;
         }
     }
-    if (secondColorCount == 0) secondColor = kNoColor;
+    if (secondColorCount == 0)
+        secondColor = kNoColor;
 }
 
 void containerScript::notRandomBallSUmmon() {
@@ -108,7 +121,8 @@ void containerScript::makeBall(int slot, std::int32_t color) {
         engine().instantiate(ballPref, ballPlaces[slot]->position(), std::nullopt, objectRef());
     balls[slot] = clone;
     auto* ball = clone.get<ballScript>();
-    if (!ball) return;
+    if (!ball)
+        return;
     ball->ballColor = color;
     if (color >= 0 && color < static_cast<std::int32_t>(mats.size()))
         if (auto* renderer = ball->ballInside.get<cbx::MeshRenderer>())

@@ -15,7 +15,7 @@
 #include "platform/engine/Routine.h"
 
 class containerScript : public cbx::Component {
-public:
+  public:
     // No second colour.
     static constexpr std::int32_t kNoColor = 999;
 
@@ -93,7 +93,7 @@ public:
     void failAround1Set();
     void failAround2Set();
 
-private:
+  private:
     // The examination routine that check() starts (containerScriptMatch.cpp).
     cbx::Routine checkFunc();
 };

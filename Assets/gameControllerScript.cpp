@@ -19,7 +19,8 @@ constexpr double kLevelWonDelay = 1.5;
 constexpr double kPropellerWindowDelay = 1.6;
 
 void setText(const cbx::ObjectRef& object, const std::string& text) {
-    if (auto* t = object.get<cbx::UIText>()) t->text = text;
+    if (auto* t = object.get<cbx::UIText>())
+        t->text = text;
 }
 
 cbx::services::LevelEvent levelEvent(std::int32_t level) {
@@ -38,7 +39,8 @@ std::int32_t gameControllerScript::targetForLevel(std::int32_t level) {
 }
 
 float gameControllerScript::soundCoin(float stored) {
-    if (!std::isfinite(stored) || stored < 0.0f) return 0.0f;
+    if (!std::isfinite(stored) || stored < 0.0f)
+        return 0.0f;
     return std::floor(stored);
 }
 
@@ -73,10 +75,12 @@ void gameControllerScript::awake() {
         engine().destroy(tutorial);
         tutorial.reset();
     }
-    if (level <= 3 && propellerPowerUpBut) propellerPowerUpBut->localScale = cbx::Vec3(0.0f);
+    if (level <= 3 && propellerPowerUpBut)
+        propellerPowerUpBut->localScale = cbx::Vec3(0.0f);
     setText(levelTextBanner, "Level " + std::to_string(level));
     levelController = engine().find("levelController");
-    if (auto* a = cbx::services::analytics(engine())) a->gameStart();
+    if (auto* a = cbx::services::analytics(engine()))
+        a->gameStart();
 }
 
 void gameControllerScript::start() {
@@ -98,12 +102,15 @@ void gameControllerScript::start() {
     const std::int32_t propellers = prefs.getInt("propeller");
     if (propellers < 1) {
         setText(propellerPowerUpText, "");
-        if (propellerBuyText) propellerBuyText->setActive(true);
+        if (propellerBuyText)
+            propellerBuyText->setActive(true);
     } else {
         setText(propellerPowerUpText, std::to_string(propellers));
     }
-    if (auto* a = cbx::services::analytics(engine())) a->levelStart(levelEvent(level));
-    if (level == 3) invoke(&gameControllerScript::propellerWindowUp, kPropellerWindowDelay);
+    if (auto* a = cbx::services::analytics(engine()))
+        a->levelStart(levelEvent(level));
+    if (level == 3)
+        invoke(&gameControllerScript::propellerWindowUp, kPropellerWindowDelay);
 }
 
 void gameControllerScript::containerSummon() {
@@ -164,22 +171,27 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
             a->levelComplete(e);
         }
         levelWon = true;
-        if (confetti) confetti->setActive(true);
-        if (finStopper) finStopper->setActive(true);
+        if (confetti)
+            confetti->setActive(true);
+        if (finStopper)
+            finStopper->setActive(true);
         invoke(&gameControllerScript::levelWonEnding, kLevelWonDelay);
         // The last level stays the last: one more would wrap to a negative level.
-        if (level < std::numeric_limits<std::int32_t>::max()) prefs.setInt("level", level + 1);
+        if (level < std::numeric_limits<std::int32_t>::max())
+            prefs.setInt("level", level + 1);
         prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + kWinCoins);
     }
     setText(barText, std::to_string(score) + "/" + std::to_string(target));
     if (auto* image = bar.get<cbx::UIImage>())
         image->fillAmount =
             score == 0 ? 0.0f : static_cast<float>(static_cast<double>(score) / target);
-    if (auto* layout = levelController.get<levelControllerScript>()) layout->checkPlacesUnlock();
+    if (auto* layout = levelController.get<levelControllerScript>())
+        layout->checkPlacesUnlock();
 }
 
 void gameControllerScript::levelWonEnding() {
-    if (levelWonUi) levelWonUi->setActive(true);
+    if (levelWonUi)
+        levelWonUi->setActive(true);
 }
 
 void gameControllerScript::nextLevel() { engine().loadScene("levelScene"); }

@@ -14,7 +14,7 @@
 #include "platform/engine/Routine.h"
 
 class gameControllerScript : public cbx::Component {
-public:
+  public:
     // --- fields, in declaration order ---
     cbx::Prefab containerPref;
     std::vector<cbx::Vec3> contFirstPlace; // dock positions 0..2

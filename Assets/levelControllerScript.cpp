@@ -36,7 +36,8 @@ const std::vector<Layout>& layouts() {
 
 const Layout& levelControllerScript::layoutFor(std::int32_t level) {
     const auto& table = layouts();
-    if (level < 0) level = 0;
+    if (level < 0)
+        level = 0;
     if (level >= static_cast<std::int32_t>(table.size()))
         level = static_cast<std::int32_t>(table.size()) - 1;
     return table[static_cast<std::size_t>(level)];
@@ -54,7 +55,8 @@ void levelControllerScript::levelSet() {
         if (auto* game = gameController.get<gameControllerScript>())
             game->unlockedPlacesCount = row.usableCells;
     auto cell = [this](int index) -> boxPlaceScript* {
-        if (index < 0 || index >= static_cast<int>(places.size())) return nullptr;
+        if (index < 0 || index >= static_cast<int>(places.size()))
+            return nullptr;
         return places[index].get<boxPlaceScript>();
     };
     for (const auto& lock : row.scoreLocks) {
@@ -79,5 +81,6 @@ void levelControllerScript::levelSet() {
 
 void levelControllerScript::checkPlacesUnlock() {
     for (const auto& place : places)
-        if (auto* cell = place.get<boxPlaceScript>()) cell->checkLockScore();
+        if (auto* cell = place.get<boxPlaceScript>())
+            cell->checkLockScore();
 }

@@ -9,7 +9,7 @@
 #include "platform/engine/Ref.h"
 
 class levelControllerScript : public cbx::Component {
-public:
+  public:
     // --- fields, in declaration order ---
     std::vector<cbx::ObjectRef> levelBoxes; // entry n: the box of level n (at least 15)
     std::vector<cbx::ObjectRef> places;     // the 20 cells
@@ -27,8 +27,8 @@ public:
         std::int32_t lockScore;
     };
     struct Layout {
-        int levelBox;          // -1: none
-        int usableCells;       // -1: not written
+        int levelBox;    // -1: none
+        int usableCells; // -1: not written
         std::vector<CellLock> scoreLocks;
         std::vector<int> adLocks;
         std::vector<int> removed;

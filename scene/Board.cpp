@@ -39,7 +39,8 @@ cbx::AnimClip unlockClip() {
     // The code leaves the lock pictures on; the animation takes them away with a small pop.
     clip.apply = [](cbx::Object& cell, float t) {
         for (const char* name : {"lockImg", "lockScoreText", "rwImg"})
-            if (cbx::Object* child = cell.child(name)) child->setActive(false);
+            if (cbx::Object* child = cell.child(name))
+                child->setActive(false);
         if (cbx::Object* floor = cell.child("placeIn"))
             floor->localScale = cbx::Vec3(1.0f + 0.12f * std::sin(3.14159265f * t), 1.0f,
                                           1.0f + 0.12f * std::sin(3.14159265f * t));
@@ -96,7 +97,8 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
     groundMesh.mesh = cbx::Mesh::Box;
     groundMesh.material = cbx::makeMaterial("board", {0.16f, 0.19f, 0.24f, 1.0f});
 
-    for (int i = 0; i < kCellCount; ++i) buildCell(engine, scene, i);
+    for (int i = 0; i < kCellCount; ++i)
+        buildCell(engine, scene, i);
 
     for (int i = 0; i < 3; ++i) {
         cbx::Object& dock = engine.createObject("dock " + std::to_string(i));

@@ -16,7 +16,8 @@ void buildTutorialHints(cbx::Engine& engine, LevelScene& scene) {
         cbx::Object& hint = uiRect(engine, "tutorial" + std::to_string(i + 1), scene.canvas,
                                    {0.0f, 0.0f}, points[i], {260, 260});
         hint.add<cbx::UIImage>().picture = "hand";
-        if (i > 0) hint.setActive(false);
+        if (i > 0)
+            hint.setActive(false);
         scene.tutorialHints.push_back(hint.ref());
     }
 }
@@ -29,7 +30,8 @@ void buildControllers(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& game = *scene.gameController;
     auto& c = game.add<gameControllerScript>();
     c.containerPref = scene.containerPref;
-    for (int i = 0; i < 3; ++i) c.contFirstPlace.push_back(dockPosition(i));
+    for (int i = 0; i < 3; ++i)
+        c.contFirstPlace.push_back(dockPosition(i));
     c.checkList.assign(kCheckListLength, {});
     c.bar = scene.bar;
     c.barText = scene.barText;

@@ -1,6 +1,7 @@
 #include "scene/SceneParts.h"
 
-// shopScript, the multiplier bar, the coin packs and the bought window: added here when that feature lands.
+// shopScript, the multiplier bar, the coin packs and the bought window: added here when that
+// feature lands.
 namespace scene {
 
 void hookShop(cbx::Engine&, LevelScene&) {}

@@ -18,15 +18,16 @@ cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
 std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)()) {
     cbx::ObjectRef controller = scene.gameController;
     return [controller, op] {
-        if (auto* game = controller.get<gameControllerScript>()) (game->*op)();
+        if (auto* game = controller.get<gameControllerScript>())
+            (game->*op)();
     };
 }
 
 } // namespace
 
 void buildHud(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& canvas = uiRect(engine, "canvas", {}, {0.5f, 0.5f}, {0.0f, 0.0f},
-                                 cbx::kUiReferenceSize);
+    cbx::Object& canvas =
+        uiRect(engine, "canvas", {}, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
     scene.canvas = canvas.ref();
 
     cbx::Object& banner =
@@ -58,14 +59,14 @@ void buildHud(cbx::Engine& engine, LevelScene& scene) {
         uiRect(engine, "coinMainText", canvas.ref(), {1.0f, 0.0f}, {-90.0f, 44.0f}, {140, 56});
     addText(coinText, "0", 44.0f).align = cbx::UIText::Align::Left;
     scene.coinText = coinText.ref();
-    scene.shopButton = uiButton(engine, "shop-open", "+", canvas.ref(), {1.0f, 0.0f},
-                                {-24.0f, 44.0f}, {56, 56},
-                                onController(scene, &gameControllerScript::shopPageUp))
-                           .ref();
+    scene.shopButton =
+        uiButton(engine, "shop-open", "+", canvas.ref(), {1.0f, 0.0f}, {-24.0f, 44.0f}, {56, 56},
+                 onController(scene, &gameControllerScript::shopPageUp))
+            .ref();
 
     cbx::Object& propeller =
-        uiButton(engine, "propeller", "", canvas.ref(), {0.0f, 1.0f}, {40.0f, -40.0f},
-                 {170, 170}, onController(scene, &gameControllerScript::propellerPowerUp));
+        uiButton(engine, "propeller", "", canvas.ref(), {0.0f, 1.0f}, {40.0f, -40.0f}, {170, 170},
+                 onController(scene, &gameControllerScript::propellerPowerUp));
     propeller.name = "propellerPowerUpBut";
     propeller.get<cbx::UIImage>()->picture = "propeller";
     cbx::Object& count =

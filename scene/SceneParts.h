@@ -44,7 +44,7 @@ inline constexpr int kLevelBoxCount = 16;
 
 cbx::Vec3 cellPosition(int index);
 cbx::Vec3 dockPosition(int index);
-inline const cbx::Vec3 kTargetPosition{0.0f, 0.5f, 7.8f};  // beyond z = 7
+inline const cbx::Vec3 kTargetPosition{0.0f, 0.5f, 7.8f};    // beyond z = 7
 inline const cbx::Vec3 kPropellerLaunch{-2.6f, 1.5f, -5.4f}; // outside the rows' z span
 
 // The ball colours (Okabe-Ito based, colour-blind friendly), each with its symbol index.
@@ -56,8 +56,8 @@ const std::array<cbx::MaterialRef, 3>& cellMaterials();
 // objects.
 struct LevelScene {
     cbx::ObjectRef camera;
-    std::vector<cbx::ObjectRef> cells;  // 20, index order
-    std::vector<cbx::ObjectRef> docks;  // 3 markers at the dock positions
+    std::vector<cbx::ObjectRef> cells; // 20, index order
+    std::vector<cbx::ObjectRef> docks; // 3 markers at the dock positions
     cbx::ObjectRef targetImg;
     cbx::ObjectRef propellerPlace;
     cbx::Prefab containerPref;
@@ -101,7 +101,7 @@ cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::str
 // Feature hooks, run last, one file each (scene/Hook*.cpp) so each feature owns its own:
 void hookPlay(cbx::Engine& engine, LevelScene& scene);      // icon, effects, cursor
 void hookPropeller(cbx::Engine& engine, LevelScene& scene); // claim window extras
-cbx::Prefab makePropellerTemplate();                          // HookPropeller.cpp
+cbx::Prefab makePropellerTemplate();                        // HookPropeller.cpp
 void hookAds(cbx::Engine& engine, LevelScene& scene);       // maxAdsScript, ad card
 void hookShop(cbx::Engine& engine, LevelScene& scene);      // shopScript, multiplier, packs
 void hookReview(cbx::Engine& engine, LevelScene& scene);    // reviewManagerScript

@@ -21,7 +21,8 @@ std::map<std::string, std::function<bool(cbx::Engine&)>>& probes() {
 }
 
 json nameOrNull(const cbx::ObjectRef& ref) {
-    if (cbx::Object* o = ref.get()) return o->name;
+    if (cbx::Object* o = ref.get())
+        return o->name;
     return nullptr;
 }
 
@@ -33,23 +34,30 @@ bool flag(const cbx::ObjectRef& ref, const char* name) {
 }
 
 int cellIndex(const levelControllerScript* layout, const cbx::ObjectRef& cell) {
-    if (!layout || !cell) return -1;
+    if (!layout || !cell)
+        return -1;
     for (std::size_t i = 0; i < layout->places.size(); ++i)
-        if (layout->places[i] == cell) return static_cast<int>(i);
+        if (layout->places[i] == cell)
+            return static_cast<int>(i);
     return -1;
 }
 
 const char* cellState(const boxPlaceScript& cell) {
-    if (cell.lockedFull) return "removed";
-    if (cell.locked) return cell.rwLocked ? "ad-locked" : "score-locked";
+    if (cell.lockedFull)
+        return "removed";
+    if (cell.locked)
+        return cell.rwLocked ? "ad-locked" : "score-locked";
     return cell.empty ? "free" : "taken";
 }
 
 std::string where(const containerScript& c, const gameControllerScript* game,
                   const levelControllerScript* layout) {
-    if (c.placed) return "cell" + std::to_string(cellIndex(layout, c.selectedBoxPlace));
-    if (c.active) return "held";
-    if (c.moveToBoxPlace) return "moving";
+    if (c.placed)
+        return "cell" + std::to_string(cellIndex(layout, c.selectedBoxPlace));
+    if (c.active)
+        return "held";
+    if (c.moveToBoxPlace)
+        return "moving";
     if (game) {
         for (std::size_t i = 0; i < game->contFirstPlace.size(); ++i)
             if (cbx::arrived(game->contFirstPlace[i], c.firstPlace))
@@ -104,7 +112,8 @@ nlohmann::json dumpState(cbx::Engine& engine) {
     if (layout) {
         for (std::size_t i = 0; i < layout->places.size(); ++i) {
             auto* cell = layout->places[i].get<boxPlaceScript>();
-            if (!cell) continue;
+            if (!cell)
+                continue;
             json occupant = nullptr;
             for (const auto& ref : engine.findAllWithTag("container")) {
                 auto* c = ref.get<containerScript>();
@@ -130,7 +139,8 @@ nlohmann::json dumpState(cbx::Engine& engine) {
 
     json checkList = json::array();
     if (game)
-        for (const auto& slot : game->checkList) checkList.push_back(nameOrNull(slot));
+        for (const auto& slot : game->checkList)
+            checkList.push_back(nameOrNull(slot));
     state["checkList"] = checkList;
 
     json windows;
@@ -145,14 +155,17 @@ nlohmann::json dumpState(cbx::Engine& engine) {
     }
     for (const char* key : {"levelWon", "levelFailed", "levelFailedSecond", "shop", "bought",
                             "claim", "notice", "adCard", "storeCard", "review"})
-        if (!windows.contains(key)) windows[key] = false;
-    for (const auto& [key, probe] : probes()) windows[key] = probe && probe(engine);
+        if (!windows.contains(key))
+            windows[key] = false;
+    for (const auto& [key, probe] : probes())
+        windows[key] = probe && probe(engine);
     state["windows"] = windows;
 
     state["log"] = engine.log().takeNew();
     json events = json::array();
     if (auto* a = cbx::services::analytics(engine))
-        for (auto& e : a->takeNew()) events.push_back(std::move(e));
+        for (auto& e : a->takeNew())
+            events.push_back(std::move(e));
     state["analytics"] = events;
     return state;
 }

@@ -22,7 +22,8 @@ cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
 std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)()) {
     cbx::ObjectRef controller = scene.gameController;
     return [controller, op] {
-        if (auto* game = controller.get<gameControllerScript>()) (game->*op)();
+        if (auto* game = controller.get<gameControllerScript>())
+            (game->*op)();
     };
 }
 
@@ -43,14 +44,17 @@ cbx::AnimClip slide(float from, float to, double seconds) {
     cbx::AnimClip clip;
     clip.duration = seconds;
     clip.apply = [from, to](cbx::Object& o, float t) {
-        if (auto* rect = o.get<cbx::UIRect>()) rect->offset.y = from + (to - from) * t;
+        if (auto* rect = o.get<cbx::UIRect>())
+            rect->offset.y = from + (to - from) * t;
     };
     return clip;
 }
 
 void showPage(cbx::Object& w, bool second) {
-    if (cbx::Object* first = w.child("firstPage")) first->setActive(!second);
-    if (cbx::Object* page2 = w.child("secondPage")) page2->setActive(second);
+    if (cbx::Object* first = w.child("firstPage"))
+        first->setActive(!second);
+    if (cbx::Object* page2 = w.child("secondPage"))
+        page2->setActive(second);
 }
 
 void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
@@ -121,8 +125,8 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
     addText(barText, "0/0", 40.0f);
     uiButton(engine, "continue-coins", "Continue  100", first.ref(), {0.5f, 0.5f}, {0, 0},
              {520, 110}, onController(scene, &gameControllerScript::levelFailContinueWithCoin));
-    uiButton(engine, "continue-ad", "Continue  (watch ad)", first.ref(), {0.5f, 0.5f},
-             {0, 140}, {520, 110}, onController(scene, &gameControllerScript::rewardedContinue));
+    uiButton(engine, "continue-ad", "Continue  (watch ad)", first.ref(), {0.5f, 0.5f}, {0, 140},
+             {520, 110}, onController(scene, &gameControllerScript::rewardedContinue));
     uiButton(engine, "decline", "No thanks", first.ref(), {0.5f, 0.5f}, {0, 300}, {420, 100},
              onController(scene, &gameControllerScript::continueWindowDown));
 
@@ -202,7 +206,8 @@ void buildWindows(cbx::Engine& engine, LevelScene& scene) {
     confetti.localPosition = {0.0f, 3.0f, 4.0f};
     for (int i = 0; i < 12; ++i) {
         cbx::Object& piece = engine.createObject("confetti piece", confetti.ref());
-        piece.localPosition = {std::sin(i * 1.7f) * 2.5f, 0.3f * (i % 4), std::cos(i * 2.3f) * 2.0f};
+        piece.localPosition = {std::sin(i * 1.7f) * 2.5f, 0.3f * (i % 4),
+                               std::cos(i * 2.3f) * 2.0f};
         piece.localScale = cbx::Vec3(0.12f);
         auto& mesh = piece.add<cbx::MeshRenderer>();
         mesh.mesh = cbx::Mesh::Quad;

@@ -1,6 +1,7 @@
 #include "platform/services/analytics/Analytics.h"
 
 #include <fstream>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 
@@ -19,13 +20,15 @@ nlohmann::json levelJson(const char* name, const LevelEvent& e, bool withReward,
     j["level"] = e.level;
     j["attempt"] = orNull(e.attempt);
     j["score"] = orNull(e.score);
-    if (withReward) j["reward"] = orNull(e.reward);
+    if (withReward)
+        j["reward"] = orNull(e.reward);
     j["levelCollection1"] = orNull(e.levelCollection1);
     j["levelCollection2"] = orNull(e.levelCollection2);
     j["missionType"] = e.missionType;
     j["missionName"] = e.missionName;
     j["additionalData"] = orNull(e.additionalData);
-    if (withTutorial) j["tutorial"] = orNull(e.tutorial);
+    if (withTutorial)
+        j["tutorial"] = orNull(e.tutorial);
     return j;
 }
 
@@ -41,9 +44,7 @@ nlohmann::json adJson(const char* name, const AdShowEvent& e) {
 
 void Analytics::gameStart() { send({{"event", "game_start"}}); }
 
-void Analytics::levelStart(const LevelEvent& e) {
-    send(levelJson("level_start", e, false, true));
-}
+void Analytics::levelStart(const LevelEvent& e) { send(levelJson("level_start", e, false, true)); }
 
 void Analytics::levelComplete(const LevelEvent& e) {
     send(levelJson("level_complete", e, true, true));
@@ -69,25 +70,30 @@ std::vector<nlohmann::json> Analytics::takeNew() { return std::exchange(recent_,
 void Analytics::send(nlohmann::json event) {
     deliver(event);
     // Bounded so a long run without dumps stays small.
-    if (recent_.size() >= 10000) recent_.erase(recent_.begin());
+    if (recent_.size() >= 10000)
+        recent_.erase(recent_.begin());
     recent_.push_back(std::move(event));
 }
 
 LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir) {
-    if (!dataDir.empty()) file_ = dataDir / "analytics.jsonl";
+    if (!dataDir.empty())
+        file_ = dataDir / "analytics.jsonl";
 }
 
 void LocalAnalytics::deliver(const nlohmann::json& event) {
-    if (file_.empty()) return;
+    if (file_.empty())
+        return;
     std::ofstream out(file_, std::ios::app | std::ios::binary);
-    if (!out) return;
+    if (!out)
+        return;
     out << event.dump() << '\n';
 }
 
 std::vector<nlohmann::json> RecordingAnalytics::named(const std::string& name) const {
     std::vector<nlohmann::json> result;
     for (const auto& e : events)
-        if (e.value("event", "") == name) result.push_back(e);
+        if (e.value("event", "") == name)
+            result.push_back(e);
     return result;
 }
 

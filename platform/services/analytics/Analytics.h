@@ -3,6 +3,7 @@
 // interstitial show and rewarded video show. Every implementation sees the same event objects
 // ({"event": name, argument: value, ...}, absent arguments as null) and the base keeps the ones
 // sent since the last takeNew() for the headless state dump.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,7 +47,7 @@ struct AdShowEvent {
 };
 
 class Analytics {
-public:
+  public:
     virtual ~Analytics() = default;
 
     void gameStart();
@@ -60,11 +61,11 @@ public:
     // Events sent since the previous call, oldest first.
     std::vector<nlohmann::json> takeNew();
 
-protected:
+  protected:
     // Delivers one event object ({"event": "level_start", ...}).
     virtual void deliver(const nlohmann::json& event) = 0;
 
-private:
+  private:
     void send(nlohmann::json event);
     std::vector<nlohmann::json> recent_;
 };
@@ -72,25 +73,25 @@ private:
 // The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With
 // no data folder nothing is written. A file that cannot be opened costs the event, not the game.
 class LocalAnalytics : public Analytics {
-public:
+  public:
     explicit LocalAnalytics(std::filesystem::path dataDir);
     const std::filesystem::path& path() const { return file_; }
 
-protected:
+  protected:
     void deliver(const nlohmann::json& event) override;
 
-private:
+  private:
     std::filesystem::path file_;
 };
 
 // Test double: keeps every event in order.
 class RecordingAnalytics : public Analytics {
-public:
+  public:
     std::vector<nlohmann::json> events;
     // Events with this "event" name.
     std::vector<nlohmann::json> named(const std::string& name) const;
 
-protected:
+  protected:
     void deliver(const nlohmann::json& event) override { events.push_back(event); }
 };
 

@@ -1,0 +1,12 @@
+#include "tests/level/LevelFixture.h"
+
+#include "Assets/ballScript.h"
+
+std::vector<int> LevelTest::slots(const containerScript& c) {
+    std::vector<int> result;
+    for (const auto& slot : c.balls) {
+        auto* ball = slot.get<ballScript>();
+        result.push_back(ball ? ball->ballColor : -1);
+    }
+    return result;
+}

@@ -1,0 +1,98 @@
+#include <filesystem>
+#include <fstream>
+
+#include "platform/services/analytics/Analytics.h"
+#include "tests/level/LevelFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cbx::services::LocalAnalytics;
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("colorbox-analytics-" +
+                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+std::vector<nlohmann::json> readLines(const fs::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+TEST(Analytics, LocalSinkAppendsOneJsonObjectALine) {
+    TempDir dir;
+    {
+        LocalAnalytics first(dir.path);
+        first.gameStart();
+        cbx::services::LevelEvent e;
+        e.level = 3;
+        first.levelStart(e);
+    }
+    LocalAnalytics again(dir.path); // a later run appends
+    cbx::services::PowerupEvent p{"3", "3", 0, "propeller", std::nullopt};
+    again.powerupUsed(p);
+    again.rewardedVideoShow({"revive", "unknown", std::nullopt, std::nullopt});
+    const auto lines = readLines(dir.path / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], (nlohmann::json{{"event", "game_start"}}));
+    EXPECT_EQ(lines[1]["event"], "level_start");
+    EXPECT_EQ(lines[1]["level"], 3);
+    EXPECT_TRUE(lines[1]["attempt"].is_null());
+    EXPECT_EQ(lines[2]["powerupName"], "propeller");
+    EXPECT_EQ(lines[2]["missionAttempt"], 0);
+    EXPECT_EQ(lines[3]["event"], "rewarded_show");
+    EXPECT_EQ(lines[3]["placement"], "revive");
+    EXPECT_EQ(lines[3]["network"], "unknown");
+}
+
+TEST(Analytics, WithoutADataFolderNothingIsWrittenButEventsAreKept) {
+    LocalAnalytics sink{fs::path()};
+    EXPECT_TRUE(sink.path().empty());
+    sink.gameStart();
+    cbx::services::LevelEvent e;
+    e.level = 2;
+    e.attempt = 0;
+    sink.levelFail(e);
+    const auto recent = sink.takeNew();
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_EQ(recent[1]["event"], "level_fail");
+    EXPECT_EQ(recent[1]["attempt"], 0);
+    EXPECT_FALSE(recent[1].contains("tutorial"));
+    EXPECT_TRUE(sink.takeNew().empty());
+}
+
+TEST(Analytics, AnUnwritableFolderCostsTheEventNotTheGame) {
+    LocalAnalytics sink{fs::path("/nonexistent-folder/for/analytics")};
+    EXPECT_NO_THROW(sink.gameStart());
+    EXPECT_EQ(sink.takeNew().size(), 1u);
+}
+
+TEST_F(LevelTest, LevelEventsReachTheDataFolderFile) {
+    TempDir dir;
+    cbx::EngineConfig config;
+    config.prefs = prefs;
+    config.dataDir = dir.path;
+    engine = std::make_unique<cbx::Engine>(config);
+    engine->services().analytics = std::make_shared<LocalAnalytics>(dir.path);
+    registerScenes(*engine);
+    engine->loadSceneNow("levelScene");
+    game().barNtextSet(80);
+    const auto lines = readLines(dir.path / "analytics.jsonl");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["event"], "game_start");
+    EXPECT_EQ(lines[1]["event"], "level_start");
+    EXPECT_EQ(lines[2]["event"], "level_complete");
+    EXPECT_EQ(lines[2]["level"], 1);
+}
+
+} // namespace
