@@ -1,0 +1,137 @@
+#include "platform/services/ads/Ads.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/engine/Engine.h"
+
+namespace cbx::services {
+
+AdUnits defaultAdUnits() { return {"3f1c9a7be2d40658", "a84e21c07d9b3f56", "5d02b7e9c41fa863"}; }
+
+bool isAdUnitId(const std::string& text) {
+    return text.size() == 16 && std::all_of(text.begin(), text.end(),
+                                            [](unsigned char c) { return std::isxdigit(c) != 0; });
+}
+
+namespace {
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return "";
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+AdUnits& configured() {
+    static AdUnits units = defaultAdUnits();
+    return units;
+}
+
+} // namespace
+
+AdUnits readAdUnits(const std::filesystem::path& dataDir,
+                    const std::function<void(const std::string&)>& warn) {
+    AdUnits units = defaultAdUnits();
+    auto take = [&](std::string& slot, const std::string& value, const std::string& where) {
+        if (isAdUnitId(value)) {
+            slot = value;
+        } else if (warn) {
+            warn("ad unit '" + value + "' from " + where +
+                 " is not 16 hexadecimal digits; the built-in one is used");
+        }
+    };
+    if (!dataDir.empty()) {
+        const auto file = dataDir / "ads.txt";
+        std::ifstream in(file);
+        std::string line;
+        while (in && std::getline(in, line)) {
+            line = trim(line);
+            if (line.empty() || line[0] == '#')
+                continue;
+            const auto eq = line.find('=');
+            const std::string key = eq == std::string::npos ? line : trim(line.substr(0, eq));
+            const std::string value = eq == std::string::npos ? "" : trim(line.substr(eq + 1));
+            const std::string where = file.string();
+            if (key == "rewarded")
+                take(units.rewarded, value, where);
+            else if (key == "banner")
+                take(units.banner, value, where);
+            else if (key == "interstitial")
+                take(units.interstitial, value, where);
+            else if (warn)
+                warn("unknown line '" + line + "' in " + where +
+                     " (expected rewarded=, banner= or interstitial=)");
+        }
+    }
+    const std::pair<const char*, std::string*> vars[] = {
+        {"COLORBOX_AD_REWARDED", &units.rewarded},
+        {"COLORBOX_AD_BANNER", &units.banner},
+        {"COLORBOX_AD_INTERSTITIAL", &units.interstitial}};
+    for (const auto& [name, slot] : vars)
+        if (const char* value = std::getenv(name); value && *value)
+            take(*slot, value, name);
+    return units;
+}
+
+const AdUnits& configuredAdUnits() { return configured(); }
+void configureAdUnits(AdUnits units) { configured() = std::move(units); }
+
+namespace {
+template <class S> void prune(std::vector<S>& subs) {
+    subs.erase(std::remove_if(subs.begin(), subs.end(), [](const S& s) { return !s.owner; }),
+               subs.end());
+}
+// Handlers may subscribe or end their owner while being called: call a copy, check each owner.
+template <class S, class F> void deliver(std::vector<S>& subs, const F& call) {
+    prune(subs);
+    const auto copy = subs;
+    for (const auto& s : copy)
+        if (s.owner)
+            call(s.handlers);
+}
+} // namespace
+
+void Ads::subscribeInitialized(const ObjectRef& owner, std::function<void()> handler) {
+    prune(initialized_);
+    initialized_.push_back({owner, std::move(handler)});
+}
+void Ads::subscribeRewarded(const ObjectRef& owner, RewardedAdHandlers handlers) {
+    prune(rewarded_);
+    rewarded_.push_back({owner, std::move(handlers)});
+}
+void Ads::subscribeInterstitial(const ObjectRef& owner, InterstitialAdHandlers handlers) {
+    prune(interstitial_);
+    interstitial_.push_back({owner, std::move(handlers)});
+}
+void Ads::subscribeBanner(const ObjectRef& owner, BannerAdHandlers handlers) {
+    prune(banner_);
+    banner_.push_back({owner, std::move(handlers)});
+}
+
+void Ads::emitInitialized() {
+    deliver(initialized_, [](const std::function<void()>& h) {
+        if (h)
+            h();
+    });
+}
+void Ads::emitRewarded(const std::function<void(const RewardedAdHandlers&)>& call) {
+    deliver(rewarded_, call);
+}
+void Ads::emitInterstitial(const std::function<void(const InterstitialAdHandlers&)>& call) {
+    deliver(interstitial_, call);
+}
+void Ads::emitBanner(const std::function<void(const BannerAdHandlers&)>& call) {
+    deliver(banner_, call);
+}
+std::size_t Ads::rewardedSubscribers() {
+    prune(rewarded_);
+    return rewarded_.size();
+}
+
+Ads* ads(Engine& engine) { return engine.services().ads.get(); }
+
+} // namespace cbx::services

@@ -1,0 +1,264 @@
+#include "platform/services/purchases/LocalPurchases.h"
+
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+
+namespace cbx::services {
+
+// One initialisation: the listener it was given and the products it configured. Controllers of
+// an older initialisation point at a session that is no longer the service's and do nothing.
+struct LocalPurchases::Session {
+    ObjectRef owner;
+    StoreListener* listener = nullptr;
+    std::map<std::string, Product> products;
+    bool ready = false;
+    StoreListener* live() const { return owner ? listener : nullptr; }
+};
+
+class LocalPurchases::Controller : public StoreController {
+  public:
+    Controller(LocalPurchases& store, std::shared_ptr<Session> session)
+        : store_(store), session_(std::move(session)) {}
+    const Product* product(const std::string& id) const override {
+        auto session = session_.lock();
+        if (!session)
+            return nullptr;
+        auto it = session->products.find(id);
+        return it == session->products.end() ? nullptr : &it->second;
+    }
+    void initiatePurchase(const std::string& id) override {
+        if (auto session = session_.lock())
+            store_.startPurchase(session, id);
+    }
+
+  private:
+    LocalPurchases& store_;
+    std::weak_ptr<Session> session_;
+};
+
+const std::map<std::string, LocalPurchases::Price>& LocalPurchases::priceList() {
+    static const std::map<std::string, Price> prices = {
+        {"coins_500", {"USD", 0.99, "500 coins"}},
+        {"coins_1k", {"USD", 4.99, "1000 coins"}},
+        {"coins_5k", {"USD", 19.99, "5000 coins"}},
+        {"coins_10k", {"USD", 34.99, "10000 coins"}},
+    };
+    return prices;
+}
+
+LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
+                               std::function<void(const std::string&)> warn)
+    : warn_(std::move(warn)) {
+    if (!dataDir.empty())
+        file_ = dataDir / "purchases.json";
+    loadLedger();
+}
+
+LocalPurchases::~LocalPurchases() = default;
+
+void LocalPurchases::loadLedger() {
+    if (file_.empty())
+        return;
+    std::ifstream in(file_, std::ios::binary);
+    if (!in)
+        return; // no purchases yet
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        const auto json = nlohmann::json::parse(text.str());
+        nextTransaction_ = json.at("next").get<long long>();
+        for (const auto& e : json.at("transactions"))
+            ledger_.push_back({e.at("transaction").get<std::string>(),
+                               e.at("product").get<std::string>(),
+                               e.at("state").get<std::string>() == "finished"});
+    } catch (const std::exception& error) {
+        // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
+        ledger_.clear();
+        nextTransaction_ = 1;
+        auto aside = file_;
+        aside += ".unreadable";
+        std::error_code ec;
+        std::filesystem::rename(file_, aside, ec);
+        if (warn_)
+            warn_("the purchase ledger " + file_.string() + " cannot be read (" + error.what() +
+                  "); " +
+                  (ec ? "it could not be moved aside: " + ec.message()
+                      : "moved aside to " + aside.string()));
+        if (ec)
+            file_.clear(); // never write over it
+    }
+}
+
+bool LocalPurchases::save() {
+    if (file_.empty())
+        return true;
+    nlohmann::json json;
+    json["next"] = nextTransaction_;
+    json["transactions"] = nlohmann::json::array();
+    for (const auto& e : ledger_)
+        json["transactions"].push_back({{"transaction", e.transaction},
+                                        {"product", e.product},
+                                        {"state", e.finished ? "finished" : "paid"}});
+    if (writeFileAtomically(file_, json.dump(1) + "\n"))
+        return true;
+    if (warn_)
+        warn_("the purchase ledger " + file_.string() +
+              " cannot be written: " + std::generic_category().message(errno));
+    return false;
+}
+
+LocalPurchases::LedgerEntry* LocalPurchases::entry(const std::string& transaction) {
+    for (auto& e : ledger_)
+        if (e.transaction == transaction)
+            return &e;
+    return nullptr;
+}
+
+void LocalPurchases::initialize(const ObjectRef& owner, StoreListener& listener,
+                                const ConfigurationBuilder& configuration) {
+    auto session = std::make_shared<Session>();
+    session->owner = owner;
+    session->listener = &listener;
+    for (const auto& d : configuration.products) {
+        auto price = priceList().find(d.id);
+        if (price == priceList().end())
+            continue; // unknown to this store
+        session->products[d.id] = Product{
+            d.id, d.type, {price->second.currency, price->second.amount, price->second.title}, {}};
+    }
+    session_ = session;
+    confirming_.reset(); // a card of an earlier scene is gone with it
+    post([this, session] {
+        if (session != session_)
+            return;
+        StoreListener* l = session->live();
+        if (!l)
+            return;
+        if (initFails_ || session->products.empty()) {
+            l->onInitializeFailed(initFails_ ? InitializationFailureReason::PurchasingUnavailable
+                                             : InitializationFailureReason::NoProductsAvailable,
+                                  std::string(initFails_ ? "the local store is switched off"
+                                                         : "no product of the configuration "
+                                                           "is on the price list"));
+            return;
+        }
+        session->ready = true;
+        l->onInitialized(std::make_shared<Controller>(*this, session),
+                         std::make_shared<StoreExtensions>());
+        // Paid but never answered complete: deliver again.
+        std::vector<std::string> unfinished;
+        for (const auto& e : ledger_)
+            if (!e.finished && session->products.count(e.product))
+                unfinished.push_back(e.transaction);
+        for (const auto& t : unfinished)
+            deliver(t);
+    });
+}
+
+void LocalPurchases::startPurchase(const std::shared_ptr<Session>& session, const std::string& id) {
+    if (session != session_ || !session->ready) {
+        failPurchase(id, PurchaseFailureReason::PurchasingUnavailable, "the store is not ready");
+    } else if (confirming_) {
+        failPurchase(id, PurchaseFailureReason::ExistingPurchasePending,
+                     "another purchase is waiting for its answer");
+    } else if (!session->products.count(id)) {
+        failPurchase(id, PurchaseFailureReason::ProductUnavailable, "no such product");
+    } else {
+        confirming_ = id;
+    }
+}
+
+const std::string& LocalPurchases::confirmingProduct() const {
+    static const std::string none;
+    return confirming_ ? *confirming_ : none;
+}
+
+void LocalPurchases::failPurchase(const std::string& id, PurchaseFailureReason reason,
+                                  std::string text) {
+    auto session = session_;
+    post([session, id, reason, text] {
+        if (!session)
+            return;
+        StoreListener* l = session->live();
+        if (!l)
+            return;
+        Product product{id, ProductType::NonConsumable, {}, {}};
+        if (auto it = session->products.find(id); it != session->products.end())
+            product = it->second;
+        l->onPurchaseFailed(product, reason, text);
+    });
+}
+
+bool LocalPurchases::approve() {
+    if (!confirming_)
+        return false;
+    const std::string id = *confirming_;
+    confirming_.reset();
+    const std::string transaction = "local-" + std::to_string(nextTransaction_++);
+    ledger_.push_back({transaction, id, false});
+    // The payment stands only once it is on disk; otherwise nothing is taken.
+    if (!save()) {
+        ledger_.pop_back();
+        failPurchase(id, PurchaseFailureReason::PurchasingUnavailable,
+                     "the purchase could not be recorded");
+        return true;
+    }
+    post([this, transaction] { deliver(transaction); });
+    return true;
+}
+
+bool LocalPurchases::cancel() {
+    if (!confirming_)
+        return false;
+    const std::string id = *confirming_;
+    confirming_.reset();
+    failPurchase(id, PurchaseFailureReason::UserCancelled, "cancelled by the player");
+    return true;
+}
+
+bool LocalPurchases::fail() {
+    if (!confirming_)
+        return false;
+    const std::string id = *confirming_;
+    confirming_.reset();
+    failPurchase(id, PurchaseFailureReason::PaymentDeclined, "the payment was declined");
+    return true;
+}
+
+void LocalPurchases::deliver(const std::string& transaction) {
+    LedgerEntry* e = entry(transaction);
+    if (!e || e->finished || !session_)
+        return;
+    StoreListener* l = session_->live();
+    auto product = session_->products.find(e->product);
+    // Nobody to credit it now: it stays paid and comes again at the next initialisation.
+    if (!l || product == session_->products.end())
+        return;
+    Product delivered = product->second;
+    delivered.transactionId = transaction;
+    if (l->processPurchase(PurchaseEvent{delivered}) != PurchaseProcessingResult::Complete)
+        return;
+    if (LedgerEntry* done = entry(transaction)) {
+        done->finished = true;
+        save();
+    }
+}
+
+void LocalPurchases::pump(double) {
+    std::deque<std::function<void()>> due;
+    due.swap(queue_);
+    for (auto& event : due)
+        event();
+}
+
+LocalPurchases* localPurchases(Engine& engine) {
+    return dynamic_cast<LocalPurchases*>(engine.services().purchases.get());
+}
+
+} // namespace cbx::services

@@ -1,0 +1,83 @@
+#pragma once
+// The local store: a price list, a confirm card that the player approves or cancels, failures
+// that can be provoked, and a ledger file ("purchases.json" in the data folder). A purchase is
+// written to the ledger as paid, durably, before its delivery reaches the game, and marked
+// finished only once the game has answered complete: a purchase paid but not credited (the
+// game was killed in between) is delivered again at the next initialisation, and one answered
+// complete is never delivered again.
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/services/purchases/Purchases.h"
+
+namespace cbx::services {
+
+class LocalPurchases : public Purchases {
+  public:
+    struct Price {
+        std::string currency;
+        double amount;
+        std::string title;
+    };
+    struct LedgerEntry {
+        std::string transaction;
+        std::string product;
+        bool finished = false;
+    };
+
+    // With an empty folder the ledger lives in memory only.
+    explicit LocalPurchases(std::filesystem::path dataDir = {},
+                            std::function<void(const std::string&)> warn = {});
+    ~LocalPurchases() override;
+
+    static const std::map<std::string, Price>& priceList();
+
+    PurchasingModule standardModule() override { return {"local"}; }
+    void initialize(const ObjectRef& owner, StoreListener& listener,
+                    const ConfigurationBuilder& configuration) override;
+    void pump(double now) override;
+
+    // --- provoked failures ---
+    void setInitializationFails(bool fails) { initFails_ = fails; }
+
+    // --- the confirm card (script `store approve|cancel|fail`) ---
+    bool confirming() const { return confirming_.has_value(); }
+    const std::string& confirmingProduct() const;
+    // False when no card is showing.
+    bool approve();
+    bool cancel();
+    bool fail();
+
+    const std::vector<LedgerEntry>& ledger() const { return ledger_; }
+    const std::filesystem::path& ledgerPath() const { return file_; }
+
+  private:
+    struct Session;
+    class Controller;
+    void startPurchase(const std::shared_ptr<Session>& session, const std::string& id);
+    void deliver(const std::string& transaction);
+    void failPurchase(const std::string& id, PurchaseFailureReason reason, std::string text);
+    bool save();
+    void loadLedger();
+    LedgerEntry* entry(const std::string& transaction);
+    void post(std::function<void()> event) { queue_.push_back(std::move(event)); }
+
+    std::filesystem::path file_;
+    std::function<void(const std::string&)> warn_;
+    bool initFails_ = false;
+    std::shared_ptr<Session> session_; // the latest initialisation
+    std::optional<std::string> confirming_;
+    std::vector<LedgerEntry> ledger_;
+    long long nextTransaction_ = 1;
+    std::deque<std::function<void()>> queue_;
+};
+
+LocalPurchases* localPurchases(Engine& engine);
+
+} // namespace cbx::services
