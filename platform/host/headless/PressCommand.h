@@ -1,0 +1,20 @@
+#pragma once
+// The script command `press NAME`: presses the UI control whose button id is NAME (propeller,
+// claim, continue-coins, continue-ad, decline, next, ...), as a player's tap would.
+#include <string>
+
+namespace cbx {
+class Engine;
+}
+
+namespace cbx::headless {
+
+class ScriptRunner;
+
+// Presses the control `id` if a player could tap it now: active, not shrunk to nothing and on
+// the screen. Returns an empty string, or why it could not be pressed.
+std::string pressControl(Engine& engine, const std::string& id);
+
+void registerPressCommand(ScriptRunner& runner);
+
+} // namespace cbx::headless
