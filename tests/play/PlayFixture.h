@@ -1,0 +1,89 @@
+#pragma once
+// A level scene in an engine of its own, with helpers that put containers with given
+// contents on cells and run the game frame by frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Assets/ballScript.h"
+#include "Assets/boxPlaceScript.h"
+#include "Assets/containerScript.h"
+#include "Assets/gameControllerScript.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/services/haptics/Haptics.h"
+#include "scene/DebugBoard.h"
+#include "scene/Invariants.h"
+#include "scene/PointerPlay.h"
+#include "scene/Scenes.h"
+
+namespace play_test {
+
+using cbx::play::Contents;
+
+inline Contents one(int colour, int count) { return {colour, count, 999, 0}; }
+inline Contents two(int c1, int n1, int c2, int n2) { return {c1, n1, c2, n2}; }
+
+class PlayFixture : public ::testing::Test {
+  protected:
+    explicit PlayFixture(int level = 2) {
+        haptics = std::make_shared<cbx::services::RecordingHaptics>();
+        engine.services().haptics = haptics;
+        engine.prefs().setInt("level", level);
+        engine.prefs().setInt("propeller", 2);
+        engine.prefs().setFloat("coin", 200.0f);
+        registerScenes(engine);
+        engine.loadSceneNow("levelScene");
+        step = cbx::play::frameStep(engine);
+        frame();
+        engine.log().takeNew();
+    }
+
+    void frame(int n = 1) {
+        for (int i = 0; i < n; ++i)
+            step();
+    }
+    void runFor(double seconds) { frame(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    gameControllerScript& game() { return *cbx::play::controller(engine); }
+    boxPlaceScript& cellAt(int index) {
+        return *cbx::play::cell(engine, index).get<boxPlaceScript>();
+    }
+
+    // A container standing on `cell` with these contents, started (placed, filled).
+    cbx::ObjectRef put(int cell, const Contents& contents) {
+        std::string error;
+        cbx::ObjectRef made = cbx::play::putContainer(engine, cell, contents, &error);
+        EXPECT_TRUE(made) << error;
+        frame();
+        return made;
+    }
+    static containerScript& cs(const cbx::ObjectRef& ref) { return *ref.get<containerScript>(); }
+    static int total(const cbx::ObjectRef& ref) {
+        return cs(ref).firstColorCount + cs(ref).secondColorCount;
+    }
+
+    // Runs until nothing moves any more (or the limit passes).
+    void settle(double limitSeconds = 30.0) {
+        double end = engine.time() + limitSeconds;
+        while (!cbx::play::atRest(engine) && engine.time() < end)
+            frame();
+    }
+    void expectSound() {
+        for (const auto& fault : cbx::play::boardFaults(engine))
+            ADD_FAILURE() << fault;
+    }
+    std::vector<std::string> newLog() { return engine.log().takeNew(); }
+    static int countOf(const std::vector<std::string>& lines, const std::string& text) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+
+    cbx::Engine engine;
+    std::shared_ptr<cbx::services::RecordingHaptics> haptics;
+    cbx::play::FrameStep step;
+};
+
+} // namespace play_test
