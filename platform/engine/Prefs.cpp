@@ -4,12 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
@@ -133,18 +130,7 @@ bool parseFloatValue(std::string_view text, float& value) {
     // its own ranges) and never depends on the locale.
     if (!text.empty() && text[0] == '+')
         return false;
-#if defined(__EMSCRIPTEN__)
-    // The web toolchain's libc++ 13 has no floating-point from_chars; the page's C library
-    // runs in the "C" locale, so strtof reads the same texts.
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
-        return false;
-    const std::string copy(text);
-    char* end = nullptr;
-    value = std::strtof(copy.c_str(), &end);
-    return end == copy.c_str() + copy.size();
-#else
     return parseWhole(text, value);
-#endif
 }
 
 } // namespace
@@ -204,17 +190,7 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
             out.append(buffer, result.ptr);
         } else {
             // The shortest text that reads back as the same float, locale-independent.
-#if defined(__EMSCRIPTEN__)
-            // No floating-point to_chars in the web toolchain's libc++ 13: nine significant
-            // digits read back as the same float.
-            const int length = std::snprintf(buffer, sizeof buffer, "%.9g",
-                                             static_cast<double>(std::get<float>(value)));
-            struct {
-                char* ptr;
-            } result{buffer + (length > 0 ? length : 0)};
-#else
             auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<float>(value));
-#endif
             out += "f ";
             out += escapeKey(key);
             out += ' ';
