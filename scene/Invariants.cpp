@@ -18,7 +18,7 @@ constexpr float kSlotTolerance = 1e-3f;
 std::vector<containerScript*> containers(Engine& engine) {
     std::vector<containerScript*> found;
     for (const auto& object : engine.objects()) {
-        if (object->markedForDestroy())
+        if (object->markedForDestroy() || !object->activeInHierarchy())
             continue;
         if (auto* c = object->get<containerScript>())
             found.push_back(c);
@@ -37,6 +37,8 @@ bool atRest(Engine& engine) {
                 return false;
     }
     for (const auto& object : engine.objects()) {
+        if (!object->activeInHierarchy())
+            continue; // the boxes of other levels wait unused
         if (auto* ball = object->get<ballScript>(); ball && ball->moveToTarget)
             return false;
         if (object->get<uiBallVfxScript>())
@@ -108,7 +110,7 @@ std::vector<std::string> boardFaults(Engine& engine) {
         }
     }
     for (const auto& object : engine.objects()) {
-        if (object->markedForDestroy())
+        if (object->markedForDestroy() || !object->activeInHierarchy())
             continue;
         if (object->get<ballScript>()) {
             auto it = slotsHolding.find(object.get());
@@ -131,7 +133,7 @@ std::vector<std::string> BallLedger::check(Engine& engine, std::int64_t bursts) 
     std::vector<std::string> faults = boardFaults(engine);
     std::set<std::uint64_t> now;
     for (const auto& object : engine.objects())
-        if (!object->markedForDestroy() && object->get<ballScript>())
+        if (!object->markedForDestroy() && object->activeInHierarchy() && object->get<ballScript>())
             now.insert(object->serial());
     if (!first_) {
         std::int64_t gone = 0;

@@ -39,7 +39,16 @@ class PlayFixture : public ::testing::Test {
         engine.loadSceneNow("levelScene");
         step = cbx::play::frameStep(engine);
         frame();
+        clearBoard();
         engine.log().takeNew();
+    }
+
+    // Takes the level's own start containers away, so each test lays out its own board.
+    void clearBoard() {
+        for (const auto& found : engine.findAllWithTag("container"))
+            if (auto* c = found.get<containerScript>(); c && c->placed)
+                c->containerDestroy();
+        frame();
     }
 
     void frame(int n = 1) {

@@ -24,10 +24,7 @@ TEST_F(Match, SameColourListTestsSlotZeroAtEveryStep) {
     const int cells[] = {4, 6, 1};
     for (const auto& c : cases) {
         // A fresh board for each case: clear the previous one.
-        for (const auto& found : engine.findAllWithTag("container"))
-            if (found.get<containerScript>()->placed)
-                found.get<containerScript>()->containerDestroy();
-        frame();
+        clearBoard();
         auto r = put(5, one(0, 1));
         for (std::size_t i = 0; i < c.counts.size(); ++i)
             put(cells[i], one(0, c.counts[i]));
@@ -127,9 +124,10 @@ TEST_F(Match, NinthBallOfOneColourMarksTheCompletion) {
 }
 
 TEST_F(Match, SameColourRuleRequeuesWhenTheBiggestCannotFit) {
+    // B first in query order, so that A, with more, goes in front of it: [A, B].
     auto r = put(5, one(0, 3));
-    auto a = put(6, one(0, 6));
     auto b = put(4, one(0, 5));
+    auto a = put(6, one(0, 6));
     game().checkList[0] = b;
     game().checkList[1] = a;
     cs(r).check();
@@ -146,8 +144,8 @@ TEST_F(Match, SameColourRuleRequeuesWhenTheBiggestCannotFit) {
 
 TEST_F(Match, SameColourRulePullsWhenTheBiggestFits) {
     auto r = put(5, one(0, 2));
-    auto a = put(6, one(0, 6));
     auto b = put(4, one(0, 5));
+    auto a = put(6, one(0, 6));
     cs(r).check();
     newLog();
     frame();
@@ -156,10 +154,11 @@ TEST_F(Match, SameColourRulePullsWhenTheBiggestFits) {
     EXPECT_EQ(lines[3], "1 renk 1-1 match");
     EXPECT_EQ(lines[4], "1 renk 1-1 match");
     settle();
-    EXPECT_FALSE(a);            // gave its six and left
-    EXPECT_EQ(game().score, 9); // R took the ninth from B and burst
-    ASSERT_TRUE(b);
-    EXPECT_EQ(cs(b).firstColorCount, 4);
+    // B, first in turn, gave all five and left; A then gave the two that filled R.
+    EXPECT_FALSE(b);
+    EXPECT_EQ(game().score, 9);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(cs(a).firstColorCount, 4);
     expectSound();
 }
 
@@ -174,10 +173,7 @@ TEST_F(Match, PairwiseRuleTakesOnlyFromNoBiggerHolder) {
         {two(0, 2, 1, 2), two(0, 3, 2, 4), 2}, // the neighbour holds more: nothing moves
     };
     for (const auto& c : cases) {
-        for (const auto& found : engine.findAllWithTag("container"))
-            if (found.get<containerScript>()->placed)
-                found.get<containerScript>()->containerDestroy();
-        frame();
+        clearBoard();
         auto r = put(5, c.examined);
         put(6, c.neighbour);
         cs(r).check();
