@@ -1,5 +1,17 @@
 #include "Assets/boxPlaceScript.h"
+#include "Assets/maxAdsScript.h"
+#include "platform/engine/Engine.h"
 
-// Pressing an advertisement-locked cell asks the advertising manager for a rewarded
-// advertisement; that lands with advertising.
-void boxPlaceScript::onPointerDown() {}
+// Pressing an advertisement-locked cell asks for a rewarded advertisement; its reward unlocks
+// this cell (the advertising manager calls unlock() on unlockingPlace).
+void boxPlaceScript::onPointerDown() {
+    if (!locked || !rwLocked)
+        return;
+    auto* ads = engine().find("maxAds").get<maxAdsScript>();
+    if (!ads)
+        return;
+    ads->adInfo = "place unlock";
+    ads->unlockingPlace = objectRef();
+    ads->placeUnlock = true;
+    ads->ShowRewardedAd();
+}

@@ -62,13 +62,19 @@ TEST_F(LevelTest, CameraSeesTheBoardDocksAndTargetInPortrait) {
 
 TEST_F(LevelTest, DownwardRayFromAHeldContainerHitsTheCellBelow) {
     startLevel(2);
-    for (int i : {0, 5, 19}) {
+    // cells the level 2 box leaves free; over a taken cell the ray meets its container
+    for (int i : {0, 9, 19}) {
         cbx::Vec3 from = scene::cellPosition(i);
         from.y = 1.06f;
         const auto hit = engine->physics().raycast(cbx::Ray{from, {0.0f, -1.0f, 0.0f}});
         ASSERT_TRUE(hit) << i;
         EXPECT_EQ(hit.collider->object().get<boxPlaceScript>(), &cell(i));
     }
+    cbx::Vec3 over = scene::cellPosition(5);
+    over.y = 1.06f;
+    const auto hit = engine->physics().raycast(cbx::Ray{over, {0.0f, -1.0f, 0.0f}});
+    ASSERT_TRUE(hit);
+    EXPECT_NE(hit.collider->object().get<containerScript>(), nullptr);
 }
 
 } // namespace

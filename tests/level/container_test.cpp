@@ -128,7 +128,13 @@ TEST_F(LevelTest, StartOnBoardContainersFillFromTheSceneAndAreRecorded) {
         EXPECT_EQ(slots(*c), want);
         EXPECT_EQ(g.failCheckList[k], placed[k]->ref());
     }
-    EXPECT_EQ(layout().ballCount, 0);
+    // only the random dock fillings count balls
+    int dockBalls = 0;
+    for (cbx::Object* o : containers())
+        if (!o->get<containerScript>()->placed)
+            dockBalls += o->get<containerScript>()->firstColorCount +
+                         o->get<containerScript>()->secondColorCount;
+    EXPECT_EQ(layout().ballCount, dockBalls);
 }
 
 TEST_F(LevelTest, StartOnBoardWithOnlyASecondColourTakesTheLowSlots) {
@@ -160,9 +166,10 @@ TEST_F(LevelTest, FailSpecialFillingUsesTheGivenColourOnly) {
     c->firstColorCount = 6;
     c->secondColor = 999;
     c->secondColorCount = 0;
+    const int before = layout().ballCount;
     engine->frame(1.0 / 60.0);
     EXPECT_EQ(slots(*c), (std::vector<int>{3, 3, 3, 3, 3, 3, -1, -1, -1}));
-    EXPECT_EQ(layout().ballCount, 0);
+    EXPECT_EQ(layout().ballCount, before);
     EXPECT_FALSE(c->placed);
 }
 

@@ -163,3 +163,32 @@ TEST_F(LevelTest, UnlockChecksWriteTheirLogLines) {
 }
 
 } // namespace
+
+#include "Assets/maxAdsScript.h"
+
+namespace {
+
+TEST_F(LevelTest, OnlyAnAdLockedCellAsksForARewardedAd) {
+    startLevel(5); // cells 16 and 19 ad-locked, 0 and 3 score-locked, level box on 2, 5, ...
+    cbx::Object& maxAds = *engine->find("maxAds");
+    auto* ads = maxAds.get<maxAdsScript>();
+    if (!ads)
+        ads = &maxAds.add<maxAdsScript>();
+    for (int index : {0, 1, 5}) { // score-locked, free, taken
+        SCOPED_TRACE(index);
+        cell(index).onPointerDown();
+        EXPECT_FALSE(ads->placeUnlock);
+        EXPECT_EQ(ads->adInfo, "");
+    }
+    cell(16).onPointerDown();
+    EXPECT_TRUE(ads->placeUnlock);
+    EXPECT_EQ(ads->adInfo, "place unlock");
+    EXPECT_EQ(ads->unlockingPlace, cell(16).objectRef());
+    // the reward's unlock opens the cell and counts it
+    const int before = game().unlockedPlacesCount;
+    cell(16).unlock();
+    EXPECT_EQ(state(cell(16)), "free");
+    EXPECT_EQ(game().unlockedPlacesCount, before + 1);
+}
+
+} // namespace
