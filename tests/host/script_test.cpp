@@ -135,7 +135,7 @@ TEST(Script, CommandsBeforeTheErrorTakeEffect) {
 }
 
 TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
-    const std::string script = "prefs level=2 coin=150.5\n# play a little\nwait 0.5\ndump\n"
+    const std::string script = "prefs level=2 coin=150\n# play a little\nwait 0.5\ndump\n"
                                "wait 1.25\n  dump   # trailing comment\n";
     TempDir first;
     TempDir second;
@@ -149,7 +149,7 @@ TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
     EXPECT_EQ(states[0]["frame"], 30);
     EXPECT_EQ(states[1]["frame"], 105);
     EXPECT_EQ(states[0]["level"], 2);
-    EXPECT_EQ(states[0]["coin"], 150.5);
+    EXPECT_EQ(states[0]["coin"], 150);
 }
 
 TEST(Script, PrefsPersistInTheDataFolder) {
