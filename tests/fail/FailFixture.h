@@ -1,0 +1,162 @@
+#pragma once
+// The real level scene for the fail, rescue and propeller tests: an in-memory preference store,
+// a recording analytics double, frames of 1/60 s, and helpers that fill the board with
+// containers that leave each other alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Assets/ballScript.h"
+#include "Assets/boxPlaceScript.h"
+#include "Assets/containerScript.h"
+#include "Assets/gameControllerScript.h"
+#include "Assets/propellerScript.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/UI.h"
+#include "platform/services/analytics/Analytics.h"
+#include "scene/DebugBoard.h"
+#include "scene/PointerPlay.h"
+#include "scene/Scenes.h"
+
+namespace fail_test {
+
+using cbx::play::Contents;
+
+inline Contents one(int colour, int count) { return {colour, count, 999, 0}; }
+inline Contents two(int c1, int n1, int c2, int n2) { return {c1, n1, c2, n2}; }
+
+// Level 6: sixteen usable cells, no container on the board at the start; cells 16 and 19 are
+// score-locked (50 and 100) and 9 and 10 removed.
+inline constexpr int kLevel6 = 6;
+inline const std::vector<int> kLevel6Free = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18};
+
+class FailFixture : public ::testing::Test {
+  protected:
+    void startLevel(int level = kLevel6, float coin = 200.0f, int propeller = 2,
+                    std::uint64_t seed = 1) {
+        prefs->setInt("level", level);
+        prefs->setFloat("coin", coin);
+        prefs->setInt("propeller", propeller);
+        cbx::EngineConfig config;
+        config.prefs = prefs;
+        config.seed = seed;
+        engine = std::make_unique<cbx::Engine>(config);
+        engine->services().analytics = analytics;
+        registerScenes(*engine);
+        engine->loadSceneNow("levelScene");
+        analytics->events.clear();
+    }
+
+    void frame(int n = 1) {
+        for (int i = 0; i < n; ++i)
+            engine->frame(1.0 / 60.0);
+    }
+    void runFor(double seconds) { frame(static_cast<int>(seconds * 60.0 + 0.5)); }
+
+    gameControllerScript& game() { return *cbx::play::controller(*engine); }
+    boxPlaceScript& cellAt(int index) {
+        return *cbx::play::cell(*engine, index).get<boxPlaceScript>();
+    }
+    static containerScript& cs(const cbx::ObjectRef& ref) { return *ref.get<containerScript>(); }
+
+    // Colours 0-3 laid so that no two containers touching each other share one: nothing moves
+    // between them. The dock gets colours 5-7, which no board container holds.
+    static Contents quiet(int cell) { return one((cell / 4) % 2 * 2 + cell % 2, 3); }
+    cbx::ObjectRef put(int cell, const Contents& contents) {
+        std::string error;
+        cbx::ObjectRef made = cbx::play::putContainer(*engine, cell, contents, &error);
+        EXPECT_TRUE(made) << error;
+        return made;
+    }
+    // Puts quiet containers on these cells, all in one frame, then lets their start-ups run.
+    std::vector<cbx::ObjectRef> putQuiet(const std::vector<int>& cells) {
+        std::vector<cbx::ObjectRef> made;
+        for (int c : cells)
+            made.push_back(put(c, quiet(c)));
+        frame();
+        return made;
+    }
+    void quietDock(int containers) {
+        std::vector<Contents> list;
+        for (int i = 0; i < containers; ++i)
+            list.push_back(one(5 + i % 3, 2));
+        cbx::play::addDockContents(*engine, list);
+        frame();
+    }
+    // Drags dock container `dock` onto `cell` and runs until it has landed.
+    void land(int dock, int cell) {
+        std::string error;
+        ASSERT_TRUE(cbx::play::dragDock(
+            *engine, dock, cell, [this] { frame(); }, &error))
+            << error;
+        for (int i = 0; i < 240 && !placedOn(cell); ++i)
+            frame();
+        ASSERT_TRUE(placedOn(cell)) << "the container did not land on cell " << cell;
+    }
+    bool placedOn(int cell) {
+        for (const auto& ref : engine->findAllWithTag("container")) {
+            auto* c = ref.get<containerScript>();
+            if (c && c->placed && c->selectedBoxPlace == cbx::play::cell(*engine, cell))
+                return true;
+        }
+        return false;
+    }
+    std::vector<cbx::ObjectRef> containers(bool placed) {
+        std::vector<cbx::ObjectRef> result;
+        for (const auto& ref : engine->findAllWithTag("container")) {
+            auto* c = ref.get<containerScript>();
+            if (c && c->placed == placed && !ref->markedForDestroy())
+                result.push_back(ref);
+        }
+        return result;
+    }
+    std::vector<cbx::ObjectRef> propellers() {
+        std::vector<cbx::ObjectRef> result;
+        for (const auto& object : engine->objects())
+            if (object->get<propellerScript>() && !object->markedForDestroy())
+                result.push_back(object->ref());
+        return result;
+    }
+    // Fills every free usable cell of level 6 but the given ones with quiet containers.
+    void fillLevel6Except(const std::vector<int>& keepFree) {
+        std::vector<int> cells;
+        for (int c : kLevel6Free)
+            if (std::find(keepFree.begin(), keepFree.end(), c) == keepFree.end())
+                cells.push_back(c);
+        putQuiet(cells);
+    }
+    // Fills the whole level 6 board and runs the fail check to its end: the window is open.
+    void failLevel6() {
+        fillLevel6Except({});
+        runFor(3.1);
+        ASSERT_TRUE(game().levelFailed);
+        runFor(0.4); // the window slides into view
+    }
+
+    cbx::Animator& failWindow() { return *game().levelFailUi.get<cbx::Animator>(); }
+    static std::string text(const cbx::ObjectRef& ref) {
+        auto* t = ref.get<cbx::UIText>();
+        return t ? t->text : "<no text>";
+    }
+    std::vector<std::string> newLog() { return engine->log().takeNew(); }
+    static int countOf(const std::vector<std::string>& lines, const std::string& line) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    float coins() { return prefs->getFloat("coin"); }
+    bool shopInView() {
+        auto* animator = game().shopPage.get<cbx::Animator>();
+        return animator && !animator->getBool("down");
+    }
+
+    std::shared_ptr<cbx::MemoryPrefStore> prefs = std::make_shared<cbx::MemoryPrefStore>();
+    std::shared_ptr<cbx::services::RecordingAnalytics> analytics =
+        std::make_shared<cbx::services::RecordingAnalytics>();
+    std::unique_ptr<cbx::Engine> engine;
+};
+
+} // namespace fail_test
