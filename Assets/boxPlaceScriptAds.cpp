@@ -2,8 +2,8 @@
 #include "Assets/maxAdsScript.h"
 #include "platform/engine/Engine.h"
 
-// Pressing an advertisement-locked cell asks for a rewarded advertisement; its reward unlocks
-// this cell (the advertising manager calls unlock() on unlockingPlace).
+// Pressing an advertisement-locked cell asks the advertising manager for a rewarded
+// advertisement; its reward unlocks the cell.
 void boxPlaceScript::onPointerDown() {
     if (!locked || !rwLocked)
         return;

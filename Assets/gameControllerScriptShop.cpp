@@ -1,7 +1,42 @@
+// The coin multiplier's payment, the level-won window's way on, and the shop page.
 #include "Assets/gameControllerScript.h"
+#include "Assets/reviewManagerScript.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/UI.h"
 
-// The multiplier payment and the shop page land with coins and shop.
-void gameControllerScript::multiplierCoinSet(float) {}
-void gameControllerScript::noThanksMultiplier() {}
-void gameControllerScript::shopPageUp() {}
-void gameControllerScript::shopPagedown() {}
+namespace {
+constexpr float kMultiplierBase = 20.0f;
+constexpr double kMultiplierMoveOn = 1.0;
+constexpr std::int32_t kReviewLevel = 4; // stored after the win of level 3
+
+void setFlag(const cbx::ObjectRef& object, const char* flag, bool value) {
+    if (auto* animator = object.get<cbx::Animator>())
+        animator->setBool(flag, value);
+}
+} // namespace
+
+void gameControllerScript::multiplierCoinSet(float multiplier) {
+    if (multiplierUsed)
+        return;
+    multiplierUsed = true;
+    const float amount = multiplier * kMultiplierBase;
+    auto& prefs = engine().prefs();
+    prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + amount);
+    if (auto* text = levelWinCoinText.get<cbx::UIText>())
+        text->text = coinText(amount);
+    if (multiplierGotText)
+        multiplierGotText->setActive(true);
+    invoke(&gameControllerScript::noThanksMultiplier, kMultiplierMoveOn);
+}
+
+void gameControllerScript::noThanksMultiplier() {
+    if (engine().prefs().getInt("level") == kReviewLevel)
+        if (auto* review = reviewController.get<reviewManagerScript>())
+            review->showReview();
+    setFlag(levelWonUi, "multiplierGo", true);
+}
+
+void gameControllerScript::shopPageUp() { setFlag(shopPage, "down", false); }
+
+void gameControllerScript::shopPagedown() { setFlag(shopPage, "down", true); }

@@ -1,8 +1,48 @@
+#include "Assets/destroyAnyScript.h"
+#include "Assets/maxAdsScript.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
+#include "scene/ServiceCards.h"
 
-// maxAdsScript on maxAds, the ad card: added here when that feature lands.
+// The advertising manager on "maxAds", its notice template, and the local services' cards.
 namespace scene {
 
-void hookAds(cbx::Engine&, LevelScene&) {}
+namespace {
+
+constexpr float kNoticeSeconds = 2.0f;
+
+// "No advertisement ready": a strip in the middle of the screen that leaves by itself.
+cbx::Prefab makeNoticeTemplate() {
+    cbx::Prefab prefab;
+    prefab.name = "adsNotLoadedText";
+    prefab.build = [](cbx::Engine& engine) -> cbx::Object& {
+        cbx::Object& notice =
+            uiRect(engine, "adsNotLoadedText", {}, {0.5f, 0.5f}, {0.0f, 560.0f}, {900.0f, 120.0f});
+        notice.get<cbx::UIRect>()->order = 60;
+        notice.add<cbx::UIImage>().color = {0.1f, 0.1f, 0.12f, 0.9f};
+        cbx::Object& label =
+            uiRect(engine, "label", notice.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {880.0f, 110.0f});
+        auto& text = label.add<cbx::UIText>();
+        text.text = "No advertisement ready, try again later";
+        text.fontSize = 44.0f;
+        notice.add<destroyAnyScript>().destTime = kNoticeSeconds;
+        notice.setActive(false);
+        return notice;
+    };
+    return prefab;
+}
+
+} // namespace
+
+void hookAds(cbx::Engine& engine, LevelScene& scene) {
+    installLocalServices(engine);
+    auto& ads = scene.maxAds->add<maxAdsScript>();
+    ads.gameController = scene.gameController;
+    ads.canvas = scene.canvas;
+    ads.adsNotLoadedText = makeNoticeTemplate();
+    buildServiceCards(engine, scene);
+    registerServiceWindowProbes();
+}
 
 } // namespace scene

@@ -1,8 +1,12 @@
+#include "Assets/reviewManagerScript.h"
+#include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
-// reviewManagerScript on reviewController, the review card: added here when that feature lands.
+// The review prompt on "reviewController" (its card comes with the local review service).
 namespace scene {
 
-void hookReview(cbx::Engine&, LevelScene&) {}
+void hookReview(cbx::Engine&, LevelScene& scene) {
+    scene.reviewController->add<reviewManagerScript>();
+}
 
 } // namespace scene

@@ -1,9 +1,162 @@
+#include <cmath>
+
+#include "Assets/coinMultiplierScript.h"
+#include "Assets/shopScript.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-// shopScript, the multiplier bar, the coin packs and the bought window: added here when that
-// feature lands.
+// The coin shop on "shop" with its four packs and the bought window, and the multiplier bar of
+// the level-won window with its moving indicator.
 namespace scene {
 
-void hookShop(cbx::Engine&, LevelScene&) {}
+namespace {
+
+constexpr float kBarWidth = 760.0f;
+constexpr double kSweepSeconds = 2.4; // one way across the bar and back
+// The bar's five segments from left to right; the indicator's zone flag is the segment's.
+enum Zone { Z125, Z150, Z300 };
+constexpr Zone kSegments[] = {Z125, Z150, Z300, Z150, Z125};
+constexpr int kSegmentCount = 5;
+
+cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
+    auto& t = object.add<cbx::UIText>();
+    t.text = text;
+    t.fontSize = size;
+    return t;
+}
+
+template <class Op> std::function<void()> onShop(const LevelScene& scene, Op op) {
+    cbx::ObjectRef shop = scene.shop;
+    return [shop, op] {
+        if (auto* s = shop.get<shopScript>())
+            (s->*op)();
+    };
+}
+
+// The indicator's position on the bar, 0 at the left end and 1 at the right, going back and
+// forth; the zone it is in is the only flag set.
+cbx::AnimClip sweep() {
+    cbx::AnimClip clip;
+    clip.duration = kSweepSeconds;
+    clip.loop = true;
+    clip.apply = [](cbx::Object& bar, float t) {
+        const float p = t < 0.5f ? t * 2.0f : 2.0f - t * 2.0f;
+        const int segment = std::min(kSegmentCount - 1, static_cast<int>(p * kSegmentCount));
+        if (auto* m = bar.get<coinMultiplierScript>()) {
+            const Zone zone = kSegments[segment];
+            m->m125 = zone == Z125;
+            m->m150 = zone == Z150;
+            m->m300 = zone == Z300;
+        }
+        if (cbx::Object* indicator = bar.child("indicator"))
+            if (auto* rect = indicator->get<cbx::UIRect>())
+                rect->offset.x = (p - 0.5f) * kBarWidth;
+    };
+    return clip;
+}
+
+void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
+    cbx::Object& bar = *scene.multiplierBar;
+    const char* labels[] = {"x1.25", "x1.5", "x2", "x1.5", "x1.25"};
+    const glm::vec4 colors[] = {
+        {0.35f, 0.55f, 0.85f, 1.0f}, {0.3f, 0.75f, 0.45f, 1.0f}, {0.95f, 0.7f, 0.2f, 1.0f}};
+    const float segmentWidth = kBarWidth / kSegmentCount;
+    for (int i = 0; i < kSegmentCount; ++i) {
+        cbx::Object& seg = uiRect(engine, std::string("zone ") + labels[i], bar.ref(), {0.5f, 0.5f},
+                                  {(i - 2) * segmentWidth, 0.0f}, {segmentWidth - 4.0f, 80.0f});
+        seg.add<cbx::UIImage>().color = colors[kSegments[i]];
+        addText(seg, labels[i], 36.0f);
+    }
+    cbx::Object& indicator =
+        uiRect(engine, "indicator", bar.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {14.0f, 120.0f});
+    indicator.get<cbx::UIRect>()->order = 2;
+    indicator.add<cbx::UIImage>().color = {1.0f, 1.0f, 1.0f, 1.0f};
+    cbx::Object& label2 =
+        uiRect(engine, "multiplierText2", indicator.ref(), {0.5f, 0.5f}, {0.0f, -95.0f}, {200, 60});
+    addText(label2, "x1.25", 44.0f);
+
+    auto& animator = bar.add<cbx::Animator>();
+    animator.addState("multiplierMove", sweep());
+    animator.defaultState = "multiplierMove";
+
+    auto& m = bar.add<coinMultiplierScript>();
+    cbx::ObjectRef barRef = bar.ref();
+    cbx::Object& button = uiButton(engine, "multiplier", "x1.25", scene.levelWonWindow,
+                                   {0.5f, 0.5f}, {0.0f, 150.0f}, {460, 110}, [barRef] {
+                                       if (auto* c = barRef.get<coinMultiplierScript>())
+                                           c->multiplierRw();
+                                   });
+    m.multiplierText = button.child("label") ? button.child("label")->ref() : cbx::ObjectRef{};
+    m.multiplierText2 = label2.ref();
+    m.activeGreen = "rwButtonGreen";
+    m.inactiveBut = "rwButtonGrey";
+    m.multipButSprite = button.ref();
+}
+
+void buildPacks(cbx::Engine& engine, LevelScene& scene, shopScript& shop) {
+    struct Pack {
+        const char* control;
+        const char* label;
+        void (shopScript::*buy)();
+        cbx::ObjectRef shopScript::*priceText;
+    };
+    const Pack packs[] = {
+        {"buy-500", "500 coins", &shopScript::buy500Coins, &shopScript::coins500PriceText},
+        {"buy-1k", "1000 coins", &shopScript::buy1kCoins, &shopScript::coins1kPriceText},
+        {"buy-5k", "5000 coins", &shopScript::buy5kCoins, &shopScript::coins5kPriceText},
+        {"buy-10k", "10000 coins", &shopScript::buy10kCoins, &shopScript::coins10kPriceText},
+    };
+    float y = -380.0f;
+    for (const auto& pack : packs) {
+        cbx::Object& button = uiButton(engine, pack.control, "", scene.shopPage, {0.5f, 0.5f},
+                                       {0.0f, y}, {760, 160}, onShop(scene, pack.buy));
+        cbx::Object& name =
+            uiRect(engine, "packName", button.ref(), {0.0f, 0.5f}, {40.0f, 0.0f}, {420, 90});
+        addText(name, pack.label, 52.0f).align = cbx::UIText::Align::Left;
+        cbx::Object& price =
+            uiRect(engine, "price", button.ref(), {1.0f, 0.5f}, {-40.0f, 0.0f}, {280, 90});
+        // The scene's text until the store reports its prices.
+        addText(price, "...", 48.0f).align = cbx::UIText::Align::Right;
+        shop.*pack.priceText = price.ref();
+        y += 200.0f;
+    }
+}
+
+cbx::ObjectRef buildBoughtWindow(cbx::Engine& engine, LevelScene& scene) {
+    cbx::Object& w =
+        uiRect(engine, "boughtWindow", scene.canvas, {0.5f, 0.5f}, {0, 0}, cbx::kUiReferenceSize);
+    w.get<cbx::UIRect>()->order = 40;
+    w.get<cbx::UIRect>()->blocksPointer = true;
+    w.add<cbx::UIImage>().color = {0.0f, 0.0f, 0.0f, 0.6f};
+    cbx::Object& panel = uiRect(engine, "panel", w.ref(), {0.5f, 0.5f}, {0, 0}, {800, 560});
+    panel.add<cbx::UIImage>().color = {0.2f, 0.22f, 0.3f, 1.0f};
+    cbx::Object& icon =
+        uiRect(engine, "coinIcon", panel.ref(), {0.5f, 0.5f}, {0, -120}, {160, 160});
+    icon.add<cbx::UIImage>().picture = "coin";
+    cbx::Object& title = uiRect(engine, "title", panel.ref(), {0.5f, 0.5f}, {0, 40}, {760, 90});
+    addText(title, "Coins added!", 64.0f);
+    uiButton(engine, "bought-close", "OK", panel.ref(), {0.5f, 0.5f}, {0, 190}, {360, 100},
+             onShop(scene, &shopScript::boughtWindowDown));
+    w.setActive(false);
+    return w.ref();
+}
+
+} // namespace
+
+void hookShop(cbx::Engine& engine, LevelScene& scene) {
+    auto& shop = scene.shop->add<shopScript>();
+    shop.coins500 = {"500 Coins", "coins_500", "A pouch of 500 coins", 0.99f};
+    shop.coins1k = {"1000 Coins", "coins_1k", "A bag of 1000 coins", 4.99f};
+    shop.coins5k = {"5000 Coins", "coins_5k", "A chest of 5000 coins", 19.99f};
+    shop.coins10k = {"10000 Coins", "coins_10k", "A vault of 10000 coins", 34.99f};
+    // The HUD's balance: a purchase shows at once where the player looks. The shop page's own
+    // balance line follows the stored coins (ServiceCards.cpp).
+    shop.coinText = scene.coinText;
+    buildPacks(engine, scene, shop);
+    shop.boughtWindow = buildBoughtWindow(engine, scene);
+    buildMultiplier(engine, scene);
+}
 
 } // namespace scene

@@ -3,12 +3,14 @@
 #include "platform/host/headless/PlayCommands.h"
 #include "platform/host/headless/PressCommand.h"
 #include "platform/host/headless/ScriptRunner.h"
+#include "platform/host/headless/ServiceCommands.h"
 
 namespace cbx::headless {
 
 void registerGameCommands(ScriptRunner& runner) {
     registerPlayCommands(runner);
     registerPressCommand(runner);
+    registerServiceCommands(runner);
 }
 
 } // namespace cbx::headless

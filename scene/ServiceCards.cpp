@@ -1,0 +1,219 @@
+#include "scene/ServiceCards.h"
+
+#include <cmath>
+#include <string>
+
+#include "Assets/gameControllerScript.h"
+#include "Assets/shopScript.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/UI.h"
+#include "platform/services/ads/LocalAds.h"
+#include "platform/services/purchases/LocalPurchases.h"
+#include "platform/services/review/LocalReview.h"
+#include "scene/SceneParts.h"
+#include "scene/StateDump.h"
+
+namespace scene {
+
+namespace {
+
+using cbx::services::LocalAds;
+using cbx::services::LocalPurchases;
+using cbx::services::LocalReview;
+
+cbx::Object& card(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& canvas,
+                  int order, glm::vec4 color) {
+    cbx::Object& c =
+        uiRect(engine, name, canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
+    c.get<cbx::UIRect>()->order = order;
+    c.get<cbx::UIRect>()->blocksPointer = true;
+    c.add<cbx::UIImage>().color = color;
+    c.setActive(false);
+    return c;
+}
+
+cbx::UIText& text(cbx::Engine& engine, cbx::Object& parent, const std::string& name,
+                  const std::string& value, cbx::Vec2 offset, cbx::Vec2 size, float fontSize) {
+    cbx::Object& o = uiRect(engine, name, parent.ref(), {0.5f, 0.5f}, offset, size);
+    auto& t = o.add<cbx::UIText>();
+    t.text = value;
+    t.fontSize = fontSize;
+    return t;
+}
+
+void setText(cbx::Object& root, const char* child, const std::string& value) {
+    if (cbx::Object* o = root.findInChildren(child))
+        if (auto* t = o->get<cbx::UIText>())
+            t->text = value;
+}
+
+void show(const cbx::ObjectRef& ref, bool visible) {
+    if (ref && ref->activeSelf() != visible)
+        ref->setActive(visible);
+}
+
+// Advances the local services once per frame and mirrors their state on the cards.
+class serviceCardsView : public cbx::Component {
+  public:
+    cbx::ObjectRef adCard, storeCard, reviewCard, banner, shopCoinText;
+
+    void update() override {
+        auto& services = engine().services();
+        const double now = engine().time();
+        if (services.ads)
+            services.ads->pump(now);
+        if (services.purchases)
+            services.purchases->pump(now);
+        if (services.review)
+            services.review->pump(now);
+        syncAds();
+        syncStore();
+        if (auto* review = cbx::services::localReview(engine()))
+            show(reviewCard, review->cardShowing());
+        // The shop page's own balance line follows the stored coins.
+        if (auto* t = shopCoinText.get<cbx::UIText>())
+            t->text = gameControllerScript::coinText(engine().prefs().getFloat("coin"));
+    }
+
+  private:
+    void syncAds() {
+        auto* ads = cbx::services::localAds(engine());
+        show(adCard, ads && ads->showing());
+        show(banner, ads && ads->bannerVisible());
+        if (!ads || !ads->showing() || !adCard)
+            return;
+        const bool rewarded = ads->showingKind() == LocalAds::Kind::Rewarded;
+        const int left = static_cast<int>(std::ceil(ads->secondsLeft()));
+        setText(*adCard, "adTitle", rewarded ? "Rewarded advertisement" : "Advertisement");
+        std::string countdown;
+        if (left > 0)
+            countdown = (rewarded ? "Reward in " : "Ends in ") + std::to_string(left);
+        else
+            countdown = rewarded ? "Reward earned!" : "Thanks for watching";
+        setText(*adCard, "adCountdown", countdown);
+        setText(*adCard, "label",
+                left > 0 ? (rewarded ? "Close (no reward)" : "Close")
+                         : (rewarded ? "Collect reward" : "Close"));
+    }
+
+    void syncStore() {
+        auto* store = cbx::services::localPurchases(engine());
+        show(storeCard, store && store->confirming());
+        if (!store || !store->confirming() || !storeCard)
+            return;
+        const auto& prices = LocalPurchases::priceList();
+        auto it = prices.find(store->confirmingProduct());
+        if (it != prices.end())
+            setText(*storeCard, "storeProduct",
+                    it->second.title + " for " +
+                        shopScript::priceLabel(it->second.currency, it->second.amount));
+    }
+};
+
+} // namespace
+
+void installLocalServices(cbx::Engine& engine) {
+    auto& services = engine.services();
+    if (!services.ads) {
+        auto warn = [&engine](const std::string& line) { engine.log("ads: " + line); };
+        cbx::services::configureAdUnits(cbx::services::readAdUnits(engine.dataDir(), warn));
+        services.ads = std::make_shared<LocalAds>();
+    }
+    if (!services.purchases) {
+        auto warn = [&engine](const std::string& line) { engine.log("store: " + line); };
+        services.purchases = std::make_shared<LocalPurchases>(engine.dataDir(), warn);
+    }
+    if (!services.review)
+        services.review = std::make_shared<LocalReview>();
+}
+
+void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
+    cbx::Object& viewObject = engine.createObject("localServices");
+    auto& view = viewObject.add<serviceCardsView>();
+    view.shopCoinText = scene.shopCoinText;
+
+    // The banner strip along the bottom, behind the HUD's controls.
+    cbx::Object& banner =
+        uiRect(engine, "banner", scene.canvas, {0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 96.0f});
+    banner.get<cbx::UIRect>()->order = -5;
+    banner.add<cbx::UIImage>().color = {1.0f, 1.0f, 1.0f, 1.0f};
+    auto& bannerText = text(engine, banner, "bannerText", "Colorbox - banner advertisement",
+                            {0.0f, 0.0f}, {1000.0f, 80.0f}, 34.0f);
+    bannerText.color = {0.25f, 0.25f, 0.3f, 1.0f};
+    banner.setActive(false);
+    view.banner = banner.ref();
+
+    cbx::Object& ad = card(engine, "adCard", scene.canvas, 100, {0.05f, 0.05f, 0.08f, 0.97f});
+    text(engine, ad, "adTitle", "Advertisement", {0.0f, -500.0f}, {900.0f, 100.0f}, 72.0f);
+    cbx::Object& art = uiRect(engine, "adArt", ad.ref(), {0.5f, 0.5f}, {0, -120}, {520, 520});
+    art.add<cbx::UIImage>().picture = "rwTv";
+    text(engine, ad, "adCountdown", "", {0.0f, 260.0f}, {900.0f, 90.0f}, 60.0f);
+    uiButton(engine, "ad-close", "Close", ad.ref(), {0.5f, 0.5f}, {0.0f, 480.0f}, {520, 110},
+             [&engine] {
+                 if (auto* ads = cbx::services::localAds(engine))
+                     ads->closeByPlayer();
+             });
+    view.adCard = ad.ref();
+
+    cbx::Object& store = card(engine, "storeCard", scene.canvas, 110, {0.0f, 0.0f, 0.0f, 0.7f});
+    cbx::Object& panel =
+        uiRect(engine, "storePanel", store.ref(), {0.5f, 0.5f}, {0, 0}, {860, 620});
+    panel.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
+    auto& storeTitle =
+        text(engine, panel, "storeTitle", "Confirm purchase", {0, -200}, {800, 90}, 60.0f);
+    storeTitle.color = {0.1f, 0.1f, 0.15f, 1.0f};
+    auto& product = text(engine, panel, "storeProduct", "", {0, -80}, {800, 80}, 48.0f);
+    product.color = {0.1f, 0.1f, 0.15f, 1.0f};
+    uiButton(engine, "store-approve", "Buy", panel.ref(), {0.5f, 0.5f}, {-190, 170}, {320, 110},
+             [&engine] {
+                 if (auto* s = cbx::services::localPurchases(engine))
+                     s->approve();
+             });
+    uiButton(engine, "store-cancel", "Cancel", panel.ref(), {0.5f, 0.5f}, {190, 170}, {320, 110},
+             [&engine] {
+                 if (auto* s = cbx::services::localPurchases(engine))
+                     s->cancel();
+             });
+    view.storeCard = store.ref();
+
+    cbx::Object& review = card(engine, "reviewCard", scene.canvas, 105, {0.0f, 0.0f, 0.0f, 0.7f});
+    cbx::Object& box =
+        uiRect(engine, "reviewPanel", review.ref(), {0.5f, 0.5f}, {0, 0}, {860, 620});
+    box.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
+    auto& ask = text(engine, box, "reviewTitle", "Enjoying Colorbox?", {0, -200}, {800, 90}, 60.0f);
+    ask.color = {0.1f, 0.1f, 0.15f, 1.0f};
+    cbx::Object& stars =
+        uiRect(engine, "reviewStars", box.ref(), {0.5f, 0.5f}, {0, -60}, {500, 100});
+    stars.add<cbx::UIImage>().picture = "star";
+    auto closeReview = [&engine] {
+        if (auto* r = cbx::services::localReview(engine))
+            r->closeCard();
+    };
+    uiButton(engine, "review-rate", "Rate", box.ref(), {0.5f, 0.5f}, {-190, 170}, {320, 110},
+             closeReview);
+    uiButton(engine, "review-close", "Not now", box.ref(), {0.5f, 0.5f}, {190, 170}, {320, 110},
+             closeReview);
+    view.reviewCard = review.ref();
+}
+
+void registerServiceWindowProbes() {
+    registerWindowProbe("bought",
+                        [](cbx::Engine& e) { return static_cast<bool>(e.find("boughtWindow")); });
+    registerWindowProbe(
+        "notice", [](cbx::Engine& e) { return static_cast<bool>(e.find("adsNotLoadedText")); });
+    registerWindowProbe("adCard", [](cbx::Engine& e) {
+        auto* ads = cbx::services::localAds(e);
+        return ads && ads->showing();
+    });
+    registerWindowProbe("storeCard", [](cbx::Engine& e) {
+        auto* store = cbx::services::localPurchases(e);
+        return store && store->confirming();
+    });
+    registerWindowProbe("review", [](cbx::Engine& e) {
+        auto* review = cbx::services::localReview(e);
+        return review && review->cardShowing();
+    });
+}
+
+} // namespace scene

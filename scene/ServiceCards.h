@@ -1,0 +1,21 @@
+#pragma once
+// The local services' faces in the level scene: the advertisement card with its countdown and
+// close control, the purchase confirm card, the review card and the banner strip, and the one
+// component that advances the services every frame and keeps the cards in step with them.
+namespace cbx {
+class Engine;
+}
+
+namespace scene {
+
+struct LevelScene;
+
+// Sets up the local advertising, purchase and review services where none is set, reading the
+// ad units from the configuration in the data folder and the environment.
+void installLocalServices(cbx::Engine& engine);
+void buildServiceCards(cbx::Engine& engine, LevelScene& scene);
+
+// The dump's windows of this feature: bought, notice, adCard, storeCard, review.
+void registerServiceWindowProbes();
+
+} // namespace scene
