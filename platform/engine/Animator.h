@@ -57,6 +57,7 @@ private:
     std::string state_;
     double time_ = 0.0;
     bool finished_ = false;
+    bool entered_ = false; // entered since the last update: events at time 0 are still due
 };
 
 } // namespace cbx

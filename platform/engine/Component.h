@@ -56,6 +56,8 @@ public:
     }
 
     bool enabled = true;
+    // start() has run (hooks such as onTriggerEnter only reach started components).
+    bool started() const { return started_; }
 
 private:
     friend class Object;

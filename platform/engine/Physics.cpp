@@ -1,0 +1,293 @@
+#include "platform/engine/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+
+namespace cbx {
+
+namespace {
+
+// A collider placed in the world: an oriented box or a sphere.
+struct WorldShape {
+    Collider::Shape shape = Collider::Shape::Box;
+    Vec3 center{0.0f};
+    Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)}; // box: unit local axes
+    Vec3 half{0.0f};                                              // box: half extents
+    float radius = 0.0f;                                          // sphere
+};
+
+WorldShape worldShape(const Collider& c) {
+    const Object& object = c.object();
+    const Quat rotation = object.rotation();
+    const Vec3 scale = object.lossyScale();
+    WorldShape w;
+    w.shape = c.shape;
+    w.center = object.position() + rotation * (scale * c.center);
+    if (c.shape == Collider::Shape::Box) {
+        w.axis[0] = rotation * Vec3(1.0f, 0.0f, 0.0f);
+        w.axis[1] = rotation * Vec3(0.0f, 1.0f, 0.0f);
+        w.axis[2] = rotation * Vec3(0.0f, 0.0f, 1.0f);
+        w.half = glm::abs(scale * c.size) * 0.5f;
+    } else {
+        const Vec3 s = glm::abs(scale);
+        w.radius = std::abs(c.radius) * std::max({s.x, s.y, s.z});
+    }
+    return w;
+}
+
+// The point of the box nearest to p.
+Vec3 closestOnBox(const WorldShape& box, Vec3 p) {
+    const Vec3 d = p - box.center;
+    Vec3 result = box.center;
+    for (int i = 0; i < 3; ++i) {
+        const float t = std::clamp(glm::dot(d, box.axis[i]), -box.half[i], box.half[i]);
+        result += box.axis[i] * t;
+    }
+    return result;
+}
+
+bool sphereOverlaps(const WorldShape& w, Vec3 center, float radius) {
+    if (w.shape == Collider::Shape::Sphere) {
+        const float r = w.radius + radius;
+        return sqrMagnitude(w.center - center) <= r * r;
+    }
+    return sqrMagnitude(closestOnBox(w, center) - center) <= radius * radius;
+}
+
+bool contains(const WorldShape& w, Vec3 p) {
+    if (w.shape == Collider::Shape::Sphere)
+        return sqrMagnitude(p - w.center) <= w.radius * w.radius;
+    const Vec3 d = p - w.center;
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(glm::dot(d, w.axis[i])) > w.half[i])
+            return false;
+    return true;
+}
+
+float raycastShape(const WorldShape& w, const Ray& ray) {
+    if (contains(w, ray.origin))
+        return -1.0f; // no entry ahead of an origin that is already inside
+    if (w.shape == Collider::Shape::Sphere) {
+        const Vec3 m = ray.origin - w.center;
+        const float a = glm::dot(ray.direction, ray.direction);
+        const float b = glm::dot(m, ray.direction);
+        const float c = glm::dot(m, m) - w.radius * w.radius;
+        if (a <= 0.0f || b > 0.0f)
+            return -1.0f; // pointing away from a sphere the origin is outside of
+        const float disc = b * b - a * c;
+        if (disc < 0.0f)
+            return -1.0f;
+        return (-b - std::sqrt(disc)) / a;
+    }
+    // Slab test in the box's own axes.
+    const Vec3 d = ray.origin - w.center;
+    float enter = -std::numeric_limits<float>::infinity();
+    float exit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        const float o = glm::dot(d, w.axis[i]);
+        const float dir = glm::dot(ray.direction, w.axis[i]);
+        if (std::abs(dir) < 1e-12f) {
+            if (std::abs(o) > w.half[i])
+                return -1.0f;
+            continue;
+        }
+        float t0 = (-w.half[i] - o) / dir;
+        float t1 = (w.half[i] - o) / dir;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return -1.0f;
+    }
+    return enter >= 0.0f ? enter : -1.0f;
+}
+
+// Separating axis test of two oriented boxes (15 axes).
+bool boxesOverlap(const WorldShape& a, const WorldShape& b) {
+    constexpr float kEpsilon = 1e-6f; // keeps near-parallel edge axes from giving false gaps
+    float r[3][3];
+    float absR[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+            absR[i][j] = std::abs(r[i][j]) + kEpsilon;
+        }
+    const Vec3 d = b.center - a.center;
+    const float t[3] = {glm::dot(d, a.axis[0]), glm::dot(d, a.axis[1]), glm::dot(d, a.axis[2])};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
+        if (std::abs(t[i]) > a.half[i] + rb)
+            return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.half[0] * absR[0][j] + a.half[1] * absR[1][j] + a.half[2] * absR[2][j];
+        const float tb = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::abs(tb) > ra + b.half[j])
+            return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
+            const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
+            const float dist = std::abs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (dist > ra + rb)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool shapesOverlap(const WorldShape& a, const WorldShape& b) {
+    if (a.shape == Collider::Shape::Sphere)
+        return sphereOverlaps(b, a.center, a.radius);
+    if (b.shape == Collider::Shape::Sphere)
+        return sphereOverlaps(a, b.center, b.radius);
+    return boxesOverlap(a, b);
+}
+
+bool onLayer(const Collider& c, unsigned mask) {
+    return c.layer >= 0 && c.layer < 32 && (mask & (1u << c.layer)) != 0;
+}
+
+bool live(const Collider& c) { return c.enabled && c.object().activeInHierarchy(); }
+
+// A contact needs something that moves and something that is a trigger.
+bool contactPair(const Collider& a, const Collider& b) {
+    return (a.moving || b.moving) && (a.isTrigger || b.isTrigger);
+}
+
+void reportEnter(Object& object, Collider& other) {
+    // Index loop: a callback may add components to the object.
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        Component* c = object.components()[i].get();
+        if (c->started() && c->enabled && object.activeInHierarchy())
+            c->onTriggerEnter(other);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Collider
+
+Collider& Collider::box(Object& object, Vec3 size, Vec3 center) {
+    Collider& c = object.add<Collider>();
+    c.shape = Shape::Box;
+    c.size = size;
+    c.center = center;
+    return c;
+}
+
+Collider& Collider::sphere(Object& object, float radius, Vec3 center) {
+    Collider& c = object.add<Collider>();
+    c.shape = Shape::Sphere;
+    c.radius = radius;
+    c.center = center;
+    return c;
+}
+
+bool Collider::overlapsSphere(Vec3 worldCenter, float worldRadius) const {
+    return sphereOverlaps(worldShape(*this), worldCenter, worldRadius);
+}
+
+bool Collider::containsPoint(Vec3 world) const { return contains(worldShape(*this), world); }
+
+float Collider::raycast(const Ray& ray) const { return raycastShape(worldShape(*this), ray); }
+
+bool Collider::overlaps(const Collider& other) const {
+    return shapesOverlap(worldShape(*this), worldShape(other));
+}
+
+// ---------------------------------------------------------------- Physics
+
+std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, unsigned layerMask) const {
+    std::vector<Collider*> result;
+    for (Collider* c : engine_.colliders())
+        if (live(*c) && onLayer(*c, layerMask) && c->overlapsSphere(center, radius))
+            result.push_back(c);
+    // A component added to an older object comes late in the engine's list; callers want
+    // the order of the objects.
+    std::stable_sort(result.begin(), result.end(), [](const Collider* a, const Collider* b) {
+        return a->object().serial() < b->object().serial();
+    });
+    return result;
+}
+
+RaycastHit Physics::raycast(const Ray& ray, float maxDistance, unsigned layerMask) const {
+    RaycastHit hit;
+    for (Collider* c : engine_.colliders()) {
+        if (!live(*c) || !onLayer(*c, layerMask))
+            continue;
+        const WorldShape w = worldShape(*c);
+        if (contains(w, ray.origin))
+            continue;
+        const float t = raycastShape(w, ray);
+        if (t < 0.0f || t > maxDistance)
+            continue;
+        if (!hit || t < hit.distance ||
+            (t == hit.distance && c->object().serial() < hit.collider->object().serial())) {
+            hit.collider = c;
+            hit.distance = t;
+            hit.point = ray.at(t);
+        }
+    }
+    return hit;
+}
+
+void Physics::stepContacts() {
+    struct Placed {
+        Collider* collider;
+        WorldShape shape;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(engine_.colliders().size());
+    for (Collider* c : engine_.colliders())
+        if (live(*c))
+            placed.push_back({c, worldShape(*c)});
+
+    std::vector<Contact> now;
+    std::vector<Contact> entered;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        for (std::size_t j = i + 1; j < placed.size(); ++j) {
+            const Collider& a = *placed[i].collider;
+            const Collider& b = *placed[j].collider;
+            if (!contactPair(a, b) || &a.object() == &b.object())
+                continue;
+            if (!shapesOverlap(placed[i].shape, placed[j].shape))
+                continue;
+            const Contact contact{&a, &b};
+            now.push_back(contact);
+            if (std::find(contacts_.begin(), contacts_.end(), contact) == contacts_.end())
+                entered.push_back(contact);
+        }
+    }
+    // The new set is in place before any callback runs, so a callback that queries or
+    // forgets colliders sees this tick's contacts.
+    contacts_ = std::move(now);
+
+    for (const Contact& contact : entered) {
+        // A callback may have removed a collider through forget(); such a contact is gone.
+        if (std::find(contacts_.begin(), contacts_.end(), contact) == contacts_.end())
+            continue;
+        auto* a = const_cast<Collider*>(contact.a);
+        auto* b = const_cast<Collider*>(contact.b);
+        reportEnter(a->object(), *b);
+        reportEnter(b->object(), *a);
+    }
+}
+
+void Physics::forget(const Collider* collider) {
+    contacts_.erase(
+        std::remove_if(contacts_.begin(), contacts_.end(),
+                       [collider](const Contact& c) { return c.a == collider || c.b == collider; }),
+        contacts_.end());
+}
+
+} // namespace cbx
