@@ -1,5 +1,6 @@
 #include "platform/host/headless/Headless.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -8,6 +9,8 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
@@ -118,8 +121,10 @@ std::string usage(const ScriptRunner& runner) {
            "2 bad command line or data folder.\n"
            "\n"
            "script: one command a line, # starts a comment. Commands:\n";
+    // usage is "ARGUMENTS  effect": the arguments go in the left column with the name.
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::size_t width = 0;
     for (const auto& [name, command] : runner.commands()) {
-        // usage is "ARGUMENTS  effect": the arguments go in the left column with the name.
         std::string left = name;
         std::string effect = command.usage;
         if (auto gap = effect.find("  "); gap != std::string::npos) {
@@ -127,9 +132,11 @@ std::string usage(const ScriptRunner& runner) {
                 left += ' ' + effect.substr(0, gap);
             effect = effect.substr(gap + 2);
         }
-        out << "  " << left;
-        out << std::string(left.size() < 24 ? 24 - left.size() : 1, ' ') << effect << '\n';
+        width = std::max(width, left.size());
+        rows.emplace_back(std::move(left), std::move(effect));
     }
+    for (const auto& [left, effect] : rows)
+        out << "  " << left << std::string(width + 2 - left.size(), ' ') << effect << '\n';
     return out.str();
 }
 
