@@ -61,6 +61,14 @@ TEST_F(LevelTest, VeryFirstStartStoresFirstRunValuesAndShowsThem) {
     EXPECT_TRUE(start["tutorial"].is_null());
     // game start comes in the first start-up phase, level start in the second
     EXPECT_EQ(analytics->events[0]["event"], "game_start");
+
+    // 12 units at 0.4 per physics tick: at their docks within 30 ticks
+    run(0.7);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(
+            cbx::arrived(conts[static_cast<std::size_t>(i)]->position(), scene::dockPosition(i)));
+        EXPECT_FALSE(conts[static_cast<std::size_t>(i)]->get<containerScript>()->moveToFirstPlace);
+    }
 }
 
 TEST_F(LevelTest, StoredLevelIsNeverOverwrittenByFirstRunValues) {
