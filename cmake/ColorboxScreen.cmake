@@ -75,3 +75,9 @@ if(COLORBOX_BUILD_TESTS AND COLORBOX_SCREEN_TEST_SOURCES)
         message(STATUS "Colorbox: xvfb-run not found; the desktop screen test is not run (scripts/setup installs xvfb)")
     endif()
 endif()
+
+# tests/render checks the renderer's GPU-free parts; it is made by the test loop above.
+if(TARGET test_render)
+    target_link_libraries(test_render PRIVATE colorbox_render)
+    target_compile_definitions(test_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+endif()

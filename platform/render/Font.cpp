@@ -26,11 +26,40 @@ std::uint32_t nextCodePoint(std::string_view text, std::size_t& i) {
     return cp;
 }
 
+namespace {
+
+// stb_truetype trusts its input; a cut-off or damaged file must not crash the game, so the
+// table directory is checked to lie inside the bytes first.
+bool plausibleFont(const std::vector<std::uint8_t>& bytes) {
+    auto u16 = [&](std::size_t at) { return (bytes[at] << 8) | bytes[at + 1]; };
+    auto u32 = [&](std::size_t at) {
+        return (static_cast<std::uint32_t>(u16(at)) << 16) |
+               static_cast<std::uint32_t>(u16(at + 2));
+    };
+    if (bytes.size() < 12)
+        return false;
+    const std::uint32_t tag = u32(0);
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */)
+        return false;
+    const std::size_t tables = u16(4);
+    if (tables == 0 || 12 + tables * 16 > bytes.size())
+        return false;
+    for (std::size_t i = 0; i < tables; ++i) {
+        const std::uint64_t offset = u32(12 + i * 16 + 8), length = u32(12 + i * 16 + 12);
+        if (offset + length > bytes.size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
+    if (!plausibleFont(ttf))
+        return false;
     ttf_ = std::move(ttf);
     stbtt_fontinfo info;
-    if (ttf_.empty() ||
-        !stbtt_InitFont(&info, ttf_.data(), stbtt_GetFontOffsetForIndex(ttf_.data(), 0)))
+    if (!stbtt_InitFont(&info, ttf_.data(), 0))
         return false;
     bakeHeight_ = bakePixelHeight;
     const float scale = stbtt_ScaleForPixelHeight(&info, bakePixelHeight);

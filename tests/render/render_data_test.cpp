@@ -1,0 +1,164 @@
+// What the renderer makes without a GPU: meshes, ball symbols, pictures, sounds, text layout
+// and the scene signature that decides whether a frame is drawn at all.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Render.h"
+#include "platform/engine/UI.h"
+#include "platform/render/Font.h"
+#include "platform/render/FontFile.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/Pictures.h"
+#include "platform/render/SceneSignature.h"
+#include "platform/render/Sounds.h"
+
+namespace {
+
+using namespace cbx;
+using namespace cbx::render;
+
+TEST(MeshData, EveryMeshIsATriangleListWithUnitNormals) {
+    for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus}) {
+        const std::vector<Vertex> v = buildMesh(mesh);
+        ASSERT_FALSE(v.empty());
+        EXPECT_EQ(v.size() % 3, 0u);
+        for (const Vertex& x : v) {
+            const float n = std::sqrt(x.normal[0] * x.normal[0] + x.normal[1] * x.normal[1] +
+                                      x.normal[2] * x.normal[2]);
+            ASSERT_NEAR(n, 1.0f, 1e-4f);
+            // Unit shapes: nothing beyond half a unit across, except the cylinder's height.
+            EXPECT_LE(std::abs(x.position[0]), 0.651f);
+            EXPECT_LE(std::abs(x.position[2]), 0.651f);
+        }
+    }
+    EXPECT_TRUE(buildMesh(Mesh::None).empty());
+}
+
+std::string alphaMask(const Image& image) {
+    std::string mask;
+    for (int y = 0; y < image.height; y += 2)
+        for (int x = 0; x < image.width; x += 2)
+            mask += image.alphaAt(x, y) > 127 ? '#' : '.';
+    return mask;
+}
+
+TEST(Pictures, EveryColourHasItsOwnSymbol) {
+    std::set<std::string> shapes;
+    for (int i = 0; i < kSymbolCount; ++i) {
+        const Image image = symbolImage(i, 32);
+        ASSERT_EQ(image.width, 32);
+        const std::string mask = alphaMask(image);
+        EXPECT_NE(mask.find('#'), std::string::npos) << "symbol " << i << " is empty";
+        shapes.insert(mask);
+    }
+    EXPECT_EQ(shapes.size(), static_cast<std::size_t>(kSymbolCount));
+    EXPECT_EQ(alphaMask(symbolImage(kSymbolCount, 32)), alphaMask(symbolImage(0, 32)));
+}
+
+TEST(Pictures, PointerImageHasItsTipAtTheTopLeftHotSpot) {
+    const Image cursor = pictureImage("cursor1", 64);
+    EXPECT_GT(cursor.alphaAt(1, 2), 100);
+    EXPECT_EQ(cursor.alphaAt(62, 62), 0);
+    // A name nobody planned for still gets a panel, not nothing.
+    EXPECT_GT(pictureImage("somethingNew", 32).alphaAt(16, 16), 200);
+}
+
+TEST(Sounds, EachKindIsGeneratedAndDistinct) {
+    std::set<std::size_t> lengths;
+    for (const char* clip : {"ballMove", "burst", "land", "coin", "other"}) {
+        const auto samples = synthesizeSound(clip);
+        ASSERT_GT(samples.size(), static_cast<std::size_t>(kSoundSampleRate / 50)) << clip;
+        EXPECT_LT(samples.size(), static_cast<std::size_t>(kSoundSampleRate)) << clip;
+        int peak = 0;
+        for (auto s : samples)
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        EXPECT_GT(peak, 3000) << clip << " is silent";
+        EXPECT_LT(std::abs(static_cast<int>(samples.front())), 200)
+            << clip << " starts with a click";
+        lengths.insert(samples.size());
+    }
+    EXPECT_EQ(lengths.size(), 5u);
+}
+
+TEST(Font, Utf8DecodingTable) {
+    struct Case {
+        std::string text;
+        std::vector<std::uint32_t> codes;
+    };
+    const std::vector<Case> cases = {
+        {"Ab", {'A', 'b'}},
+        {"\xC4\x9F\xC4\xB1", {0x11F, 0x131}}, // ğı
+        {"\xE2\x80\xA2", {0x2022}},           // •
+        {"\xC4", {0xFFFD}},                   // cut-off sequence
+        {"\xFF"
+         "a",
+         {0xFFFD, 'a'}}, // invalid byte
+        {"\xC4"
+         "a",
+         {0xFFFD, 'a'}}, // bad continuation
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> got;
+        for (std::size_t i = 0; i < c.text.size();)
+            got.push_back(nextCodePoint(c.text, i));
+        EXPECT_EQ(got, c.codes) << c.text;
+    }
+}
+
+TEST(Font, ShippedFontLaysOutTurkishText) {
+    Font font;
+    ASSERT_TRUE(font.load(loadFontFile(), 32.0f)) << "cannot read " << fontFilePath();
+    const float narrow = font.lineWidth("i", 48.0f);
+    const float wide = font.lineWidth("Seviye Geçildi ğüşıöç", 48.0f);
+    EXPECT_GT(narrow, 0.0f);
+    EXPECT_GT(wide, narrow * 10);
+    EXPECT_NEAR(font.lineWidth("AB", 96.0f), 2 * font.lineWidth("AB", 48.0f), 1.0f);
+    // A damaged font file is refused, never read past its end.
+    std::vector<std::uint8_t> cut = loadFontFile();
+    cut.resize(cut.size() / 2);
+    for (const auto& bytes :
+         {std::vector<std::uint8_t>{1, 2, 3}, std::vector<std::uint8_t>{}, cut}) {
+        Font damaged;
+        EXPECT_FALSE(damaged.load(bytes));
+        EXPECT_FALSE(damaged.loaded());
+    }
+    EXPECT_TRUE(font.loaded()) << "a refused load must not touch another font";
+}
+
+TEST(SceneSignature, ChangesOnlyWhenSomethingDrawnChanges) {
+    Engine engine;
+    Object& ball = engine.createObject("ball");
+    auto& mesh = ball.add<MeshRenderer>();
+    mesh.mesh = Mesh::Sphere;
+    mesh.material = makeMaterial("red", {1, 0, 0, 1}, 0);
+    Object& label = engine.createObject("label");
+    label.add<UIRect>();
+    auto& text = label.add<UIText>();
+    text.text = "0/80";
+    Object& hidden = engine.createObject("hidden");
+    hidden.add<MeshRenderer>();
+    hidden.setActive(false);
+    engine.awakeNew();
+    const Vec2 size(540, 960);
+
+    const auto still = sceneSignature(engine, size);
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(sceneSignature(engine, size), still) << "a still scene must not be redrawn";
+    hidden.localPosition.x = 5.0f; // not drawn: no change
+    EXPECT_EQ(sceneSignature(engine, size), still);
+
+    ball.localPosition.x = 0.01f;
+    const auto moved = sceneSignature(engine, size);
+    EXPECT_NE(moved, still);
+    text.text = "1/80";
+    EXPECT_NE(sceneSignature(engine, size), moved);
+    EXPECT_NE(sceneSignature(engine, Vec2(600, 960)), sceneSignature(engine, size));
+    mesh.material = makeMaterial("blue", {0, 0, 1, 1}, 1);
+    const auto recoloured = sceneSignature(engine, size);
+    engine.setCursorImage("cursor2");
+    EXPECT_NE(sceneSignature(engine, size), recoloured);
+}
+
+} // namespace
