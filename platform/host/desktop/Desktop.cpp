@@ -14,6 +14,7 @@
 #include "platform/host/desktop/Window.h"
 #include "platform/host/headless/Headless.h"
 #include "platform/render/AudioPlayer.h"
+#include "platform/services/haptics/Haptics.h"
 #include "scene/Scenes.h"
 
 namespace cbx::desktop {
@@ -64,6 +65,8 @@ int runDesktop(const headless::HeadlessOptions& options) {
     if (!audio.open(engine.log()))
         std::cerr << "colorbox: no sound device; playing silent\n";
     engine.audioOut = [&audio](const AudioSource& source) { audio.play(source); };
+    if (!engine.services().haptics)
+        engine.services().haptics = std::make_shared<services::LocalHaptics>(engine.log().echo);
     registerScenes(engine);
     window.attach(engine);
     engine.loadSceneNow("levelScene");
