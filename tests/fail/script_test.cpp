@@ -1,0 +1,97 @@
+// The fail window, its continues and the claim window through script commands and the state
+// line, as a headless run sees them.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Engine.h"
+#include "platform/host/headless/GameCommands.h"
+#include "platform/host/headless/ScriptRunner.h"
+#include "platform/services/analytics/Analytics.h"
+#include "scene/Scenes.h"
+
+namespace {
+
+struct ScriptRun {
+    int exitCode = -1;
+    std::vector<nlohmann::json> dumps;
+    std::string err;
+};
+
+ScriptRun runScript(const std::string& script) {
+    cbx::Engine engine;
+    engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
+    registerScenes(engine);
+    cbx::headless::ScriptRunner runner;
+    cbx::headless::registerGameCommands(runner);
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    ScriptRun run;
+    run.exitCode = runner.run(in, engine, out, err);
+    run.err = err.str();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '{')
+            run.dumps.push_back(nlohmann::json::parse(line));
+    return run;
+}
+
+// Level 6 with its sixteen usable cells filled by containers that leave each other alone.
+std::string fullLevel6(const std::string& prefs) {
+    std::string s = "prefs level=6 " + prefs + "\nstart\n";
+    for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18})
+        s += "debug-put " + std::to_string(c) + " " + std::to_string((c / 4) % 2 * 2 + c % 2) +
+             ":3\n";
+    return s + "wait 3.5\ndump\n";
+}
+
+TEST(FailScript, ContinueForCoinsClosesTheWindowAndRunsTheRescue) {
+    const ScriptRun run = runScript(fullLevel6("coin=100 propeller=2") +
+                                    "press continue-coins\nwait 0.5\ndump\nwait 6\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 3u);
+    EXPECT_EQ(run.dumps[0]["failed"], true);
+    EXPECT_EQ(run.dumps[0]["windows"]["levelFailed"], true);
+    EXPECT_EQ(run.dumps[1]["windows"]["levelFailed"], false);
+    EXPECT_EQ(run.dumps[1]["coin"], 0.0);
+    EXPECT_EQ(run.dumps[1]["failed"], true); // stays set after a continue
+    int placed = 0;
+    for (const auto& c : run.dumps[2]["containers"])
+        placed += c["placed"] == true ? 1 : 0;
+    EXPECT_EQ(placed, 14);
+}
+
+TEST(FailScript, DeclineTurnsToTheSecondPage) {
+    const ScriptRun run = runScript(fullLevel6("coin=0") + "press decline\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[1]["windows"]["levelFailed"], false);
+    EXPECT_EQ(run.dumps[1]["windows"]["levelFailedSecond"], true);
+    int fails = 0;
+    for (const auto& e : run.dumps[1]["analytics"])
+        fails += e["event"] == "level_fail" ? 1 : 0;
+    EXPECT_EQ(fails, 1);
+}
+
+TEST(FailScript, AControlOutOfViewCannotBePressed) {
+    const ScriptRun hidden = runScript("prefs level=2\nstart\npress propeller\n");
+    EXPECT_EQ(hidden.exitCode, 1);
+    EXPECT_NE(hidden.err.find("hidden"), std::string::npos) << hidden.err;
+    const ScriptRun closed = runScript("prefs level=6\nstart\npress continue-ad\n");
+    EXPECT_EQ(closed.exitCode, 1);
+    EXPECT_NE(closed.err.find("no control"), std::string::npos) << closed.err;
+}
+
+TEST(FailScript, TheClaimWindowShowsInTheStateLine) {
+    const ScriptRun run =
+        runScript("prefs level=3\nstart\nwait 1.7\ndump\npress claim\nwait 2\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 2u);
+    EXPECT_EQ(run.dumps[0]["windows"]["claim"], true);
+    EXPECT_EQ(run.dumps[1]["windows"]["claim"], false);
+}
+
+} // namespace
