@@ -1,0 +1,122 @@
+#pragma once
+// The real level scene with scripted advertising, purchase and review services, an in-memory
+// preference store and recording analytics; frames of 1/60 s.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Assets/coinMultiplierScript.h"
+#include "Assets/gameControllerScript.h"
+#include "Assets/maxAdsScript.h"
+#include "Assets/reviewManagerScript.h"
+#include "Assets/shopScript.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/UI.h"
+#include "platform/services/ads/ScriptedAds.h"
+#include "platform/services/analytics/Analytics.h"
+#include "platform/services/purchases/ScriptedPurchases.h"
+#include "platform/services/review/ScriptedReview.h"
+#include "scene/Scenes.h"
+
+namespace services_test {
+
+// Remembers the order of coin writes among the debug log lines.
+class OrderedPrefs : public cbx::MemoryPrefStore {
+  public:
+    std::vector<std::string>* order = nullptr;
+    void setFloat(const std::string& key, float value) override {
+        if (order)
+            order->push_back("set " + key);
+        MemoryPrefStore::setFloat(key, value);
+    }
+};
+
+class ServicesTest : public ::testing::Test {
+  protected:
+    std::shared_ptr<OrderedPrefs> prefs = std::make_shared<OrderedPrefs>();
+    std::shared_ptr<cbx::services::RecordingAnalytics> analytics =
+        std::make_shared<cbx::services::RecordingAnalytics>();
+    std::shared_ptr<cbx::services::ScriptedAds> ads =
+        std::make_shared<cbx::services::ScriptedAds>();
+    std::shared_ptr<cbx::services::ScriptedPurchases> store =
+        std::make_shared<cbx::services::ScriptedPurchases>();
+    std::shared_ptr<cbx::services::ScriptedReview> review =
+        std::make_shared<cbx::services::ScriptedReview>();
+    std::unique_ptr<cbx::Engine> engine;
+    std::vector<std::string> order; // log lines and coin writes, in order
+
+    void startLevel(std::int32_t level, float coins = 200.0f) {
+        prefs->setInt("level", level);
+        prefs->setFloat("coin", coins);
+        prefs->setInt("propeller", 2);
+        cbx::EngineConfig config;
+        config.prefs = prefs;
+        engine = std::make_unique<cbx::Engine>(config);
+        engine->services().analytics = analytics;
+        engine->services().ads = ads;
+        engine->services().purchases = store;
+        engine->services().review = review;
+        engine->log().echo = [this](const std::string& line) { order.push_back(line); };
+        prefs->order = &order;
+        registerScenes(*engine);
+        engine->loadSceneNow("levelScene");
+    }
+
+    void run(double seconds) {
+        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+        for (int i = 0; i < frames; ++i)
+            engine->frame(1.0 / 60.0);
+    }
+    void frame() { engine->frame(1.0 / 60.0); }
+
+    gameControllerScript& game() {
+        return *engine->find("gameController").get<gameControllerScript>();
+    }
+    maxAdsScript& maxAds() { return *engine->find("maxAds").get<maxAdsScript>(); }
+    shopScript& shop() { return *engine->find("shop").get<shopScript>(); }
+    reviewManagerScript& reviewer() {
+        return *engine->find("reviewController").get<reviewManagerScript>();
+    }
+    // The multiplier bar, shown by opening the level-won window.
+    coinMultiplierScript& bar() {
+        game().levelWonUi->setActive(true);
+        return *game().levelWonUi->findInChildren("multiplierBar")->get<coinMultiplierScript>();
+    }
+    // Lets the indicator move into a zone (125, 150 or 300) and stops it there, as a reward
+    // does; the stopped animation keeps that one flag set.
+    void holdZone(coinMultiplierScript& b, int zone) {
+        auto inZone = [&] { return zone == 125 ? b.m125 : zone == 150 ? b.m150 : b.m300; };
+        for (int i = 0; i < 600 && !inZone(); ++i)
+            frame();
+        ASSERT_TRUE(inZone()) << "the indicator never reached zone " << zone;
+        b.object().get<cbx::Animator>()->speed = 0.0f;
+    }
+    void reward() {
+        ads->emitRewarded([](const cbx::services::RewardedAdHandlers& h) {
+            h.rewardReceived("unit", {"coins", 1});
+        });
+    }
+    float coin() const { return prefs->getFloat("coin"); }
+    int logCount(const std::string& line) const {
+        int n = 0;
+        for (const auto& l : engine->log().lines())
+            n += l == line;
+        return n;
+    }
+    static std::string text(const cbx::ObjectRef& ref) {
+        auto* t = ref.get<cbx::UIText>();
+        return t ? t->text : "<no text>";
+    }
+    int activeNamed(const std::string& name) const {
+        int n = 0;
+        for (const auto& o : engine->objects())
+            n += o->name == name && o->activeInHierarchy() && !o->markedForDestroy();
+        return n;
+    }
+};
+
+} // namespace services_test
