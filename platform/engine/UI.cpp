@@ -1,5 +1,7 @@
 #include "platform/engine/UI.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
@@ -8,14 +10,19 @@ namespace cbx {
 UiRectArea UIRect::area() const {
     // The nearest UIRect above this one frames it; with none, the whole reference screen.
     UiRectArea frame{Vec2(0.0f), kUiReferenceSize};
+    Vec2 parentScale(1.0f);
     for (const Object* o = object().parent(); o; o = o->parent())
         if (const UIRect* parentRect = o->get<UIRect>()) {
             frame = parentRect->area();
             break;
         }
+    if (const Object* parent = object().parent())
+        parentScale = Vec2(parent->lossyScale());
+    const Vec2 scaledSize = size * parentScale * Vec2(object().localScale);
     const Vec2 frameSize = frame.max - frame.min;
-    const Vec2 min = frame.min + anchor * frameSize + offset - pivot * size;
-    return {min, min + size};
+    const Vec2 pivotPoint = frame.min + anchor * frameSize + offset * parentScale;
+    const Vec2 min = pivotPoint - pivot * scaledSize;
+    return {glm::min(min, min + scaledSize), glm::max(min, min + scaledSize)};
 }
 
 namespace {
@@ -27,21 +34,59 @@ bool takesPointer(const Object& object, const UIRect& rect) {
 }
 } // namespace
 
+namespace {
+int orderOf(const Object& object) {
+    const UIRect* rect = object.get<UIRect>();
+    return rect ? rect->order : 0;
+}
+
+bool hasRectAbove(const Object& object) {
+    for (const Object* o = object.parent(); o; o = o->parent())
+        if (o->get<UIRect>())
+            return true;
+    return false;
+}
+
+void walk(const Object& object, std::vector<const Object*>& out) {
+    if (!object.activeSelf())
+        return;
+    if (object.get<UIRect>())
+        out.push_back(&object);
+    std::vector<const Object*> children;
+    for (const ObjectRef& child : object.children())
+        if (const Object* c = child.get())
+            children.push_back(c);
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
+    for (const Object* child : children)
+        walk(*child, out);
+}
+} // namespace
+
+std::vector<const Object*> UiSystem::drawOrder() const {
+    std::vector<const Object*> roots;
+    for (const auto& object : engine_.objects())
+        if (object->get<UIRect>() && object->activeInHierarchy() && !hasRectAbove(*object))
+            roots.push_back(object.get());
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
+    std::vector<const Object*> out;
+    for (const Object* root : roots)
+        walk(*root, out);
+    return out;
+}
+
 UIRect* UiSystem::hit(Vec2 referencePoint) const {
-    UIRect* best = nullptr;
-    // Creation order: on equal order the later-made rect is drawn over the earlier one.
-    for (const auto& object : engine_.objects()) {
-        if (!object->activeInHierarchy())
+    const std::vector<const Object*> order = drawOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        UIRect* rect = (*it)->get<UIRect>();
+        if (!rect->enabled || !takesPointer(**it, *rect))
             continue;
-        UIRect* rect = object->get<UIRect>();
-        if (!rect || !rect->enabled || !takesPointer(*object, *rect))
-            continue;
-        if (!rect->area().contains(referencePoint))
-            continue;
-        if (!best || rect->order >= best->order)
-            best = rect;
+        const UiRectArea area = rect->area();
+        if (area.max.x > area.min.x && area.max.y > area.min.y && area.contains(referencePoint))
+            return rect;
     }
-    return best;
+    return nullptr;
 }
 
 UIButton* UiSystem::button(const std::string& id) const {

@@ -105,3 +105,40 @@ TEST(Ui, AButtonFiresOnReleaseOverItThroughThePointer) {
     engine.frame(1.0 / 60.0);
     EXPECT_EQ(clicks, 1);
 }
+
+TEST(Ui, AChildLiesInFrontOfItsParentWhateverTheirOrders) {
+    // A window drawn over the HUD (order 20) with a button of order 0 inside it: the button,
+    // drawn after its window, takes the press; a button shrunk to zero takes none.
+    Engine engine;
+    Object& hud = buttonAt(engine, "hud", {1080.0f, 1920.0f}, 0);
+    Object& window = engine.createObject("window");
+    rectOn(window, {800.0f, 800.0f}, Vec2(0.5f), Vec2(0.0f), 20).blocksPointer = true;
+    Object& inside = buttonAt(engine, "inside", {200.0f, 100.0f}, 0, window.ref());
+    Object& hidden = buttonAt(engine, "hidden", {200.0f, 100.0f}, 5, window.ref());
+    hidden.localPosition = Vec3(0.0f);
+    hidden.get<UIRect>()->offset = {0.0f, 300.0f};
+    hidden.localScale = Vec3(0.0f);
+    const Vec2 centre = kUiReferenceSize * 0.5f;
+    EXPECT_EQ(engine.ui().hit(centre), inside.get<UIRect>());
+    EXPECT_EQ(engine.ui().hit(centre + Vec2(0.0f, 300.0f)), window.get<UIRect>());
+    EXPECT_EQ(engine.ui().hit(Vec2(10.0f, 10.0f)), hud.get<UIRect>());
+    const auto order = engine.ui().drawOrder();
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order.front(), &hud);
+    EXPECT_EQ(order[1], &window);
+}
+
+TEST(Ui, ScaleShrinksARectAboutItsPivot) {
+    Engine engine;
+    Object& panel = engine.createObject("panel");
+    rectOn(panel, {400.0f, 200.0f});
+    panel.localScale = Vec3(0.5f, 0.5f, 1.0f);
+    Object& label = engine.createObject("label", panel.ref());
+    rectOn(label, {100.0f, 100.0f}, Vec2(0.5f), Vec2(100.0f, 0.0f));
+    const UiRectArea p = panel.get<UIRect>()->area();
+    EXPECT_FLOAT_EQ(p.max.x - p.min.x, 200.0f);
+    EXPECT_FLOAT_EQ(p.min.x, 440.0f);
+    const UiRectArea l = label.get<UIRect>()->area();
+    EXPECT_FLOAT_EQ(l.max.x - l.min.x, 50.0f);
+    EXPECT_FLOAT_EQ((l.min.x + l.max.x) * 0.5f, 540.0f + 50.0f);
+}
