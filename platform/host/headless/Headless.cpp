@@ -1,5 +1,8 @@
 #include "platform/host/headless/Headless.h"
 
+#include "platform/services/analytics/Analytics.h"
+#include "platform/services/haptics/Haptics.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -180,6 +183,9 @@ int runHeadless(const HeadlessOptions& options) {
             std::cerr << "colorbox: warning: " << message << '\n';
         });
     Engine engine(std::move(config));
+    // Analytics go to the data folder's analytics.jsonl; haptics have nothing to shake here.
+    engine.services().analytics = std::make_shared<services::LocalAnalytics>(dataDir);
+    engine.services().haptics = std::make_shared<services::LocalHaptics>();
     registerScenes(engine);
 
     if (resolved.autoplay)
