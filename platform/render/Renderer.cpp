@@ -274,7 +274,10 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
         const glm::vec4 ink = luminance(mesh->material->color) > 0.5f
                                   ? glm::vec4(0.05f, 0.05f, 0.08f, 0.8f)
                                   : glm::vec4(1.0f, 1.0f, 1.0f, 0.92f);
-        const Vec3 r = right * half, u = up * half;
+        // Face the eye itself, not just the view direction: off-axis balls (the dock at the
+        // screen's edge) would otherwise cut their symbol into the sphere.
+        const Vec3 side = glm::normalize(glm::cross(up, toEye));
+        const Vec3 r = side * half, u = glm::cross(toEye, side) * half;
         batch_.quad(symbol(mesh->material->symbol), at - r + u, at + r + u, at + r - u, at - r - u,
                     {0, 0}, {1, 1}, ink);
     }
@@ -311,32 +314,19 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
     // The engine maps screen pixels to the reference screen by stretching each axis; drawing
     // does the same so that what is seen is what the pointer hits.
     const Vec2 scale(width / kUiReferenceSize.x, height / kUiReferenceSize.y);
-    std::vector<const Object*> roots;
-    for (const auto& object : engine.objects()) {
-        if (!object->get<UIRect>() || !object->activeInHierarchy())
-            continue;
-        const Object* parent = object->parent();
-        bool nested = false;
-        for (; parent; parent = parent->parent())
-            if (parent->get<UIRect>())
-                nested = true;
-        if (!nested)
-            roots.push_back(object.get());
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](const Object* a, const Object* b) {
-        return a->get<UIRect>()->order < b->get<UIRect>()->order;
-    });
-    for (const Object* root : roots)
-        drawUiObject(*root, scale);
+    // The engine's draw order is the order the pointer is hit-tested in, so the frontmost
+    // thing seen is the thing pressed.
+    for (const Object* object : engine.ui().drawOrder())
+        drawUiObject(*object, scale);
     drawCursor(engine, scale);
     batch_.flush();
 }
 
 void Renderer::drawUiObject(const Object& object, Vec2 scale) {
-    if (!object.activeInHierarchy())
-        return;
     if (const auto* rect = object.get<UIRect>()) {
         const UiRectArea area = rect->area();
+        if (area.max.x <= area.min.x || area.max.y <= area.min.y)
+            return; // scaled away
         const Vec2 min = area.min * scale, max = area.max * scale;
         if (const auto* image = object.get<UIImage>();
             image && image->enabled && image->color.a > 0.0f) {
@@ -353,17 +343,6 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
                      static_cast<int>(text->align));
         }
     }
-    std::vector<const Object*> children;
-    for (const ObjectRef& child : object.children())
-        if (const Object* c = child.get())
-            children.push_back(c);
-    std::stable_sort(children.begin(), children.end(), [](const Object* a, const Object* b) {
-        const auto* ra = a->get<UIRect>();
-        const auto* rb = b->get<UIRect>();
-        return (ra ? ra->order : 0) < (rb ? rb->order : 0);
-    });
-    for (const Object* child : children)
-        drawUiObject(*child, scale);
 }
 
 void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min,
@@ -414,7 +393,7 @@ void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 co
 
 void Renderer::drawCursor(Engine& engine, Vec2 scale) {
     const std::string& image = engine.cursorImage();
-    if (image.empty())
+    if (image.empty() || !pointerVisible_)
         return;
     const Vec2 at = engine.input().position();
     const float size = 72.0f * std::min(scale.x, scale.y);

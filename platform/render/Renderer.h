@@ -35,6 +35,9 @@ class Renderer {
     void contextLost();
     bool ready() const { return ready_; }
 
+    // Whether the software pointer image is drawn (not for fingers on a touch screen).
+    void setPointerVisible(bool visible) { pointerVisible_ = visible; }
+
     // Draws one frame into the current framebuffer of the given size in pixels.
     void render(Engine& engine, int width, int height);
 
@@ -58,6 +61,7 @@ class Renderer {
     GLuint makeTexture(const Image& image);
 
     bool ready_ = false;
+    bool pointerVisible_ = true;
     GLuint meshProgram_ = 0;
     GLint uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uEye_ = -1, uUnlit_ = -1;
     std::map<int, MeshBuffer> meshes_;

@@ -125,3 +125,25 @@ test('stored progress from an earlier visit is read back, and a still board draw
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('a lost WebGL context is restored and the game draws again', async () => {
+  const { context, page, errors } = await phonePage();
+  await page.goto(url);
+  await waitForFirstFrame(page);
+  await waitGameTime(page, 1.0);
+  const drawn = await page.evaluate(async () => {
+    const gl = document.getElementById('canvas').getContext('webgl2');
+    const lose = gl.getExtension('WEBGL_lose_context');
+    lose.loseContext();
+    await new Promise((ok) => setTimeout(ok, 200));
+    const before = window.colorbox.framesDrawn();
+    lose.restoreContext();
+    return before;
+  });
+  await page.waitForFunction((n) => window.colorbox.framesDrawn() > n, drawn, { timeout: 10000 });
+  const state = await page.evaluate(() => window.colorbox.state());
+  assert.equal(state.cells.length, 20);
+  await page.screenshot({ path: join(shotDir, 'web-context-restored.png') });
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -56,6 +56,7 @@ struct WebGame {
     bool hidden = false;
     bool contextLost = false;
     bool audioResumed = false;
+    bool pointerVisible = false; // until a mouse shows up
     int framesDrawn = 0;
 };
 
@@ -122,10 +123,16 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_state() {
 // pixels: {"start":[x,y],"end":[x,y]} (null when there is no such container or cell).
 EMSCRIPTEN_KEEPALIVE char* colorbox_drag_path(int dock, int cell);
 
-// A pointer event in canvas pixels: kind 0 down, 1 move, 2 up.
-EMSCRIPTEN_KEEPALIVE void colorbox_pointer(int kind, float x, float y, int button) {
+// A pointer event in canvas pixels: kind 0 down, 1 move, 2 up; `mouse` 0 for a finger or pen.
+EMSCRIPTEN_KEEPALIVE void colorbox_pointer(int kind, float x, float y, int button, int mouse) {
     if (!game)
         return;
+    // The software pointer follows a mouse; under a finger it would only hide the board.
+    if (game->pointerVisible != (mouse != 0)) {
+        game->pointerVisible = mouse != 0;
+        game->renderer.setPointerVisible(game->pointerVisible);
+        game->mustDraw = true;
+    }
     const cbx::Vec2 p(x, y);
     if (kind == 0) {
         if (!game->audioResumed) {
@@ -243,6 +250,7 @@ int main() {
     cbx::Engine& engine = *game->engine;
     engine.services().haptics = std::make_shared<cbx::web::WebHaptics>();
 
+    game->renderer.setPointerVisible(false);
     if (!makeContext(*game)) {
         colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
         return 1;
