@@ -314,8 +314,7 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
     // The engine maps screen pixels to the reference screen by stretching each axis; drawing
     // does the same so that what is seen is what the pointer hits.
     const Vec2 scale(width / kUiReferenceSize.x, height / kUiReferenceSize.y);
-    // The engine's draw order is the order the pointer is hit-tested in, so the frontmost
-    // thing seen is the thing pressed.
+    // Back to front in the order the engine also hit-tests in.
     for (const Object* object : engine.ui().drawOrder())
         drawUiObject(*object, scale);
     drawCursor(engine, scale);
@@ -323,25 +322,28 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
 }
 
 void Renderer::drawUiObject(const Object& object, Vec2 scale) {
-    if (const auto* rect = object.get<UIRect>()) {
-        const UiRectArea area = rect->area();
-        if (area.max.x <= area.min.x || area.max.y <= area.min.y)
-            return; // scaled away
-        const Vec2 min = area.min * scale, max = area.max * scale;
-        if (const auto* image = object.get<UIImage>();
-            image && image->enabled && image->color.a > 0.0f) {
-            const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
-            if (fill > 0.0f) {
-                const Texture& texture = image->picture.empty() ? white_ : picture(image->picture);
-                batch_.rect(texture, min, {min.x + (max.x - min.x) * fill, max.y}, {0, 0},
-                            {fill, 1}, image->color);
-            }
+    const auto* rect = object.get<UIRect>();
+    if (!rect)
+        return;
+    const UiRectArea area = rect->area();
+    if (area.max.x <= area.min.x || area.max.y <= area.min.y)
+        return; // scaled to nothing
+    const Vec2 min = area.min * scale, max = area.max * scale;
+    if (const auto* image = object.get<UIImage>();
+        image && image->enabled && image->color.a > 0.0f) {
+        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        if (fill > 0.0f) {
+            const Texture& texture = image->picture.empty() ? white_ : picture(image->picture);
+            batch_.rect(texture, min, {min.x + (max.x - min.x) * fill, max.y}, {0, 0}, {fill, 1},
+                        image->color);
         }
-        if (const auto* text = object.get<UIText>(); text && text->enabled && !text->text.empty()) {
-            const float uniform = std::min(scale.x, scale.y);
-            drawText(text->text, text->fontSize * uniform, text->color, min, max,
-                     static_cast<int>(text->align));
-        }
+    }
+    if (const auto* text = object.get<UIText>(); text && text->enabled && !text->text.empty()) {
+        // A rect scaled by its object (a window popping up) scales its text with it.
+        const Vec2 grown = (area.max - area.min) / glm::max(rect->size, Vec2(1e-3f));
+        const float uniform = std::min(scale.x, scale.y) * std::min(grown.x, grown.y);
+        drawText(text->text, text->fontSize * uniform, text->color, min, max,
+                 static_cast<int>(text->align));
     }
 }
 
