@@ -1,27 +1,15 @@
-#include <algorithm>
-
 #include "Assets/tutorialScript.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-// The hint chain of the first level: each hint names the next. The UI draws rectangles, not
-// scales, so each hint's size follows its scale (zero hides it, 0.22 is its sized-up look).
+// The hint chain of the first level: each hint names the next. A hint's rectangle is drawn at
+// its scale: the scene's 0.18 to start with, 0.22 once sized up, nothing at zero.
 namespace scene {
 
 namespace {
-
 constexpr float kHintSceneScale = 0.18f;
-constexpr float kHintPixelsPerScale = 1200.0f;
-
-class hintSizeView : public cbx::Component {
-  public:
-    void update() override {
-        if (auto* rect = object().get<cbx::UIRect>())
-            rect->size = cbx::Vec2(std::max(0.0f, object().localScale.x) * kHintPixelsPerScale);
-    }
-};
-
+constexpr float kHintSize = 1200.0f; // reference pixels at scale 1
 } // namespace
 
 void hookTutorial(cbx::Engine&, LevelScene& scene) {
@@ -35,8 +23,7 @@ void hookTutorial(cbx::Engine&, LevelScene& scene) {
             script.nextTutorial = hints[i + 1];
         hint.localScale = cbx::Vec3(kHintSceneScale);
         if (auto* rect = hint.get<cbx::UIRect>())
-            rect->size = cbx::Vec2(kHintSceneScale * kHintPixelsPerScale);
-        hint.add<hintSizeView>();
+            rect->size = cbx::Vec2(kHintSize);
     }
 }
 
