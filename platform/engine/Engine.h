@@ -154,7 +154,6 @@ class Engine {
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     RoutineSlot* runningSlot_ = nullptr;
     std::vector<std::unique_ptr<DelayedCall>> delayed_;
-    std::uint64_t nextSequence_ = 1;
 
     std::int64_t timeNs_ = 0;
     std::int64_t accumulatorNs_ = 0;
