@@ -138,6 +138,10 @@ bool buildWorstBoard(cbx::Engine& engine, benchmark::State& state) {
     return true;
 }
 
+// One frame of game logic; kept out of line so that callgrind can count it alone
+// (scripts/bench-callgrind: --toggle-collect on this name).
+[[gnu::noinline]] void worstBoardFrame(cbx::Engine& engine) { engine.frame(kFrame); }
+
 void BM_WorstBoardFrame(benchmark::State& state) {
     auto engine = makeEngine(kLevel);
     if (!buildWorstBoard(*engine, state))
@@ -145,7 +149,7 @@ void BM_WorstBoardFrame(benchmark::State& state) {
     BoardCounts low = count(*engine);
     int frames = 0;
     for (auto _ : state) {
-        engine->frame(kFrame);
+        worstBoardFrame(*engine);
         if (++frames == kFramesPerBoard) {
             state.PauseTiming();
             BoardCounts n = count(*engine);
@@ -169,6 +173,11 @@ void BM_WorstBoardFrame(benchmark::State& state) {
     state.counters["objects"] = double(engine->objects().size());
 }
 BENCHMARK(BM_WorstBoardFrame)->Unit(benchmark::kMicrosecond);
+// A fixed count of frames for instruction counting under callgrind.
+BENCHMARK(BM_WorstBoardFrame)
+    ->Name("BM_WorstBoardFrame/fixed")
+    ->Iterations(kFramesPerBoard * 20)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_SceneReload(benchmark::State& state) {
     auto engine = makeEngine(static_cast<int>(state.range(0)));

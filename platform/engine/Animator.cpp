@@ -42,23 +42,22 @@ void Animator::start() {
 }
 
 void Animator::enter(const std::string& state) {
-    if (clips_.find(state) == clips_.end()) {
+    auto it = clips_.find(state);
+    if (it == clips_.end()) {
         engine().log("Animator: no state named \"" + state + "\" on " + object().name);
         return;
     }
     state_ = state;
+    clip_ = &it->second;
     time_ = 0.0;
     finished_ = false;
     entered_ = true;
 }
 
 void Animator::update() {
-    if (state_.empty() || finished_)
+    if (state_.empty() || finished_ || !clip_)
         return;
-    auto it = clips_.find(state_);
-    if (it == clips_.end())
-        return;
-    const AnimClip& clip = it->second;
+    const AnimClip& clip = *clip_;
     const bool fresh = entered_;
     entered_ = false;
 

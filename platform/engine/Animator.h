@@ -55,6 +55,9 @@ private:
     std::vector<AnimTransition> transitions_;
     std::map<std::string, bool> flags_;
     std::string state_;
+    // The clip of state_, looked up once on entering (map nodes stay put; addState of an
+    // existing name replaces the clip in its node).
+    const AnimClip* clip_ = nullptr;
     double time_ = 0.0;
     bool finished_ = false;
     bool entered_ = false; // entered since the last update: events at time 0 are still due

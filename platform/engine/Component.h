@@ -26,10 +26,11 @@ public:
     // Second start-up callback: after every awake() of the scene load; for a clone, after the
     // creating call has returned and before the component's first tick.
     virtual void start() {}
-    // Frame tick, once per frame.
-    virtual void update() {}
+    // Frame tick, once per frame. (The empty defaults note that they ran, so the loop stops
+    // calling the hooks a component does not override.)
+    virtual void update() { noUpdate_ = true; }
     // Physics tick, every 0.02 s of game time.
-    virtual void fixedUpdate() {}
+    virtual void fixedUpdate() { noFixedUpdate_ = true; }
     // The pointer was pressed over this object's collider; dragged is called on every frame
     // while that pointer stays pressed; released when it is let go, wherever it is.
     virtual void onPointerDown() {}
@@ -65,6 +66,8 @@ private:
     Object* object_ = nullptr; // the owning object; a component never outlives it
     bool awoken_ = false;
     bool started_ = false;
+    bool noUpdate_ = false;      // update() is the empty default
+    bool noFixedUpdate_ = false; // fixedUpdate() is the empty default
 };
 
 } // namespace cbx

@@ -189,7 +189,7 @@ void Engine::frame(double dt) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->enabled && c->object_->activeInHierarchy())
+        if (!c->noUpdate_ && c->started_ && c->enabled && c->object_->activeInHierarchy())
             c->update();
     }
     runDue();
@@ -230,7 +230,8 @@ void Engine::fixedTick() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->enabled && c->object_->activeInHierarchy())
+        if (!c->noFixedUpdate_ && c->started_ && c->enabled &&
+            c->object_->activeInHierarchy())
             c->fixedUpdate();
     }
     physics_.stepContacts();

@@ -242,15 +242,25 @@ RaycastHit Physics::raycast(const Ray& ray, float maxDistance, unsigned layerMas
 }
 
 void Physics::stepContacts() {
+    // Shapes are worked out only for colliders in a pair that can make a contact (most are
+    // still and not triggers), once per tick.
     struct Placed {
         Collider* collider;
         WorldShape shape;
+        bool known = false;
     };
     std::vector<Placed> placed;
     placed.reserve(engine_.colliders().size());
     for (Collider* c : engine_.colliders())
         if (live(*c))
-            placed.push_back({c, worldShape(*c)});
+            placed.push_back({c, {}, false});
+    auto shapeOf = [](Placed& p) -> const WorldShape& {
+        if (!p.known) {
+            p.shape = worldShape(*p.collider);
+            p.known = true;
+        }
+        return p.shape;
+    };
 
     std::vector<Contact> now;
     std::vector<Contact> entered;
@@ -260,7 +270,7 @@ void Physics::stepContacts() {
             const Collider& b = *placed[j].collider;
             if (!contactPair(a, b) || &a.object() == &b.object())
                 continue;
-            if (!shapesOverlap(placed[i].shape, placed[j].shape))
+            if (!shapesOverlap(shapeOf(placed[i]), shapeOf(placed[j])))
                 continue;
             const Contact contact{&a, &b};
             now.push_back(contact);

@@ -14,14 +14,20 @@ class ObjectRef {
 public:
     ObjectRef() = default;
     ObjectRef(std::nullptr_t) {}
-    explicit ObjectRef(const std::shared_ptr<Object>& object) : object_(object) {}
+    explicit ObjectRef(const std::shared_ptr<Object>& object)
+        : object_(object), raw_(object.get()) {}
 
     // The object, or nullptr once it is gone. Valid for the current call only: never keep it.
-    Object* get() const { return object_.lock().get(); }
+    // The engine runs on one thread, so a reference that has not expired names a live object:
+    // reading the raw pointer then spares the two atomic counts of a lock() on every access.
+    Object* get() const { return object_.expired() ? nullptr : raw_; }
     Object* operator->() const;
     Object& operator*() const { return *operator->(); }
     explicit operator bool() const { return !object_.expired(); }
-    void reset() { object_.reset(); }
+    void reset() {
+        object_.reset();
+        raw_ = nullptr;
+    }
 
     // The component of type T on the object, or nullptr (also when the object is gone).
     template <class T> T* get() const;
@@ -31,6 +37,7 @@ public:
 
 private:
     std::weak_ptr<Object> object_;
+    Object* raw_ = nullptr; // valid only while object_ has not expired
 };
 
 // A component reference: the component lives exactly as long as its object.
