@@ -8,6 +8,13 @@
 
 using cbx::services::ProductType;
 
+namespace {
+constexpr float kCoins500 = 500.0f;
+constexpr float kCoins1k = 1000.0f;
+constexpr float kCoins5k = 5000.0f;
+constexpr float kCoins10k = 10000.0f;
+} // namespace
+
 void shopScript::start() { setupBuilder(); }
 
 void shopScript::setupBuilder() {
@@ -107,10 +114,31 @@ void shopScript::credit(float coins) {
         boughtWindow->setActive(true);
 }
 
-void shopScript::coins500Bought() { credit(500.0f); }
-void shopScript::coins1kBought() { credit(1000.0f); }
-void shopScript::coins5kBought() { credit(5000.0f); }
-void shopScript::coins10kBought() { credit(10000.0f); }
+void shopScript::coins500Bought() { credit(kCoins500); }
+void shopScript::coins1kBought() { credit(kCoins1k); }
+void shopScript::coins5kBought() { credit(kCoins5k); }
+void shopScript::coins10kBought() { credit(kCoins10k); }
+
+double shopScript::creditBalance() const {
+    // What credit() adds to: a damaged stored balance counts as its whole coins.
+    return gameControllerScript::soundCoin(engine().prefs().getFloat("coin"));
+}
+
+std::optional<double> shopScript::creditAmount(const std::string& productId) const {
+    // processPurchase credits every pack with this identifier.
+    double coins = 0.0;
+    if (productId == coins500.id)
+        coins += kCoins500;
+    if (productId == coins1k.id)
+        coins += kCoins1k;
+    if (productId == coins5k.id)
+        coins += kCoins5k;
+    if (productId == coins10k.id)
+        coins += kCoins10k;
+    if (coins == 0.0)
+        return std::nullopt;
+    return coins;
+}
 
 void shopScript::boughtWindowDown() {
     if (boughtWindow)

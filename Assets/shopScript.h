@@ -17,7 +17,9 @@ struct NonConsumableItem {
     float price = 0.0f;
 };
 
-class shopScript : public cbx::Component, public cbx::services::StoreListener {
+class shopScript : public cbx::Component,
+                   public cbx::services::StoreListener,
+                   public cbx::services::CreditBalance {
   public:
     // --- fields, in declaration order ---
     NonConsumableItem coins500;
@@ -54,6 +56,10 @@ class shopScript : public cbx::Component, public cbx::services::StoreListener {
     void onPurchaseFailed(const cbx::services::Product& product,
                           cbx::services::PurchaseFailureReason reason,
                           const std::optional<std::string>& description) override;
+
+    // --- the stored coins, so the store can tell a credited pack after a kill ---
+    double creditBalance() const override;
+    std::optional<double> creditAmount(const std::string& productId) const override;
 
     // A price as the shop page shows it: "USD 0.99".
     static std::string priceLabel(const std::string& currency, double price);

@@ -1,5 +1,6 @@
 #include "platform/services/purchases/LocalPurchases.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -73,10 +74,18 @@ void LocalPurchases::loadLedger() {
     try {
         const auto json = nlohmann::json::parse(text.str());
         nextTransaction_ = json.at("next").get<long long>();
-        for (const auto& e : json.at("transactions"))
-            ledger_.push_back({e.at("transaction").get<std::string>(),
-                               e.at("product").get<std::string>(),
-                               e.at("state").get<std::string>() == "finished"});
+        for (const auto& e : json.at("transactions")) {
+            LedgerEntry entry{e.at("transaction").get<std::string>(),
+                              e.at("product").get<std::string>(),
+                              e.at("state").get<std::string>() == "finished",
+                              {},
+                              0.0};
+            if (e.contains("balanceBefore")) {
+                entry.balanceBefore = e.at("balanceBefore").get<double>();
+                entry.amount = e.at("amount").get<double>();
+            }
+            ledger_.push_back(std::move(entry));
+        }
     } catch (const std::exception& error) {
         // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
         ledger_.clear();
@@ -101,10 +110,16 @@ bool LocalPurchases::save() {
     nlohmann::json json;
     json["next"] = nextTransaction_;
     json["transactions"] = nlohmann::json::array();
-    for (const auto& e : ledger_)
-        json["transactions"].push_back({{"transaction", e.transaction},
-                                        {"product", e.product},
-                                        {"state", e.finished ? "finished" : "paid"}});
+    for (const auto& e : ledger_) {
+        nlohmann::json entry = {{"transaction", e.transaction},
+                                {"product", e.product},
+                                {"state", e.finished ? "finished" : "paid"}};
+        if (e.balanceBefore) {
+            entry["balanceBefore"] = *e.balanceBefore;
+            entry["amount"] = e.amount;
+        }
+        json["transactions"].push_back(std::move(entry));
+    }
     if (writeFileAtomically(file_, json.dump(1) + "\n"))
         return true;
     if (warn_)
@@ -201,7 +216,7 @@ bool LocalPurchases::approve() {
     const std::string id = *confirming_;
     confirming_.reset();
     const std::string transaction = "local-" + std::to_string(nextTransaction_++);
-    ledger_.push_back({transaction, id, false});
+    ledger_.push_back({transaction, id, false, {}, 0.0});
     // The payment stands only once it is on disk; otherwise nothing is taken.
     if (!save()) {
         ledger_.pop_back();
@@ -240,6 +255,9 @@ void LocalPurchases::deliver(const std::string& transaction) {
     // Nobody to credit it now: it stays paid and comes again at the next initialisation.
     if (!l || product == session_->products.end())
         return;
+    if (const auto* balance = dynamic_cast<const CreditBalance*>(l))
+        if (!noteHandOver(*e, *balance))
+            return;
     Product delivered = product->second;
     delivered.transactionId = transaction;
     if (l->processPurchase(PurchaseEvent{delivered}) != PurchaseProcessingResult::Complete)
@@ -248,6 +266,48 @@ void LocalPurchases::deliver(const std::string& transaction) {
         done->finished = true;
         save();
     }
+}
+
+namespace {
+std::string coins(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    return text;
+}
+} // namespace
+
+bool LocalPurchases::noteHandOver(LedgerEntry& e, const CreditBalance& balance) {
+    const double now = balance.creditBalance();
+    if (e.balanceBefore) {
+        // Handed over before and never marked finished: the balance tells what happened.
+        const double before = *e.balanceBefore;
+        if (now == before + e.amount) {
+            e.finished = true;
+            save();
+            return false;
+        }
+        if (now != before && warn_)
+            warn_("purchase " + e.transaction + " (" + e.product + "): the balance is " +
+                  coins(now) + ", neither " + coins(before) + " from before its credit nor " +
+                  coins(before + e.amount) + " from after it; delivered again so that the " +
+                  "purchase is not lost");
+    }
+    const std::optional<double> amount = balance.creditAmount(e.product);
+    if (!amount)
+        return true; // nothing countable to tell a credit by
+    const auto previous = e.balanceBefore;
+    const double previousAmount = e.amount;
+    e.balanceBefore = now;
+    e.amount = *amount;
+    if (save())
+        return true;
+    // Handed over without the note, a kill after the credit would credit it again.
+    e.balanceBefore = previous;
+    e.amount = previousAmount;
+    if (warn_)
+        warn_("purchase " + e.transaction + " (" + e.product +
+              ") is kept for the next start: its delivery could not be recorded");
+    return false;
 }
 
 void LocalPurchases::pump(double) {

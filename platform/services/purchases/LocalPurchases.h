@@ -4,7 +4,9 @@
 // written to the ledger as paid, durably, before its delivery reaches the game, and marked
 // finished only once the game has answered complete: a purchase paid but not credited (the
 // game was killed in between) is delivered again at the next initialisation, and one answered
-// complete is never delivered again.
+// complete is never delivered again. When the listener tells its balance (CreditBalance), the
+// entry also notes the balance before each hand-over, so a kill after the game's credit but
+// before the finished mark is recognised at the next start instead of credited twice.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,9 @@ class LocalPurchases : public Purchases {
         std::string transaction;
         std::string product;
         bool finished = false;
+        // The listener's balance just before the latest hand-over, and what the credit adds.
+        std::optional<double> balanceBefore;
+        double amount = 0.0;
     };
 
     // With an empty folder the ledger lives in memory only.
@@ -62,6 +67,9 @@ class LocalPurchases : public Purchases {
     class Controller;
     void startPurchase(const std::shared_ptr<Session>& session, const std::string& id);
     void deliver(const std::string& transaction);
+    // False when the balance shows the entry credited already (it is then marked finished),
+    // or when the hand-over cannot be noted durably (it then waits for the next start).
+    bool noteHandOver(LedgerEntry& e, const CreditBalance& balance);
     void failPurchase(const std::string& id, PurchaseFailureReason reason, std::string text);
     bool save();
     void loadLedger();

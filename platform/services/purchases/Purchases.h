@@ -99,6 +99,18 @@ class StoreListener {
                                   const std::optional<std::string>& description) = 0;
 };
 
+// What a listener may also offer so that a credit survives a kill between the game's write of
+// the balance and the store's finished mark: the store notes the balance before it hands a
+// delivery over and, after a restart, tells from the balance whether the credit happened.
+class CreditBalance {
+  public:
+    virtual ~CreditBalance() = default;
+    // The balance a credit is added to, as the game stores it.
+    virtual double creditBalance() const = 0;
+    // What the product adds to the balance, or nullopt when it adds nothing countable.
+    virtual std::optional<double> creditAmount(const std::string& productId) const = 0;
+};
+
 class Purchases {
   public:
     virtual ~Purchases() = default;
