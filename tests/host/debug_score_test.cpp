@@ -1,0 +1,150 @@
+// The headless `debug-score N` hook, through the built colorbox binary: points go through the
+// game's own score update, so the win, its analytics and the level-won window follow.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "colorbox-score-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Result {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the binary headless on its own data folder inside `work`, `script` on standard input.
+Result runScript(const TempDir& work, const std::string& script) {
+    const fs::path in = work.path() / "script.in";
+    const fs::path out = work.path() / "stdout";
+    const fs::path err = work.path() / "stderr";
+    std::ofstream(in, std::ios::binary) << script;
+    const std::string command = "'" + std::string(COLORBOX_BINARY) + "' --headless --data-dir '" +
+                                (work.path() / "data").string() + "' --seed 7 --script - < '" +
+                                in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
+                                "'";
+    const int status = std::system(command.c_str());
+    Result run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = readFile(out);
+    run.err = readFile(err);
+    return run;
+}
+
+std::vector<nlohmann::json> dumps(const std::string& out) {
+    std::vector<nlohmann::json> result;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        result.push_back(nlohmann::json::parse(line));
+    return result;
+}
+
+std::vector<nlohmann::json> eventsNamed(const nlohmann::json& state, const std::string& name) {
+    std::vector<nlohmann::json> found;
+    for (const auto& e : state["analytics"])
+        if (e.value("event", "") == name)
+            found.push_back(e);
+    return found;
+}
+
+TEST(DebugScore, EightyPointsWinLevelOne) {
+    TempDir work;
+    // No `start`: the command loads the level scene itself.
+    Result run = runScript(work, "debug-score 30\ndump\ndebug-score 50\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto states = dumps(run.out);
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["score"], 30);
+    EXPECT_EQ(states[0]["target"], 80);
+    EXPECT_FALSE(states[0]["won"]);
+    EXPECT_TRUE(eventsNamed(states[0], "level_complete").empty());
+
+    EXPECT_EQ(states[1]["score"], 80);
+    EXPECT_TRUE(states[1]["won"]);
+    const auto complete = eventsNamed(states[1], "level_complete");
+    ASSERT_EQ(complete.size(), 1u) << states[1]["analytics"];
+    EXPECT_EQ(complete[0]["level"], 1);
+    EXPECT_EQ(states[1]["level"], 2);
+    EXPECT_EQ(states[1]["coin"], 225);
+}
+
+TEST(DebugScore, TheWinReachesTheMultiplierAndTheNextLevel) {
+    TempDir work;
+    Result run = runScript(work, "start\ndebug-score 80\nwait 2\ndump\n"
+                                 "press multiplier\nwait 0.1\ndump\n"
+                                 "ads finish\nwait 1.5\ndump\n"
+                                 "press next\nwait 0.5\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto states = dumps(run.out);
+    ASSERT_EQ(states.size(), 4u);
+    EXPECT_TRUE(states[0]["windows"]["levelWon"]);
+    EXPECT_EQ(states[0]["coin"], 225);
+    EXPECT_TRUE(states[1]["windows"]["adCard"]);
+    EXPECT_GT(states[2]["coin"].get<double>(), 225.0) << "the multiplier paid nothing";
+    EXPECT_FALSE(states[2]["windows"]["adCard"]);
+    // The next level starts from nothing.
+    EXPECT_EQ(states[3]["level"], 2);
+    EXPECT_EQ(states[3]["score"], 0);
+    EXPECT_EQ(states[3]["target"], 100);
+    EXPECT_FALSE(states[3]["won"]);
+    EXPECT_FALSE(states[3]["windows"]["levelWon"]);
+    const auto started = eventsNamed(states[3], "level_start");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["level"], 2);
+}
+
+TEST(DebugScore, BadPointsNameTheLineAndExitOne) {
+    struct Case {
+        std::string script;
+        std::string words;
+    };
+    const std::vector<Case> cases = {
+        {"debug-score\n", "debug-score needs one number"},
+        {"debug-score 1 2\n", "debug-score needs one number"},
+        {"debug-score -1\n", "from 0 to 2147483647, got '-1'"},
+        {"debug-score 2.5\n", "got '2.5'"},
+        {"debug-score lots\n", "got 'lots'"},
+        {"debug-score 2147483648\n", "got '2147483648'"},
+    };
+    TempDir work;
+    for (const Case& c : cases) {
+        Result run = runScript(work, c.script);
+        EXPECT_EQ(run.exitCode, 1) << c.script;
+        EXPECT_EQ(run.err.rfind("script:1: ", 0), 0u) << c.script << "stderr: " << run.err;
+        EXPECT_NE(run.err.find(c.words), std::string::npos) << c.script << "stderr: " << run.err;
+    }
+}
+
+} // namespace
