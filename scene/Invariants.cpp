@@ -52,6 +52,23 @@ bool atRest(Engine& engine) {
     return true;
 }
 
+bool quiet(Engine& engine) {
+    for (const auto& object : engine.objects()) {
+        if (!object->activeInHierarchy())
+            continue;
+        if (auto* ball = object->get<ballScript>(); ball && ball->moveToTarget)
+            return false;
+        if (object->get<uiBallVfxScript>())
+            return false;
+        if (auto* c = object->get<containerScript>()) {
+            if (object->markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
+                c->moveToFirstPlace || c->active)
+                return false;
+        }
+    }
+    return true;
+}
+
 std::vector<std::string> boardFaults(Engine& engine) {
     std::vector<std::string> faults;
     std::map<const Object*, int> slotsHolding; // ball object -> number of slots naming it

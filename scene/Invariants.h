@@ -18,6 +18,11 @@ namespace cbx::play {
 // gliding, no container about to burst, no ball icon in flight.
 bool atRest(Engine& engine);
 
+// Nothing moves: no ball or container gliding, no container about to burst or leave, no ball
+// icon in flight. Examinations may still be queued: two-colour neighbours that each rank the
+// other among their colour's holders re-queue each other for as long as they stand.
+bool quiet(Engine& engine);
+
 // The faults of the board as it stands (empty when sound). Call it at rest.
 std::vector<std::string> boardFaults(Engine& engine);
 

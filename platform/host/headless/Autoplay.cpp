@@ -13,10 +13,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/UI.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/DebugBoard.h"
 #include "scene/Invariants.h"
 #include "scene/PointerPlay.h"
+#include "scene/StateDump.h"
 
 namespace cbx::headless {
 
@@ -24,6 +26,8 @@ namespace {
 
 constexpr double kGameTimeLimit = 3600.0; // a level that has neither ended by then is stuck
 constexpr float kNeighbourRadius = 1.5f;
+constexpr int kMissedDragLimit = 20;
+constexpr double kStillSeconds = 1.0;
 constexpr float kPlacedHeight = 0.44f;
 
 struct Move {
@@ -98,15 +102,28 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
     auto step = play::frameStep(engine);
     play::BallLedger ledger;
     int moves = 0;
+    int missed = 0;
+    bool claimed = false;
     bool stuck = false;
 
     auto ended = [&] {
         game = play::controller(engine);
         return !game || game->levelWon || failed(*game);
     };
+    // Until the board is at rest, or has stood still for a while with examinations that only
+    // re-queue one another.
     auto settle = [&] {
-        while (!ended() && !play::atRest(engine) && engine.time() < kGameTimeLimit)
+        double stillSince = -1.0;
+        while (!ended() && !play::atRest(engine) && engine.time() < kGameTimeLimit) {
             step();
+            if (!play::quiet(engine)) {
+                stillSince = -1.0;
+            } else if (stillSince < 0.0) {
+                stillSince = engine.time();
+            } else if (engine.time() - stillSince >= kStillSeconds) {
+                break;
+            }
+        }
     };
     auto checkInvariants = [&]() -> bool {
         auto faults = ledger.check(engine, haptics->count(services::HapticPreset::SoftImpact));
@@ -128,11 +145,31 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
             step(); // nothing to play yet: a dock group or the fail check is on its way
             continue;
         }
+        // A window that hands over a reward (the level 3 propeller) covers the board: take it.
+        if (!claimed && engine.ui().button("claim") && engine.ui().press("claim")) {
+            claimed = true;
+            settle();
+            continue;
+        }
+        ObjectRef picked = play::dockContainer(engine, move->dock);
         std::string error;
         if (!play::dragDock(engine, move->dock, move->cell, step, &error)) {
             std::cerr << "autoplay: " << error << '\n';
             return 1;
         }
+        auto* moved = picked.get<containerScript>();
+        if (!moved || !(moved->moveToBoxPlace || moved->placed)) {
+            // Something in front of the board took the pointer; give it time, then give up.
+            if (++missed > kMissedDragLimit) {
+                std::cerr << "autoplay: " << missed
+                          << " drags in a row did not reach the board (is a window open?)\n";
+                stuck = true;
+                break;
+            }
+            settle();
+            continue;
+        }
+        missed = 0;
         ++moves;
         settle();
         if (ended())
@@ -155,8 +192,19 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
     line["wall_seconds"] = wall;
     std::cout << line.dump() << std::endl;
     if (stuck) {
-        std::cerr << "autoplay: the level neither ended nor offered a move within "
-                  << kGameTimeLimit << " s of game time\n";
+        std::cerr << "autoplay: the level did not end (within " << kGameTimeLimit
+                  << " s of game time); at rest: " << (play::atRest(engine) ? "yes" : "no") << '\n';
+        for (const auto& object : engine.objects()) {
+            auto* c = object->get<containerScript>();
+            if (!c || !object->activeInHierarchy())
+                continue;
+            std::cerr << "  " << object->name << (c->onCheck ? " onCheck" : "")
+                      << (c->fullSame ? " fullSame" : "") << (c->moveToBoxPlace ? " toCell" : "")
+                      << (c->moveToFirstPlace ? " toDock" : "") << (c->active ? " held" : "")
+                      << (object->markedForDestroy() ? " destroyed" : "") << '\n';
+        }
+        if (game)
+            std::cerr << "  checkingActive " << game->checkingActive << '\n';
         return 1;
     }
     return 0;
