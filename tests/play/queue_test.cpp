@@ -76,3 +76,26 @@ TEST_F(Queue, OneWholeBoardCheckPerLandingAndOnlyPlacedContainers) {
 
 } // namespace
 } // namespace play_test
+
+namespace play_test {
+namespace {
+
+// A container that bursts in the very frame another examination ends must not be examined:
+// its routine would end with it and leave checkingActive set for the rest of the level.
+TEST_F(Queue, AContainerDestroyedThisFrameIsNeverExamined) {
+    auto a = put(0, one(0, 1));
+    auto b = put(10, one(1, 1));
+    game().checkList[0] = a;
+    cs(a).containerDestroy(); // still in the scene until the end of the frame
+    game().checkTheCheckList();
+    EXPECT_FALSE(game().checkingActive);
+    game().checkList[1] = b;
+    game().checkTheCheckList();
+    EXPECT_TRUE(game().checkingActive);
+    EXPECT_FALSE(cs(b).onCheck && cs(a).onCheck);
+    settle();
+    EXPECT_FALSE(game().checkingActive);
+}
+
+} // namespace
+} // namespace play_test
