@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -147,6 +148,7 @@ void Engine::destroy(const ObjectRef& ref, double delaySeconds) {
     const std::int64_t at = timeNs_ + toNs(delaySeconds);
     if (object->destroyAtNs_ < 0 || at < object->destroyAtNs_)
         object->destroyAtNs_ = at;
+    nextDestroyNs_ = std::min(nextDestroyNs_, at);
 }
 
 ObjectRef Engine::find(std::string_view name) const {
@@ -230,8 +232,7 @@ void Engine::fixedTick() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (!c->noFixedUpdate_ && c->started_ && c->enabled &&
-            c->object_->activeInHierarchy())
+        if (!c->noFixedUpdate_ && c->started_ && c->enabled && c->object_->activeInHierarchy())
             c->fixedUpdate();
     }
     physics_.stepContacts();
@@ -440,10 +441,19 @@ void Engine::markSubtree(Object& object, std::vector<Object*>& out) {
 }
 
 void Engine::removeDestroyed() {
+    // Most frames destroy nothing: no object is due before nextDestroyNs_.
+    if (timeNs_ + kToleranceNs < nextDestroyNs_)
+        return;
     std::vector<Object*> leaving;
-    for (const auto& object : objects_)
-        if (object->destroyAtNs_ >= 0 && timeNs_ + kToleranceNs >= object->destroyAtNs_)
+    nextDestroyNs_ = std::numeric_limits<std::int64_t>::max();
+    for (const auto& object : objects_) {
+        if (object->destroyAtNs_ < 0)
+            continue;
+        if (timeNs_ + kToleranceNs >= object->destroyAtNs_)
             markSubtree(*object, leaving);
+        else
+            nextDestroyNs_ = std::min(nextDestroyNs_, object->destroyAtNs_);
+    }
     if (leaving.empty())
         return;
 

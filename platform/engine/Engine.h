@@ -156,6 +156,9 @@ class Engine {
     std::vector<std::unique_ptr<DelayedCall>> delayed_;
 
     std::int64_t timeNs_ = 0;
+    // No object is due to leave before this time (a lower bound; end-of-frame removal skips
+    // its scan until then).
+    std::int64_t nextDestroyNs_ = 0;
     std::int64_t accumulatorNs_ = 0;
     std::int64_t frameCount_ = 0;
     double deltaTime_ = 0.0;

@@ -1,10 +1,12 @@
 #pragma once
 // A scene object: name, tag, active flag, transform in a parent/children tree, components.
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,29 @@
 namespace cbx {
 
 class Engine;
+
+namespace detail {
+// Whether a component is a T. A failing dynamic_cast walks the class tree on every call, and
+// the game asks "is this a container?" of every object many times a frame; the answer depends
+// only on the component's class, so it is worked out once per class and kept (one thread).
+template <class T> bool isA(const Component& component) {
+    constexpr std::size_t kSlots = 128; // far more component classes than the game has
+    static const std::type_info* classes[kSlots] = {};
+    static bool answers[kSlots] = {};
+    const std::type_info* type = &typeid(component);
+    std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+    for (std::size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
+        if (classes[slot] == type)
+            return answers[slot];
+        if (!classes[slot]) {
+            classes[slot] = type;
+            answers[slot] = dynamic_cast<const T*>(&component) != nullptr;
+            return answers[slot];
+        }
+    }
+    return dynamic_cast<const T*>(&component) != nullptr; // table full: ask every time
+}
+} // namespace detail
 
 class Object : public std::enable_shared_from_this<Object> {
   public:
@@ -78,15 +103,15 @@ class Object : public std::enable_shared_from_this<Object> {
     }
     template <class T> T* get() const {
         for (const auto& component : components_)
-            if (auto* typed = dynamic_cast<T*>(component.get()))
-                return typed;
+            if (detail::isA<T>(*component))
+                return static_cast<T*>(component.get());
         return nullptr;
     }
     template <class T> std::vector<T*> getAll() const {
         std::vector<T*> result;
         for (const auto& component : components_)
-            if (auto* typed = dynamic_cast<T*>(component.get()))
-                result.push_back(typed);
+            if (detail::isA<T>(*component))
+                result.push_back(static_cast<T*>(component.get()));
         return result;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
