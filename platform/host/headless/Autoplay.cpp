@@ -1,5 +1,7 @@
 #include "platform/host/headless/Autoplay.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -10,10 +12,12 @@
 #include "Assets/boxPlaceScript.h"
 #include "Assets/containerScript.h"
 #include "Assets/gameControllerScript.h"
+#include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
+#include "platform/host/headless/PressCommand.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/DebugBoard.h"
 #include "scene/Invariants.h"
@@ -27,6 +31,9 @@ namespace {
 constexpr double kGameTimeLimit = 3600.0; // a level that has neither ended by then is stuck
 constexpr float kNeighbourRadius = 1.5f;
 constexpr int kMissedDragLimit = 20;
+constexpr float kContinuePrice = 100.0f;
+constexpr double kWindowWait = 30.0; // game seconds for a window to take a tap
+constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kStillSeconds = 1.0;
 constexpr float kPlacedHeight = 0.44f;
 
@@ -86,13 +93,30 @@ bool failed(gameControllerScript& game) {
     return game.levelFailed || (game.levelFailUi && game.levelFailUi->activeSelf());
 }
 
-} // namespace
+// The fail window is in view and not yet on its way out (a continue sends it down; levelFailed
+// itself stays set for the rest of the scene).
+bool failWindowUp(gameControllerScript& game) {
+    if (!game.levelFailUi || !game.levelFailUi->activeSelf())
+        return false;
+    auto* animator = game.levelFailUi.get<Animator>();
+    return !(animator && animator->getBool("down"));
+}
 
-int runAutoplay(const HeadlessOptions& options, Engine& engine) {
-    const auto wallStart = std::chrono::steady_clock::now();
-    auto haptics = std::make_shared<services::RecordingHaptics>();
-    engine.services().haptics = haptics;
-    engine.loadSceneNow("levelScene");
+// How one level ended, for the multi-level run.
+struct LevelEnd {
+    bool won = false;
+};
+
+// Plays the level scene that is loaded (or loads it) to its end and prints its JSON line. With
+// `continueWithCoins`, a failed level is continued with coins while they last.
+int playLevel(const HeadlessOptions& options, Engine& engine,
+              const std::shared_ptr<services::RecordingHaptics>& haptics, bool load,
+              bool continueWithCoins, std::chrono::steady_clock::time_point wallStart,
+              LevelEnd& end) {
+    if (load)
+        engine.loadSceneNow("levelScene");
+    const double levelStart = engine.time();
+    const double timeLimit = levelStart + kGameTimeLimit;
     auto* game = play::controller(engine);
     if (!game) {
         std::cerr << "autoplay: the level scene has no game controller\n";
@@ -102,19 +126,29 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
     auto step = play::frameStep(engine);
     play::BallLedger ledger;
     int moves = 0;
+    int continues = 0;
     int missed = 0;
     bool claimed = false;
     bool stuck = false;
 
     auto ended = [&] {
         game = play::controller(engine);
-        return !game || game->levelWon || failed(*game);
+        return !game || game->levelWon || (continueWithCoins ? failWindowUp(*game) : failed(*game));
+    };
+    // Pays 100 coins to go on, through the fail window's own button; false when short of coins.
+    auto continueLevel = [&] {
+        if (gameControllerScript::soundCoin(engine.prefs().getFloat("coin")) < kContinuePrice)
+            return false;
+        for (double until = engine.time() + kWindowWait; engine.time() < until; step())
+            if (pressControl(engine, "continue-coins").empty())
+                return true;
+        return false;
     };
     // Until the board is at rest, or has stood still for a while with examinations that only
     // re-queue one another.
     auto settle = [&] {
         double stillSince = -1.0;
-        while (!ended() && !play::atRest(engine) && engine.time() < kGameTimeLimit) {
+        while (!ended() && !play::atRest(engine) && engine.time() < timeLimit) {
             step();
             if (!play::quiet(engine)) {
                 stillSince = -1.0;
@@ -127,6 +161,12 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
     };
     auto checkInvariants = [&]() -> bool {
         auto faults = ledger.check(engine, haptics->count(services::HapticPreset::SoftImpact));
+        const float coin = engine.prefs().getFloat("coin");
+        if (!(coin >= 0.0f))
+            faults.push_back("the stored coins read " + std::to_string(coin));
+        if (game && game->score > game->target)
+            faults.push_back("the score " + std::to_string(game->score) + " is above the target " +
+                             std::to_string(game->target));
         for (const auto& fault : faults)
             std::cerr << "autoplay: invariant broken after move " << moves << ": " << fault << '\n';
         return faults.empty();
@@ -135,8 +175,20 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
     settle();
     if (!checkInvariants())
         return 2;
-    while (!ended()) {
-        if (engine.time() >= kGameTimeLimit) {
+    for (;;) {
+        if (ended()) {
+            if (!continueWithCoins || !game || game->levelWon || !continueLevel())
+                break;
+            ++continues;
+            settle();
+            // The rescue's propellers take containers off the board without a burst: the ball
+            // count starts afresh from here.
+            ledger = play::BallLedger();
+            if (!checkInvariants())
+                return 2;
+            continue;
+        }
+        if (engine.time() >= timeLimit) {
             stuck = true;
             break;
         }
@@ -173,7 +225,7 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
         ++moves;
         settle();
         if (ended())
-            break;
+            continue;
         if (!checkInvariants())
             return 2;
     }
@@ -184,13 +236,16 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
     line["seed"] = options.seed;
     line["level"] = level;
     line["won"] = game && game->levelWon;
-    line["failed"] = game && failed(*game);
+    line["failed"] = game && !game->levelWon && failed(*game);
     line["score"] = game ? game->score : 0;
     line["target"] = game ? game->target : 0;
     line["moves"] = moves;
-    line["game_seconds"] = engine.time();
+    if (continueWithCoins)
+        line["continues"] = continues;
+    line["game_seconds"] = engine.time() - levelStart;
     line["wall_seconds"] = wall;
     std::cout << line.dump() << std::endl;
+    end.won = game && game->levelWon;
     if (stuck) {
         std::cerr << "autoplay: the level did not end (within " << kGameTimeLimit
                   << " s of game time); at rest: " << (play::atRest(engine) ? "yes" : "no") << '\n';
@@ -206,6 +261,35 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
         if (game)
             std::cerr << "  checkingActive " << game->checkingActive << '\n';
         return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int runAutoplay(const HeadlessOptions& options, Engine& engine) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto haptics = std::make_shared<services::RecordingHaptics>();
+    engine.services().haptics = haptics;
+    const int levels = std::max(1, options.levels);
+    for (int i = 0; i < levels; ++i) {
+        LevelEnd end;
+        const auto levelWall = i == 0 ? wallStart : std::chrono::steady_clock::now();
+        if (int code = playLevel(options, engine, haptics, i == 0, levels > 1, levelWall, end))
+            return code;
+        if (!end.won || i + 1 == levels)
+            break;
+        // On to the next level as a player goes: the won window's next button reloads the scene.
+        ObjectRef finished = engine.find("gameController");
+        bool pressed = false;
+        for (double until = engine.time() + kWindowWait; !pressed && engine.time() < until;) {
+            pressed = pressControl(engine, "next").empty();
+            engine.frame(kFrameSeconds);
+        }
+        if (!pressed || finished) {
+            std::cerr << "autoplay: the next-level button of the won window could not be pressed\n";
+            return 1;
+        }
     }
     return 0;
 }

@@ -27,6 +27,7 @@ namespace cbx::headless {
 std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream& err) {
     HeadlessOptions options;
     bool scriptGiven = false;
+    bool levelsGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::optional<std::string> inlineValue;
@@ -59,6 +60,18 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
         } else if (arg == "--autoplay") {
             if (!flag(options.autoplay))
                 return std::nullopt;
+        } else if (arg == "--levels") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            auto n = parseInteger(*v);
+            if (!n || *n < 1 || *n > 100000 || (*v)[0] == '+') {
+                err << "colorbox: --levels needs a whole number of levels from 1, got '" << *v
+                    << "'\n";
+                return std::nullopt;
+            }
+            options.levels = static_cast<int>(*n);
+            levelsGiven = true;
         } else if (arg == "--data-dir") {
             auto v = value();
             if (!v)
@@ -95,6 +108,10 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
             return std::nullopt;
         }
     }
+    if (levelsGiven && !options.autoplay) {
+        err << "colorbox: --levels is for --autoplay; add --autoplay or drop --levels\n";
+        return std::nullopt;
+    }
     if (options.autoplay && scriptGiven) {
         err << "colorbox: --autoplay and --script exclude each other; give one of them\n";
         return std::nullopt;
@@ -105,7 +122,7 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
 std::string usage(const ScriptRunner& runner) {
     std::ostringstream out;
     out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--script FILE|-]\n"
-           "       colorbox [--headless] [--data-dir DIR] [--seed N] --autoplay\n"
+           "       colorbox [--headless] [--data-dir DIR] [--seed N] --autoplay [--levels N]\n"
            "\n"
            "Colorbox, a colour-sorting puzzle game.\n"
            "\n"
@@ -118,6 +135,9 @@ std::string usage(const ScriptRunner& runner) {
            "  --script FILE|-   run the script in FILE, or read it from standard input (-,\n"
            "                    the default)\n"
            "  --autoplay        let the bot play instead of a script; prints one JSON line\n"
+           "  --levels N        with --autoplay: play N levels in one process (next level after\n"
+           "                    a win; a failed level goes on with coins while they last); one\n"
+           "                    JSON line per level\n"
            "  --help, -h        show this text\n"
            "\n"
            "Exit status: 0 done, 1 script error (reported as script:LINE: message),\n"

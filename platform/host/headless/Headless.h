@@ -11,9 +11,10 @@ namespace cbx::headless {
 class ScriptRunner;
 
 struct HeadlessOptions {
-    bool headless = false;         // --headless given (the only host so far either way)
-    bool help = false;             // --help
-    bool autoplay = false;         // --autoplay: the bot plays instead of a script
+    bool headless = false; // --headless given (the only host so far either way)
+    bool help = false;     // --help
+    bool autoplay = false; // --autoplay: the bot plays instead of a script
+    int levels = 1; // --levels N: the bot plays N levels in one process, continuing with coins
     std::filesystem::path dataDir; // --data-dir; empty: defaultDataDir()
     std::uint64_t seed = 0;        // --seed, or a fresh random seed
     bool seedGiven = false;
