@@ -37,13 +37,17 @@ bool atRest(Engine& engine) {
                 return false;
     }
     for (const auto& object : engine.objects()) {
+        // Called on every frame the bot waits: the parent walk only for objects that matter.
+        auto* ball = object->get<ballScript>();
+        const bool icon = object->get<uiBallVfxScript>() != nullptr;
+        auto* c = object->get<containerScript>();
+        if (!(ball && ball->moveToTarget) && !icon && !c)
+            continue;
         if (!object->activeInHierarchy())
             continue; // the boxes of other levels wait unused
-        if (auto* ball = object->get<ballScript>(); ball && ball->moveToTarget)
+        if ((ball && ball->moveToTarget) || icon)
             return false;
-        if (object->get<uiBallVfxScript>())
-            return false;
-        if (auto* c = object->get<containerScript>()) {
+        if (c) {
             if (object->markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
                 c->moveToFirstPlace || c->active || c->onCheck)
                 return false;
@@ -54,13 +58,16 @@ bool atRest(Engine& engine) {
 
 bool quiet(Engine& engine) {
     for (const auto& object : engine.objects()) {
+        auto* ball = object->get<ballScript>();
+        const bool icon = object->get<uiBallVfxScript>() != nullptr;
+        auto* c = object->get<containerScript>();
+        if (!(ball && ball->moveToTarget) && !icon && !c)
+            continue;
         if (!object->activeInHierarchy())
             continue;
-        if (auto* ball = object->get<ballScript>(); ball && ball->moveToTarget)
+        if ((ball && ball->moveToTarget) || icon)
             return false;
-        if (object->get<uiBallVfxScript>())
-            return false;
-        if (auto* c = object->get<containerScript>()) {
+        if (c) {
             if (object->markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
                 c->moveToFirstPlace || c->active)
                 return false;

@@ -9,9 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Assets/ballScript.h" // HUNTDBG
 #include "Assets/boxPlaceScript.h"
 #include "Assets/containerScript.h"
 #include "Assets/gameControllerScript.h"
+#include "Assets/propellerScript.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -23,6 +25,7 @@
 #include "scene/Invariants.h"
 #include "scene/PointerPlay.h"
 #include "scene/StateDump.h"
+#include <cstdio> // HUNTDBG
 
 namespace cbx::headless {
 
@@ -34,6 +37,8 @@ constexpr int kMissedDragLimit = 20;
 constexpr float kContinuePrice = 100.0f;
 constexpr double kWindowWait = 30.0; // game seconds for a window to take a tap
 constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr std::size_t kLogLines = 2000;
+constexpr double kRescueSeconds = 2.0;
 constexpr double kStillSeconds = 1.0;
 constexpr float kPlacedHeight = 0.44f;
 
@@ -93,6 +98,16 @@ bool failed(gameControllerScript& game) {
     return game.levelFailed || (game.levelFailUi && game.levelFailUi->activeSelf());
 }
 
+// A propeller of the rescue (or the power-up) is on its way or about to be sent.
+bool rescueFlying(Engine& engine) {
+    if (auto* game = play::controller(engine); game && game->propellerActive)
+        return true;
+    for (const auto& object : engine.objects())
+        if (!object->markedForDestroy() && object->get<propellerScript>())
+            return true;
+    return false;
+}
+
 // The fail window is in view and not yet on its way out (a continue sends it down; levelFailed
 // itself stays set for the rest of the scene).
 bool failWindowUp(gameControllerScript& game) {
@@ -124,6 +139,10 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
     }
     const std::int32_t level = engine.prefs().getInt("level");
     auto step = play::frameStep(engine);
+    if (std::getenv("HUNTLOG"))
+        engine.log().echo = [&engine](const std::string& l) {
+            fprintf(stderr, "LOG %.4f %s\n", engine.time(), l.c_str());
+        }; // HUNTDBG
     play::BallLedger ledger;
     int moves = 0;
     int continues = 0;
@@ -169,6 +188,37 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
                              std::to_string(game->target));
         for (const auto& fault : faults)
             std::cerr << "autoplay: invariant broken after move " << moves << ": " << fault << '\n';
+        if (!faults.empty()) { // HUNTDBG
+            for (const auto& object : engine.objects()) {
+                auto* c = object->get<containerScript>();
+                if (!c || !object->activeInHierarchy())
+                    continue;
+                Vec3 p = object->position();
+                fprintf(stderr,
+                        "HUNT %s pos %.4f %.4f %.4f cnt %d+%d col %d/%d onCheck %d org %d toCell "
+                        "%d placed %d\n",
+                        object->name.c_str(), p.x, p.y, p.z, c->firstColorCount,
+                        c->secondColorCount, c->firstColor, c->secondColor, c->onCheck, c->organize,
+                        c->moveToBoxPlace, c->placed);
+                for (size_t s = 0; s < c->balls.size(); ++s) {
+                    Object* b = c->balls[s].get();
+                    Vec3 a = c->ballPlaces[s]->position();
+                    if (!b) {
+                        fprintf(stderr, "   slot %zu empty anchor %.4f %.4f %.4f\n", s, a.x, a.y,
+                                a.z);
+                        continue;
+                    }
+                    auto* bs = b->get<ballScript>();
+                    Vec3 bp = b->position();
+                    fprintf(stderr,
+                            "   slot %zu ball#%llu col %d pos %.4f %.4f %.4f anchor %.4f %.4f %.4f "
+                            "moving %d target %.4f %.4f %.4f parent %s\n",
+                            s, (unsigned long long)b->serial(), bs->ballColor, bp.x, bp.y, bp.z,
+                            a.x, a.y, a.z, bs->moveToTarget, bs->targetVector.x, bs->targetVector.y,
+                            bs->targetVector.z, b->parent() ? b->parent()->name.c_str() : "-");
+                }
+            }
+        }
         return faults.empty();
     };
 
@@ -180,6 +230,12 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
             if (!continueWithCoins || !game || game->levelWon || !continueLevel())
                 break;
             ++continues;
+            // The rescue picks its containers over a second and a half and sends propellers
+            // at them: let them all land before the board is counted again.
+            const double rescueStart = engine.time();
+            while (engine.time() < rescueStart + kWindowWait &&
+                   (engine.time() < rescueStart + kRescueSeconds || rescueFlying(engine)))
+                step();
             settle();
             // The rescue's propellers take containers off the board without a burst: the ball
             // count starts afresh from here.
@@ -271,6 +327,9 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
     const auto wallStart = std::chrono::steady_clock::now();
     auto haptics = std::make_shared<services::RecordingHaptics>();
     engine.services().haptics = haptics;
+    // Nobody reads the debug log during a bot run: keep only its latest lines, so that hours of
+    // game time stay within a few megabytes.
+    engine.log().capacity = kLogLines;
     const int levels = std::max(1, options.levels);
     for (int i = 0; i < levels; ++i) {
         LevelEnd end;
