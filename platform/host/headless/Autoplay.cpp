@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Assets/ballScript.h" // HUNTDBG
 #include "Assets/boxPlaceScript.h"
 #include "Assets/containerScript.h"
 #include "Assets/gameControllerScript.h"
@@ -25,7 +24,6 @@
 #include "scene/Invariants.h"
 #include "scene/PointerPlay.h"
 #include "scene/StateDump.h"
-#include <cstdio> // HUNTDBG
 
 namespace cbx::headless {
 
@@ -139,10 +137,6 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
     }
     const std::int32_t level = engine.prefs().getInt("level");
     auto step = play::frameStep(engine);
-    if (std::getenv("HUNTLOG"))
-        engine.log().echo = [&engine](const std::string& l) {
-            fprintf(stderr, "LOG %.4f %s\n", engine.time(), l.c_str());
-        }; // HUNTDBG
     play::BallLedger ledger;
     int moves = 0;
     int continues = 0;
@@ -188,37 +182,6 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
                              std::to_string(game->target));
         for (const auto& fault : faults)
             std::cerr << "autoplay: invariant broken after move " << moves << ": " << fault << '\n';
-        if (!faults.empty()) { // HUNTDBG
-            for (const auto& object : engine.objects()) {
-                auto* c = object->get<containerScript>();
-                if (!c || !object->activeInHierarchy())
-                    continue;
-                Vec3 p = object->position();
-                fprintf(stderr,
-                        "HUNT %s pos %.4f %.4f %.4f cnt %d+%d col %d/%d onCheck %d org %d toCell "
-                        "%d placed %d\n",
-                        object->name.c_str(), p.x, p.y, p.z, c->firstColorCount,
-                        c->secondColorCount, c->firstColor, c->secondColor, c->onCheck, c->organize,
-                        c->moveToBoxPlace, c->placed);
-                for (size_t s = 0; s < c->balls.size(); ++s) {
-                    Object* b = c->balls[s].get();
-                    Vec3 a = c->ballPlaces[s]->position();
-                    if (!b) {
-                        fprintf(stderr, "   slot %zu empty anchor %.4f %.4f %.4f\n", s, a.x, a.y,
-                                a.z);
-                        continue;
-                    }
-                    auto* bs = b->get<ballScript>();
-                    Vec3 bp = b->position();
-                    fprintf(stderr,
-                            "   slot %zu ball#%llu col %d pos %.4f %.4f %.4f anchor %.4f %.4f %.4f "
-                            "moving %d target %.4f %.4f %.4f parent %s\n",
-                            s, (unsigned long long)b->serial(), bs->ballColor, bp.x, bp.y, bp.z,
-                            a.x, a.y, a.z, bs->moveToTarget, bs->targetVector.x, bs->targetVector.y,
-                            bs->targetVector.z, b->parent() ? b->parent()->name.c_str() : "-");
-                }
-            }
-        }
         return faults.empty();
     };
 
