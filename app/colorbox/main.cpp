@@ -6,6 +6,7 @@
 #include "platform/host/headless/ScriptRunner.h"
 #ifdef COLORBOX_WITH_SCREEN
 #include "platform/host/desktop/Desktop.h"
+#include "platform/host/desktop/ScreenshotCommand.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     if (options->help) {
         ScriptRunner runner;
         registerGameCommands(runner);
+#ifdef COLORBOX_WITH_SCREEN
+        cbx::desktop::registerScreenCommands(runner);
+#endif
         std::cout << usage(runner);
         return 0;
     }
@@ -26,5 +30,9 @@ int main(int argc, char** argv) {
 #endif
         std::cerr << "colorbox: no window host in this build yet; running headless\n";
     }
+#ifdef COLORBOX_WITH_SCREEN
+    return runHeadless(*options, cbx::desktop::registerScreenCommands);
+#else
     return runHeadless(*options);
+#endif
 }

@@ -173,7 +173,8 @@ std::filesystem::path defaultDataDir() {
     return base / ".local" / "share" / "colorbox";
 }
 
-int runHeadless(const HeadlessOptions& options) {
+int runHeadless(const HeadlessOptions& options,
+                const std::function<void(ScriptRunner&)>& moreCommands) {
     std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -213,6 +214,8 @@ int runHeadless(const HeadlessOptions& options) {
 
     ScriptRunner runner;
     registerGameCommands(runner);
+    if (moreCommands)
+        moreCommands(runner);
     if (resolved.script == "-")
         return runner.run(std::cin, engine, std::cout, std::cerr);
     std::ifstream file(resolved.script);

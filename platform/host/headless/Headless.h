@@ -2,6 +2,7 @@
 // The headless host: no window, a fixed frame of 1/60 s, driven by a script or the bot.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -31,7 +32,8 @@ std::string usage(const ScriptRunner& runner);
 std::filesystem::path defaultDataDir();
 
 // Runs the game headless; returns the process exit code (0, 1 on a script error, 2 when the
-// data folder cannot be made).
-int runHeadless(const HeadlessOptions& options);
+// data folder cannot be made). `moreCommands` adds script commands of the build (screenshots).
+int runHeadless(const HeadlessOptions& options,
+                const std::function<void(ScriptRunner&)>& moreCommands = {});
 
 } // namespace cbx::headless
