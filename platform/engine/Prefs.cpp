@@ -233,6 +233,8 @@ ReadResult readWholeFile(const std::filesystem::path& file, std::string& out, in
     return ReadResult::Read;
 }
 
+} // namespace
+
 std::filesystem::path firstFreeAsideName(const std::filesystem::path& file) {
     for (int n = 1;; ++n) {
         std::filesystem::path candidate = file;
@@ -243,8 +245,6 @@ std::filesystem::path firstFreeAsideName(const std::filesystem::path& file) {
         }
     }
 }
-
-} // namespace
 
 FilePrefStore::FilePrefStore(std::filesystem::path file,
                              std::function<void(const std::string&)> warn)

@@ -12,7 +12,7 @@
 namespace cbx {
 
 class PrefStore {
-public:
+  public:
     virtual ~PrefStore() = default;
     virtual std::int32_t getInt(const std::string& key) const = 0;
     virtual float getFloat(const std::string& key) const = 0;
@@ -23,7 +23,7 @@ public:
 
 // Keeps the values in memory only: for tests.
 class MemoryPrefStore : public PrefStore {
-public:
+  public:
     using Value = std::variant<std::int32_t, float>;
     std::int32_t getInt(const std::string& key) const override;
     float getFloat(const std::string& key) const override;
@@ -32,7 +32,7 @@ public:
     void setFloat(const std::string& key, float value) override;
     const std::map<std::string, Value>& values() const { return values_; }
 
-protected:
+  protected:
     std::map<std::string, Value> values_;
 };
 
@@ -41,7 +41,7 @@ protected:
 // A file that cannot be read is moved aside under a new name (reported through `warn`) and
 // never overwritten.
 class FilePrefStore : public MemoryPrefStore {
-public:
+  public:
     explicit FilePrefStore(std::filesystem::path file,
                            std::function<void(const std::string&)> warn = {});
     void setInt(const std::string& key, std::int32_t value) override;
@@ -52,7 +52,7 @@ public:
     static bool parse(const std::string& text, std::map<std::string, Value>& out);
     static std::string serialize(const std::map<std::string, Value>& values);
 
-private:
+  private:
     void save();
     std::filesystem::path file_;
     std::function<void(const std::string&)> warn_;
@@ -62,5 +62,9 @@ private:
 // Writes `contents` to `file` so that a reader sees the old or the new contents, never a mix,
 // even if the process is killed midway. Returns false (with errno set) on failure.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
+
+// The first "<file>.unreadable-N" (N = 1, 2, ...) that does not exist: where a damaged file is
+// kept aside without ever replacing one kept aside before.
+std::filesystem::path firstFreeAsideName(const std::filesystem::path& file);
 
 } // namespace cbx

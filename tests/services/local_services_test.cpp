@@ -210,8 +210,16 @@ TEST(LocalPurchasesTest, AnUnreadableLedgerIsKeptAside) {
     std::vector<std::string> warnings;
     LocalPurchases store(dir.path(), [&](const std::string& w) { warnings.push_back(w); });
     EXPECT_EQ(warnings.size(), 1u);
-    EXPECT_TRUE(fs::exists(dir.path() / "purchases.json.unreadable"));
+    EXPECT_TRUE(fs::exists(dir.path() / "purchases.json.unreadable-1"));
     EXPECT_TRUE(store.ledger().empty());
+
+    // A second damaged ledger goes beside the first one, which may hold unpaid purchases.
+    std::ofstream(dir.path() / "purchases.json") << "[ also broken";
+    LocalPurchases again(dir.path(), [&](const std::string& w) { warnings.push_back(w); });
+    EXPECT_EQ(warnings.size(), 2u);
+    std::ifstream first(dir.path() / "purchases.json.unreadable-1");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "{ not json");
+    EXPECT_TRUE(fs::exists(dir.path() / "purchases.json.unreadable-2"));
 }
 
 TEST(AdUnitsTest, FromTheSettingsFileTheEnvironmentOrBuiltIn) {

@@ -90,8 +90,7 @@ void LocalPurchases::loadLedger() {
         // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
         ledger_.clear();
         nextTransaction_ = 1;
-        auto aside = file_;
-        aside += ".unreadable";
+        const auto aside = firstFreeAsideName(file_);
         std::error_code ec;
         std::filesystem::rename(file_, aside, ec);
         if (warn_)
