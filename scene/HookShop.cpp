@@ -90,6 +90,8 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
                                    });
     m.multiplierText = button.child("label") ? button.child("label")->ref() : cbx::ObjectRef{};
     m.multiplierText2 = label2.ref();
+    // The plate pictures carry the ready / not ready colour themselves.
+    button.get<cbx::UIImage>()->color = {1.0f, 1.0f, 1.0f, 1.0f};
     m.activeGreen = "rwButtonGreen";
     m.inactiveBut = "rwButtonGrey";
     m.multipButSprite = button.ref();

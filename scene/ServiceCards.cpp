@@ -183,9 +183,17 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
     box.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
     auto& ask = text(engine, box, "reviewTitle", "Enjoying Colorbox?", {0, -200}, {800, 90}, 60.0f);
     ask.color = {0.1f, 0.1f, 0.15f, 1.0f};
+    // Five gold stars, each square: one white star stretched over the row vanished on the
+    // light panel.
     cbx::Object& stars =
         uiRect(engine, "reviewStars", box.ref(), {0.5f, 0.5f}, {0, -60}, {500, 100});
-    stars.add<cbx::UIImage>().picture = "star";
+    for (int i = 0; i < 5; ++i) {
+        cbx::Object& star = uiRect(engine, "star", stars.ref(), {0.5f, 0.5f},
+                                   {-200.0f + 100.0f * i, 0.0f}, {90, 90});
+        auto& image = star.add<cbx::UIImage>();
+        image.picture = "star";
+        image.color = {0.96f, 0.7f, 0.1f, 1.0f};
+    }
     auto closeReview = [&engine] {
         if (auto* r = cbx::services::localReview(engine))
             r->closeCard();

@@ -193,6 +193,21 @@ Shade pictureShade(const std::string& name) {
             return d < 0.92f && blade > 0.55f && white(c);
         };
     }
+    // A button's own picture is its plate, in the state colour its name gives; an advertisement
+    // icon stretched under the label would hide it.
+    if (has(lower, "button")) {
+        const bool green = has(lower, "green");
+        const bool grey = has(lower, "grey") || has(lower, "gray");
+        return [green, grey](float x, float y, float c[4]) {
+            if (!roundedRect(x, y, 1.0f, 1.0f, 0.22f))
+                return false;
+            c[0] = green ? 0.16f : grey ? 0.45f : 1.0f;
+            c[1] = green ? 0.62f : grey ? 0.47f : 1.0f;
+            c[2] = green ? 0.32f : grey ? 0.5f : 1.0f;
+            c[3] = 1.0f;
+            return true;
+        };
+    }
     if (has(lower, "rw") || has(lower, "ad") || has(lower, "video") || has(lower, "tv")) {
         auto tri = regular(3, 0.38f, 0.0f);
         return [tri](float x, float y, float c[4]) {
