@@ -104,11 +104,15 @@ std::vector<std::string> boardFaults(Engine& engine) {
             if (ballObject->parent() != &c->object())
                 faults.push_back(name + " slot " + std::to_string(s) +
                                  " holds a ball that is not its child");
-            if (s < c->ballPlaces.size() && c->ballPlaces[s] &&
-                sqrMagnitude(ballObject->position() - c->ballPlaces[s]->position()) >
-                    kSlotTolerance * kSlotTolerance)
-                faults.push_back(name + " slot " + std::to_string(s) +
-                                 " holds a ball away from the slot");
+            // A ball on its glide is off its slot until it lands; its glide must end there.
+            if (s < c->ballPlaces.size() && c->ballPlaces[s]) {
+                const Vec3 anchor = c->ballPlaces[s]->position();
+                const Vec3 at = ball->moveToTarget ? ball->targetVector : ballObject->position();
+                if (sqrMagnitude(at - anchor) > kSlotTolerance * kSlotTolerance)
+                    faults.push_back(name + " slot " + std::to_string(s) +
+                                     (ball->moveToTarget ? " holds a ball gliding elsewhere"
+                                                         : " holds a ball away from the slot"));
+            }
         }
         if (total != c->firstColorCount + c->secondColorCount ||
             (c->firstColorCount > 0 && ofFirst != c->firstColorCount) ||

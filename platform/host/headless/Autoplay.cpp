@@ -38,6 +38,10 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr std::size_t kLogLines = 2000;
 constexpr double kRescueSeconds = 2.0;
 constexpr double kStillSeconds = 1.0;
+// The importance fill can pass the same balls between two containers for good (a neighbour
+// that holds none of the colour keeps the first claim in both lists): a board still busy after
+// this long is played on, as a player would.
+constexpr double kSettleLimit = 60.0;
 constexpr float kPlacedHeight = 0.44f;
 
 struct Move {
@@ -158,10 +162,11 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
         return false;
     };
     // Until the board is at rest, or has stood still for a while with examinations that only
-    // re-queue one another.
+    // re-queue one another, or keeps exchanging balls past kSettleLimit.
     auto settle = [&] {
         double stillSince = -1.0;
-        while (!ended() && !play::atRest(engine) && engine.time() < timeLimit) {
+        const double giveUp = std::min(timeLimit, engine.time() + kSettleLimit);
+        while (!ended() && !play::atRest(engine) && engine.time() < giveUp) {
             step();
             if (!play::quiet(engine)) {
                 stillSince = -1.0;
