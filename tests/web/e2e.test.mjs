@@ -147,3 +147,29 @@ test('a lost WebGL context is restored and the game draws again', async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('a hidden page stops the game time, and it runs on once the page is visible again', async () => {
+  const { context, page, errors } = await phonePage();
+  await page.goto(url);
+  await waitForFirstFrame(page);
+  await waitGameTime(page, 0.5);
+  const setVisibility = (value) => page.evaluate((v) => {
+    Object.defineProperty(document, 'visibilityState', { value: v, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, value);
+
+  await setVisibility('hidden');
+  const hiddenAt = await page.evaluate(() => window.colorbox.state().time);
+  await page.waitForTimeout(1000);
+  const stillAt = await page.evaluate(() => window.colorbox.state().time);
+  assert.ok(stillAt - hiddenAt < 0.05, `game time ran on while hidden: ${hiddenAt} -> ${stillAt}`);
+
+  await setVisibility('visible');
+  // Resuming goes on from where it stopped: no jump by the hidden second.
+  await page.waitForTimeout(100);
+  const resumedAt = await page.evaluate(() => window.colorbox.state().time);
+  assert.ok(resumedAt - stillAt < 0.5, `game time jumped over the hidden time: ${stillAt} -> ${resumedAt}`);
+  await waitGameTime(page, 0.5);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
