@@ -54,6 +54,21 @@ bool plausibleFont(const std::vector<std::uint8_t>& bytes) {
 
 } // namespace
 
+const std::vector<int>& bakedCodePoints() {
+    static const std::vector<int> codes = [] {
+        std::vector<int> c;
+        for (int i = 32; i < 127; ++i)
+            c.push_back(i);
+        for (int i = 160; i < 256; ++i)
+            c.push_back(i);
+        // Turkish letters beyond Latin-1, bullet, ellipsis, lira sign, replacement character.
+        for (int i : {0x11E, 0x11F, 0x130, 0x131, 0x15E, 0x15F, 0x2022, 0x2026, 0x20BA, 0xFFFD})
+            c.push_back(i);
+        return c;
+    }();
+    return codes;
+}
+
 bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
     if (!plausibleFont(ttf))
         return false;
@@ -68,17 +83,11 @@ bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
     ascent_ = ascent * scale;
     lineGap_ = (ascent - descent + gap) * scale;
 
-    std::vector<int> codes;
-    for (int c = 32; c < 127; ++c)
-        codes.push_back(c);
-    for (int c = 160; c < 256; ++c)
-        codes.push_back(c);
-    for (int c : {0x11E, 0x11F, 0x130, 0x131, 0x15E, 0x15F, 0x2022, 0x2026, 0x20BA, 0xFFFD})
-        codes.push_back(c);
+    const std::vector<int>& codes = bakedCodePoints();
     std::vector<stbtt_packedchar> packed(codes.size());
     stbtt_pack_range range{};
     range.font_size = bakePixelHeight;
-    range.array_of_unicode_codepoints = codes.data();
+    range.array_of_unicode_codepoints = const_cast<int*>(codes.data());
     range.num_chars = static_cast<int>(codes.size());
     range.chardata_for_range = packed.data();
 

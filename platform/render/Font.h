@@ -13,6 +13,10 @@ struct GlyphQuad {
     float s0, t0, s1, t1; // atlas coordinates
 };
 
+// The code points every font load bakes: the characters the game can show. The shipped font
+// is cut down to these (scripts/subset-font), so a character added here must be added there.
+const std::vector<int>& bakedCodePoints();
+
 class Font {
   public:
     // Bakes ASCII, Latin-1 and the Turkish letters at `bakePixelHeight`. False when the bytes
