@@ -24,3 +24,6 @@ add_compile_options("SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/platform/host/we
 # Its clang 14 has coroutines only in std::experimental (platform/engine/Coro.h picks them) and
 # warns about that on every co_await; the warning says nothing about our code.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# The download is the web build's cost: optimise for size, compiling and linking.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
