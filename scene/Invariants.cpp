@@ -27,7 +27,78 @@ std::vector<containerScript*> containers(Engine& engine) {
 }
 } // namespace
 
-bool atRest(Engine& engine) {
+bool atRest(Engine& engine) { return RestWatch().atRest(engine); }
+
+bool quiet(Engine& engine) { return RestWatch().quiet(engine); }
+
+namespace {
+template <class T> int componentIndex(const Object& object) {
+    const T* found = object.get<T>();
+    const auto& components = object.components();
+    for (std::size_t i = 0; i < components.size(); ++i)
+        if (components[i].get() == found)
+            return static_cast<int>(i);
+    return -1;
+}
+} // namespace
+
+void RestWatch::refresh(Engine& engine) {
+    if (listed_ && version_ == engine.objectSetVersion())
+        return;
+    // Objects only join at the end and leave anywhere, both lists are in creation order: one
+    // merge walk, looking again only at objects that are new or got a component.
+    const auto& objects = engine.objects();
+    next_.clear();
+    watched_.clear();
+    std::size_t old = 0;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const Object& object = *objects[i];
+        while (old < seen_.size() && seen_[old].serial < object.serial())
+            ++old;
+        Seen s;
+        if (old < seen_.size() && seen_[old].serial == object.serial() &&
+            seen_[old].componentCount == object.components().size()) {
+            s = seen_[old];
+        } else {
+            s = Seen{object.serial(), object.components().size(),
+                     componentIndex<ballScript>(object), componentIndex<containerScript>(object),
+                     object.get<uiBallVfxScript>() != nullptr};
+        }
+        next_.push_back(s);
+        if (s.ball >= 0 || s.container >= 0 || s.icon)
+            watched_.push_back(Watched{i, s.ball, s.container, s.icon});
+    }
+    seen_.swap(next_);
+    version_ = engine.objectSetVersion();
+    listed_ = true;
+}
+
+// Something glides, is about to burst or leave, or flies; with examinationsCount, a container
+// under examination counts too.
+bool RestWatch::moving(Engine& engine, bool examinationsCount) {
+    refresh(engine);
+    const auto& objects = engine.objects();
+    for (const Watched& w : watched_) {
+        const Object& object = *objects[w.object];
+        auto* ball =
+            w.ball >= 0 ? static_cast<ballScript*>(object.components()[w.ball].get()) : nullptr;
+        auto* c = w.container >= 0
+                      ? static_cast<containerScript*>(object.components()[w.container].get())
+                      : nullptr;
+        if (!(ball && ball->moveToTarget) && !w.icon && !c)
+            continue;
+        if (!object.activeInHierarchy())
+            continue; // the boxes of other levels wait unused
+        if ((ball && ball->moveToTarget) || w.icon)
+            return true;
+        if (object.markedForDestroy() || c->fullSame || c->moveToBoxPlace || c->moveToFirstPlace ||
+            c->active || (examinationsCount && c->onCheck))
+            return true;
+    }
+    return false;
+}
+
+bool RestWatch::atRest(Engine& engine) {
     auto* game = engine.find("gameController").get<gameControllerScript>();
     if (game) {
         if (game->checkingActive)
@@ -36,45 +107,10 @@ bool atRest(Engine& engine) {
             if (slot)
                 return false;
     }
-    for (const auto& object : engine.objects()) {
-        // Called on every frame the bot waits: the parent walk only for objects that matter.
-        auto* ball = object->get<ballScript>();
-        const bool icon = object->get<uiBallVfxScript>() != nullptr;
-        auto* c = object->get<containerScript>();
-        if (!(ball && ball->moveToTarget) && !icon && !c)
-            continue;
-        if (!object->activeInHierarchy())
-            continue; // the boxes of other levels wait unused
-        if ((ball && ball->moveToTarget) || icon)
-            return false;
-        if (c) {
-            if (object->markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
-                c->moveToFirstPlace || c->active || c->onCheck)
-                return false;
-        }
-    }
-    return true;
+    return !moving(engine, true);
 }
 
-bool quiet(Engine& engine) {
-    for (const auto& object : engine.objects()) {
-        auto* ball = object->get<ballScript>();
-        const bool icon = object->get<uiBallVfxScript>() != nullptr;
-        auto* c = object->get<containerScript>();
-        if (!(ball && ball->moveToTarget) && !icon && !c)
-            continue;
-        if (!object->activeInHierarchy())
-            continue;
-        if ((ball && ball->moveToTarget) || icon)
-            return false;
-        if (c) {
-            if (object->markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
-                c->moveToFirstPlace || c->active)
-                return false;
-        }
-    }
-    return true;
-}
+bool RestWatch::quiet(Engine& engine) { return !moving(engine, false); }
 
 std::vector<std::string> boardFaults(Engine& engine) {
     std::vector<std::string> faults;

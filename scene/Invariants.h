@@ -23,6 +23,41 @@ bool atRest(Engine& engine);
 // other among their colour's holders re-queue each other for as long as they stand.
 bool quiet(Engine& engine);
 
+// The same two checks for a caller that asks on every frame (the bot): the objects they look
+// at are listed once and listed again only when the engine's set of objects changes. One
+// engine per watch.
+class RestWatch {
+  public:
+    bool atRest(Engine& engine);
+    bool quiet(Engine& engine);
+
+  private:
+    // Every object as last seen, in creation order: what it holds (positions in its
+    // components, so no pointer outlives a change of the object set). Components are never
+    // taken off an object, so an object with the same number of components holds the same.
+    struct Seen {
+        std::uint64_t serial = 0;
+        std::size_t componentCount = 0;
+        int ball = -1;
+        int container = -1;
+        bool icon = false;
+    };
+    struct Watched {
+        std::size_t object = 0; // position in engine.objects()
+        int ball = -1;
+        int container = -1;
+        bool icon = false;
+    };
+    void refresh(Engine& engine);
+    bool moving(Engine& engine, bool examinationsCount);
+
+    std::vector<Seen> seen_;
+    std::vector<Seen> next_;
+    std::vector<Watched> watched_;
+    std::uint64_t version_ = 0;
+    bool listed_ = false;
+};
+
 // The faults of the board as it stands (empty when sound). Call it at rest.
 std::vector<std::string> boardFaults(Engine& engine);
 

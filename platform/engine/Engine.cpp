@@ -68,6 +68,7 @@ Engine* Engine::current() { return gCurrent; }
 Object& Engine::createObject(std::string name, const ObjectRef& parent) {
     auto object = std::make_shared<Object>(*this, std::move(name), nextSerial_++);
     objects_.push_back(object);
+    ++objectSetVersion_;
     if (parent)
         object->setParent(parent, false);
     if (buildDepth_ == 0)
@@ -123,6 +124,7 @@ void Engine::awakeTree(Object& root) {
 
 void Engine::componentAdded(Component& component) {
     components_.push_back(&component);
+    ++objectSetVersion_;
     if (auto* collider = dynamic_cast<Collider*>(&component))
         colliders_.push_back(collider);
     // A component added to an object that is already live starts up like a
@@ -456,6 +458,7 @@ void Engine::removeDestroyed() {
     }
     if (leaving.empty())
         return;
+    ++objectSetVersion_;
 
     for (auto& slot : routines_) {
         Object* owner = slot->ownerObject.get();
@@ -526,6 +529,7 @@ void Engine::unloadScene() {
     pressedButton_ = nullptr;
     pressedButtonObject_.reset();
     objects_.clear();
+    ++objectSetVersion_;
     sceneName_.clear();
 }
 

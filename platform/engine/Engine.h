@@ -67,6 +67,9 @@ class Engine {
     std::vector<ObjectRef> findAllWithTag(std::string_view tag) const;
     // Every object, in creation order (those marked for destruction included).
     const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+    // Changes whenever an object or a component is added or an object leaves: a list built
+    // from objects() (indices, components found) holds for as long as this reads the same.
+    std::uint64_t objectSetVersion() const { return objectSetVersion_; }
 
     // --- time and loop ---
     void frame(double dt);
@@ -150,6 +153,7 @@ class Engine {
     std::vector<Object*> unawoken_; // made by createObject outside a build
     int buildDepth_ = 0;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t objectSetVersion_ = 0;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     RoutineSlot* runningSlot_ = nullptr;

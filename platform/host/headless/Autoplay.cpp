@@ -142,6 +142,7 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
     const std::int32_t level = engine.prefs().getInt("level");
     auto step = play::frameStep(engine);
     play::BallLedger ledger;
+    play::RestWatch rest;
     int moves = 0;
     int continues = 0;
     int missed = 0;
@@ -166,9 +167,9 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
     auto settle = [&] {
         double stillSince = -1.0;
         const double giveUp = std::min(timeLimit, engine.time() + kSettleLimit);
-        while (!ended() && !play::atRest(engine) && engine.time() < giveUp) {
+        while (!ended() && !rest.atRest(engine) && engine.time() < giveUp) {
             step();
-            if (!play::quiet(engine)) {
+            if (!rest.quiet(engine)) {
                 stillSince = -1.0;
             } else if (stillSince < 0.0) {
                 stillSince = engine.time();
