@@ -27,3 +27,6 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # The download is the web build's cost: optimise for size, compiling and linking.
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+# Link-time optimisation lets the linker drop and merge across the game's libraries.
+add_compile_options(-flto)
+add_link_options(-flto)
