@@ -11,23 +11,29 @@ endif()
 if(EMSCRIPTEN)
     set(COLORBOX_WEB_OUTPUT_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page, colorbox.js and colorbox.wasm go")
     file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp")
-    add_executable(colorbox_web ${COLORBOX_RENDER_SOURCES} ${COLORBOX_WEB_SOURCES})
+    # The font goes into the program itself: with no file system linked the page is smaller.
+    set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
+    set(font_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox_font.cpp")
+    add_custom_command(OUTPUT "${font_source}"
+        COMMAND ${CMAKE_COMMAND} "-DINPUT=${font}" "-DOUTPUT=${font_source}" -DSYMBOL=colorboxFontBytes
+                -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake"
+        DEPENDS "${font}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake"
+        COMMENT "Compiling the font into the web build")
+    add_executable(colorbox_web ${COLORBOX_RENDER_SOURCES} ${COLORBOX_WEB_SOURCES} "${font_source}")
     target_link_libraries(colorbox_web PRIVATE colorbox_game)
     target_include_directories(colorbox_web SYSTEM PRIVATE "${COLORBOX_STB_INCLUDE}")
-    target_compile_definitions(colorbox_web PRIVATE COLORBOX_ASSET_DIR="/assets")
-    set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
     target_link_options(colorbox_web PRIVATE
         -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
         -sALLOW_MEMORY_GROWTH=1
         -sENVIRONMENT=web
+        # Preferences live in local storage and the font is compiled in: nothing reads files.
+        -sFILESYSTEM=0
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
-        -lopenal
-        "--embed-file=${font}@/assets/fonts/DejaVuSans-Bold.ttf")
+        -lopenal)
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
-        LINK_DEPENDS "${font}"
         RUNTIME_OUTPUT_DIRECTORY "${COLORBOX_WEB_OUTPUT_DIR}")
     add_custom_command(TARGET colorbox_web POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"

@@ -11,10 +11,10 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
+#include "platform/host/web/EmbeddedFont.h"
 #include "platform/host/web/WebHaptics.h"
 #include "platform/host/web/WebPrefStore.h"
 #include "platform/render/AudioPlayer.h"
-#include "platform/render/FontFile.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneSignature.h"
 #include "scene/Scenes.h"
@@ -255,10 +255,9 @@ int main() {
         colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
         return 1;
     }
-    if (!game->renderer.setFont(cbx::render::loadFontFile()))
-        colorbox_console(("colorbox: the font " + cbx::render::fontFilePath() +
-                          " is missing from the build; texts are not drawn")
-                             .c_str());
+    if (!game->renderer.setFont(cbx::web::embeddedFont()))
+        colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
+                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
     game->audio.open(engine.log());
     engine.audioOut = [](const cbx::AudioSource& source) { game->audio.play(source); };
     registerScenes(engine);

@@ -1,0 +1,15 @@
+#include "platform/host/web/EmbeddedFont.h"
+
+#include <cstddef>
+
+// Made by the build from assets/fonts/DejaVuSans-Bold.ttf (cmake/EmbedFile.cmake).
+extern const unsigned char colorboxFontBytes[];
+extern const std::size_t colorboxFontBytesSize;
+
+namespace cbx::web {
+
+std::vector<std::uint8_t> embeddedFont() {
+    return std::vector<std::uint8_t>(colorboxFontBytes, colorboxFontBytes + colorboxFontBytesSize);
+}
+
+} // namespace cbx::web
