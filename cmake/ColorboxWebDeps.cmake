@@ -30,3 +30,9 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 # Link-time optimisation lets the linker drop and merge across the game's libraries.
 add_compile_options(-flto)
 add_link_options(-flto)
+# Nothing on the web path throws (the page never catches: Emscripten's default), so no unwind
+# tables either. The purchase ledger's reader keeps its try: the web build never reads a ledger
+# (no data folder), but the source is shared with the desktop.
+add_compile_options(-fno-exceptions)
+set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/services/purchases/LocalPurchases.cpp"
+                            PROPERTIES COMPILE_OPTIONS -fexceptions)
