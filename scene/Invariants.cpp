@@ -47,28 +47,31 @@ void RestWatch::refresh(Engine& engine) {
         return;
     // Objects only join at the end and leave anywhere, both lists are in creation order: one
     // merge walk, looking again only at objects that are new or got a component.
+    // Walked in place: entry i is written only once entries up to i have been read.
     const auto& objects = engine.objects();
-    next_.clear();
     watched_.clear();
     std::size_t old = 0;
+    const std::size_t oldCount = seen_.size();
+    if (seen_.size() < objects.size())
+        seen_.resize(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i) {
         const Object& object = *objects[i];
-        while (old < seen_.size() && seen_[old].serial < object.serial())
+        while (old < oldCount && seen_[old].serial < object.serial())
             ++old;
         Seen s;
-        if (old < seen_.size() && seen_[old].serial == object.serial() &&
+        if (old < oldCount && seen_[old].serial == object.serial() &&
             seen_[old].componentCount == object.components().size()) {
-            s = seen_[old];
+            s = seen_[old++];
         } else {
             s = Seen{object.serial(), object.components().size(),
                      componentIndex<ballScript>(object), componentIndex<containerScript>(object),
                      object.get<uiBallVfxScript>() != nullptr};
         }
-        next_.push_back(s);
+        seen_[i] = s;
         if (s.ball >= 0 || s.container >= 0 || s.icon)
             watched_.push_back(Watched{i, s.ball, s.container, s.icon});
     }
-    seen_.swap(next_);
+    seen_.resize(objects.size());
     version_ = engine.objectSetVersion();
     listed_ = true;
 }

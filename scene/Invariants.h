@@ -52,7 +52,6 @@ class RestWatch {
     bool moving(Engine& engine, bool examinationsCount);
 
     std::vector<Seen> seen_;
-    std::vector<Seen> next_;
     std::vector<Watched> watched_;
     std::uint64_t version_ = 0;
     bool listed_ = false;

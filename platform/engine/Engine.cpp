@@ -124,6 +124,8 @@ void Engine::awakeTree(Object& root) {
 
 void Engine::componentAdded(Component& component) {
     components_.push_back(&component);
+    updaters_.push_back(&component);
+    fixedUpdaters_.push_back(&component);
     ++objectSetVersion_;
     if (auto* collider = dynamic_cast<Collider*>(&component))
         colliders_.push_back(collider);
@@ -190,12 +192,18 @@ void Engine::frame(double dt) {
 
     routePointer();
     runPendingStarts();
-    const std::size_t count = components_.size();
+    const std::size_t count = updaters_.size();
+    bool idle = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = updaters_[i];
         if (!c->noUpdate_ && c->started_ && c->enabled && c->object_->activeInHierarchy())
             c->update();
+        idle = idle || c->noUpdate_;
     }
+    if (idle)
+        updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(),
+                                       [](const Component* c) { return c->noUpdate_; }),
+                        updaters_.end());
     runDue();
     removeDestroyed();
     if (requestedScene_) {
@@ -231,12 +239,18 @@ void Engine::runPendingStarts() {
 
 void Engine::fixedTick() {
     runPendingStarts();
-    const std::size_t count = components_.size();
+    const std::size_t count = fixedUpdaters_.size();
+    bool idle = false;
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
+        Component* c = fixedUpdaters_[i];
         if (!c->noFixedUpdate_ && c->started_ && c->enabled && c->object_->activeInHierarchy())
             c->fixedUpdate();
+        idle = idle || c->noFixedUpdate_;
     }
+    if (idle)
+        fixedUpdaters_.erase(std::remove_if(fixedUpdaters_.begin(), fixedUpdaters_.end(),
+                                            [](const Component* c) { return c->noFixedUpdate_; }),
+                             fixedUpdaters_.end());
     physics_.stepContacts();
 }
 
@@ -483,6 +497,9 @@ void Engine::removeDestroyed() {
             physics_.forget(collider);
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
                       components_.end());
+    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
+    fixedUpdaters_.erase(std::remove_if(fixedUpdaters_.begin(), fixedUpdaters_.end(), gone),
+                         fixedUpdaters_.end());
     colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), gone), colliders_.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), gone),
                          pendingStarts_.end());
@@ -522,6 +539,8 @@ void Engine::unloadScene() {
     pendingStarts_.clear();
     unawoken_.clear();
     components_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
     for (Collider* collider : colliders_)
         physics_.forget(collider);
     colliders_.clear();

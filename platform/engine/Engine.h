@@ -149,6 +149,10 @@ class Engine {
     std::vector<std::shared_ptr<Object>> objects_;
     std::vector<Component*> components_; // in creation order; owned by their objects
     std::vector<Collider*> colliders_;
+    // components_ less those found to keep the empty update() / fixedUpdate(), in the same
+    // order: most components have neither, and the frame loops need not touch them.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStarts_;
     std::vector<Object*> unawoken_; // made by createObject outside a build
     int buildDepth_ = 0;
