@@ -37,6 +37,17 @@ if(EMSCRIPTEN)
         OUTPUT_NAME colorbox
         SUFFIX ".js"
         RUNTIME_OUTPUT_DIRECTORY "${COLORBOX_WEB_OUTPUT_DIR}")
+    # Closure minifies the JavaScript (98 KB -> 42 KB). It comes from npm (app/web/tools, which
+    # scripts/build-web installs); the link finds it through EM_CLOSURE_COMPILER.
+    set(closure "${CMAKE_CURRENT_SOURCE_DIR}/app/web/tools/node_modules/.bin/google-closure-compiler")
+    if(EXISTS "${closure}")
+        target_link_options(colorbox_web PRIVATE --closure 1)
+        set_target_properties(colorbox_web PROPERTIES
+            CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure}")
+    else()
+        message(WARNING "${closure} is missing: the web build's JavaScript is not minified; "
+                        "run scripts/build-web (it installs app/web/tools with npm)")
+    endif()
     add_custom_command(TARGET colorbox_web POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"
         COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")

@@ -31,9 +31,9 @@ EM_JS(void, colorbox_resume_audio, (), {
 });
 
 EM_JS(void, colorbox_first_frame, (), {
-    if (Module.firstFrameAt === undefined) {
-        Module.firstFrameAt = performance.now();
-        if (Module.onFirstFrame) Module.onFirstFrame(Module.firstFrameAt);
+    if (Module['firstFrameAt'] === undefined) {
+        Module['firstFrameAt'] = performance.now();
+        if (Module['onFirstFrame']) Module['onFirstFrame'](Module['firstFrameAt']);
     }
 });
 

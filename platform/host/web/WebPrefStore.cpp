@@ -7,7 +7,7 @@
 // clang-format off
 EM_JS(char*, colorbox_storage_get, (const char* key), {
     try {
-        var value = localStorage.getItem(UTF8ToString(key));
+        var value = window.localStorage.getItem(UTF8ToString(key));
         if (value === null) return 0;
         var size = lengthBytesUTF8(value) + 1;
         var out = _malloc(size);
@@ -20,7 +20,7 @@ EM_JS(char*, colorbox_storage_get, (const char* key), {
 
 EM_JS(int, colorbox_storage_set, (const char* key, const char* value), {
     try {
-        localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
         return 1;
     } catch (e) {
         return 0;
