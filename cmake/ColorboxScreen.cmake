@@ -28,6 +28,9 @@ if(EMSCRIPTEN)
         -sENVIRONMENT=web
         # Preferences live in local storage and the font is compiled in: nothing reads files.
         -sFILESYSTEM=0
+        # No runtime checks and no debug info in what players download (-Oz implies both; stated
+        # so a change of build type cannot bring them back).
+        -sASSERTIONS=0 -g0
         # emmalloc is a few KB smaller than the default dlmalloc.
         -sMALLOC=emmalloc
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
