@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -50,14 +51,34 @@ struct Move {
     int score = -1;
 };
 
-// How many balls of the container's colours stand within reach of the cell.
-int moveScore(Engine& engine, const containerScript& held, Vec3 cellAt) {
-    int score = 0;
-    for (Collider* collider :
-         engine.physics().overlapSphere({cellAt.x, kPlacedHeight, cellAt.z}, kNeighbourRadius)) {
-        auto* n = collider->object().get<containerScript>();
-        if (!n || !n->placed)
+// The placed containers whose collider reaches each free cell, worked out once per choice (the
+// board does not move while the bot weighs its options) rather than one physics query per dock
+// and cell; the same colliders `overlapSphere` would return, so the choice is unchanged.
+struct Neighbours {
+    std::vector<const containerScript*> of[20];
+};
+
+Neighbours neighbours(Engine& engine, const bool (&wanted)[20], const Vec3 (&cellAt)[20]) {
+    Neighbours result;
+    for (Collider* collider : engine.colliders()) {
+        if (!collider->enabled || collider->layer < 0 || collider->layer >= 32)
             continue;
+        auto* n = collider->object().get<containerScript>();
+        if (!n || !n->placed || !collider->object().activeInHierarchy())
+            continue;
+        for (int cellIdx = 0; cellIdx < 20; ++cellIdx)
+            if (wanted[cellIdx] &&
+                collider->overlapsSphere({cellAt[cellIdx].x, kPlacedHeight, cellAt[cellIdx].z},
+                                         kNeighbourRadius))
+                result.of[cellIdx].push_back(n);
+    }
+    return result;
+}
+
+// How many balls of the container's colours stand within reach of the cell.
+int moveScore(const containerScript& held, const std::vector<const containerScript*>& near) {
+    int score = 0;
+    for (const containerScript* n : near) {
         if (held.firstColorCount > 0) {
             if (n->firstColor == held.firstColor)
                 score += n->firstColorCount;
@@ -77,18 +98,31 @@ int moveScore(Engine& engine, const containerScript& held, Vec3 cellAt) {
 // The greedy choice: the dock container and free cell with the most neighbouring balls of
 // its colours; ties go to the lower dock, then the lower cell, so a seed replays exactly.
 std::optional<Move> chooseMove(Engine& engine) {
+    bool free[20] = {};
+    Vec3 cellAt[20] = {};
+    bool anyFree = false;
+    for (int cellIdx = 0; cellIdx < 20; ++cellIdx) {
+        ObjectRef target = play::cell(engine, cellIdx);
+        auto* place = target.get<boxPlaceScript>();
+        if (!place || !place->empty || place->locked)
+            continue;
+        free[cellIdx] = true;
+        cellAt[cellIdx] = target->position();
+        anyFree = true;
+    }
     std::optional<Move> best;
-    for (int dock = 0; dock < 3; ++dock) {
+    std::optional<Neighbours> near;
+    for (int dock = 0; dock < 3 && anyFree; ++dock) {
         ObjectRef container = play::dockContainer(engine, dock);
         auto* held = container.get<containerScript>();
         if (!held || held->moveToFirstPlace)
             continue;
+        if (!near)
+            near = neighbours(engine, free, cellAt);
         for (int cellIdx = 0; cellIdx < 20; ++cellIdx) {
-            ObjectRef target = play::cell(engine, cellIdx);
-            auto* place = target.get<boxPlaceScript>();
-            if (!place || !place->empty || place->locked)
+            if (!free[cellIdx])
                 continue;
-            int score = moveScore(engine, *held, target->position());
+            int score = moveScore(*held, near->of[cellIdx]);
             if (!best || score > best->score)
                 best = Move{dock, cellIdx, score};
         }
