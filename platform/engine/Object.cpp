@@ -42,6 +42,33 @@ glm::mat4 worldMatrix(const Object& o) {
 }
 } // namespace
 
+Object::WorldTransform Object::worldTransform() const {
+    const Object* parent = parent_.get();
+    if (!parent)
+        return {localPosition, localRotation, localScale};
+    // Folded from the root down, in the order position()/rotation()/lossyScale() multiply, so
+    // the results match them bit for bit and seeds replay the same.
+    constexpr int kShallow = 16;
+    const Object* chain[kShallow];
+    int depth = 0;
+    for (const Object* o = parent; o; o = o->parent()) {
+        if (depth == kShallow)
+            return {position(), rotation(), lossyScale()}; // a deep tree: the plain walks
+        chain[depth++] = o;
+    }
+    const Object& top = *chain[depth - 1];
+    glm::mat4 matrix = localMatrix(top);
+    Quat rotation = top.localRotation;
+    Vec3 scale = top.localScale;
+    for (int i = depth - 2; i >= 0; --i) {
+        matrix = matrix * localMatrix(*chain[i]);
+        rotation = rotation * chain[i]->localRotation;
+        scale = scale * chain[i]->localScale;
+    }
+    return {Vec3(matrix * glm::vec4(localPosition, 1.0f)), rotation * localRotation,
+            scale * localScale};
+}
+
 Vec3 Object::position() const {
     const Object* parent = parent_.get();
     return parent ? parent->transformPoint(localPosition) : localPosition;

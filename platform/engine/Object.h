@@ -75,6 +75,14 @@ class Object : public std::enable_shared_from_this<Object> {
     Quat rotation() const;
     void setRotation(Quat world);
     Vec3 lossyScale() const;
+    // World position, rotation and scale from one walk up the parents (the same floats as the
+    // three calls above), for code that needs all three.
+    struct WorldTransform {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    WorldTransform worldTransform() const;
     // Local axes in world space: right +x, up +y, forward +z.
     Vec3 right() const;
     Vec3 up() const;

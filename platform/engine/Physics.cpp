@@ -20,12 +20,12 @@ struct WorldShape {
 };
 
 WorldShape worldShape(const Collider& c) {
-    const Object& object = c.object();
-    const Quat rotation = object.rotation();
-    const Vec3 scale = object.lossyScale();
+    const Object::WorldTransform world = c.object().worldTransform();
+    const Quat rotation = world.rotation;
+    const Vec3 scale = world.scale;
     WorldShape w;
     w.shape = c.shape;
-    w.center = object.position() + rotation * (scale * c.center);
+    w.center = world.position + rotation * (scale * c.center);
     if (c.shape == Collider::Shape::Box) {
         w.axis[0] = rotation * Vec3(1.0f, 0.0f, 0.0f);
         w.axis[1] = rotation * Vec3(0.0f, 1.0f, 0.0f);
@@ -159,11 +159,6 @@ bool onLayer(const Collider& c, unsigned mask) {
 
 bool live(const Collider& c) { return c.enabled && c.object().activeInHierarchy(); }
 
-// A contact needs something that moves and something that is a trigger.
-bool contactPair(const Collider& a, const Collider& b) {
-    return (a.moving || b.moving) && (a.isTrigger || b.isTrigger);
-}
-
 void reportEnter(Object& object, Collider& other) {
     // Index loop: a callback may add components to the object.
     for (std::size_t i = 0; i < object.components().size(); ++i) {
@@ -262,20 +257,51 @@ void Physics::stepContacts() {
         return p.shape;
     };
 
+    // A pair needs something moving and a trigger; most colliders are neither, so each one
+    // is paired only with the lists that can complete it, in the same order as a full i < j
+    // sweep (the order of the enter callbacks).
+    std::vector<std::size_t> moving;
+    std::vector<std::size_t> triggers;
+    std::vector<std::size_t> movingTriggers;
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const Collider& c = *placed[i].collider;
+        if (c.moving)
+            moving.push_back(i);
+        if (c.isTrigger)
+            triggers.push_back(i);
+        if (c.moving && c.isTrigger)
+            movingTriggers.push_back(i);
+    }
     std::vector<Contact> now;
     std::vector<Contact> entered;
+    auto tryPair = [&](std::size_t i, std::size_t j) {
+        const Collider& a = *placed[i].collider;
+        const Collider& b = *placed[j].collider;
+        if (&a.object() == &b.object())
+            return;
+        if (!shapesOverlap(shapeOf(placed[i]), shapeOf(placed[j])))
+            return;
+        const Contact contact{&a, &b};
+        now.push_back(contact);
+        if (std::find(contacts_.begin(), contacts_.end(), contact) == contacts_.end())
+            entered.push_back(contact);
+    };
+    auto pairAfter = [&](std::size_t i, const std::vector<std::size_t>& partners) {
+        for (auto it = std::upper_bound(partners.begin(), partners.end(), i); it != partners.end();
+             ++it)
+            tryPair(i, *it);
+    };
     for (std::size_t i = 0; i < placed.size(); ++i) {
-        for (std::size_t j = i + 1; j < placed.size(); ++j) {
-            const Collider& a = *placed[i].collider;
-            const Collider& b = *placed[j].collider;
-            if (!contactPair(a, b) || &a.object() == &b.object())
-                continue;
-            if (!shapesOverlap(shapeOf(placed[i]), shapeOf(placed[j])))
-                continue;
-            const Contact contact{&a, &b};
-            now.push_back(contact);
-            if (std::find(contacts_.begin(), contacts_.end(), contact) == contacts_.end())
-                entered.push_back(contact);
+        const Collider& a = *placed[i].collider;
+        if (a.moving && a.isTrigger) {
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                tryPair(i, j);
+        } else if (a.moving) {
+            pairAfter(i, triggers);
+        } else if (a.isTrigger) {
+            pairAfter(i, moving);
+        } else {
+            pairAfter(i, movingTriggers);
         }
     }
     // The new set is in place before any callback runs, so a callback that queries or
