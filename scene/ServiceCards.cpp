@@ -72,11 +72,23 @@ class serviceCardsView : public cbx::Component {
         if (auto* review = cbx::services::localReview(engine()))
             show(reviewCard, review->cardShowing());
         // The shop page's own balance line follows the stored coins.
-        if (auto* t = shopCoinText.get<cbx::UIText>())
-            t->text = gameControllerScript::coinText(engine().prefs().getFloat("coin"));
+        // Formatted again only when the coins (or the line) changed: this runs every frame.
+        if (auto* t = shopCoinText.get<cbx::UIText>()) {
+            const float coin = engine().prefs().getFloat("coin");
+            if (!shownCoinValid_ || coin != shownCoin_ || t->text != shownCoinText_) {
+                shownCoinText_ = gameControllerScript::coinText(coin);
+                shownCoin_ = coin;
+                shownCoinValid_ = true;
+                t->text = shownCoinText_;
+            }
+        }
     }
 
   private:
+    float shownCoin_ = 0.0f;
+    bool shownCoinValid_ = false;
+    std::string shownCoinText_;
+
     void syncAds() {
         auto* ads = cbx::services::localAds(engine());
         show(adCard, ads && ads->showing());
