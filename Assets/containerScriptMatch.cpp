@@ -524,8 +524,10 @@ cbx::Routine containerScript::checkFunc() {
                     if (balls[k])
                         continue;
                     auto* g = giver.get<containerScript>();
-                    if (!g)
-                        break; // gone: it gives nothing more
+                    // Gone, or full and bursting (every examination passes over a full one,
+                    // whose balls burst where they stand): it gives nothing more.
+                    if (!g || g->fullSame)
+                        break;
                     int from = -1;
                     for (int s = 0; s < static_cast<int>(g->balls.size()) && from < 0; ++s) {
                         auto* candidate = g->balls[s].get<ballScript>();

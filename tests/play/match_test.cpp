@@ -248,5 +248,31 @@ TEST_F(Match, ImportanceFillTakesFromTheLowestRankedFirstWithOnePause) {
     expectSound();
 }
 
+// A full container bursting on the board has no claim on its balls any more: a two-colour
+// neighbour's importance fill must pass over it, or burst balls would live on inside the
+// receiver (scored, invisible, never to burst again) while the full one leaves short.
+TEST_F(Match, ImportanceFillPassesOverABurstingContainer) {
+    auto r = put(5, two(0, 3, 1, 1));
+    auto full = put(6, one(0, 9));
+    auto front = put(4, one(0, 9)); // ranked in front of the full one: ties go to the newcomer
+    cbx::play::BallLedger ledger;
+    ASSERT_TRUE(
+        ledger.check(engine, haptics->count(cbx::services::HapticPreset::SoftImpact)).empty());
+    cs(full).fullSame = true;
+    cs(full).startRoutine(cs(full).containerFUll2());
+    runFor(0.3); // the first balls have burst
+    cs(r).check();
+    const auto& ranked = cs(r).firstColorImportance;
+    ASSERT_TRUE(ranked[0] == front);
+    ASSERT_TRUE(ranked[1] == full);
+    settle();
+    EXPECT_FALSE(full);
+    EXPECT_EQ(cs(r).firstColorCount, 3);
+    EXPECT_EQ(cs(r).secondColorCount, 1);
+    for (const auto& fault :
+         ledger.check(engine, haptics->count(cbx::services::HapticPreset::SoftImpact)))
+        ADD_FAILURE() << fault;
+}
+
 } // namespace
 } // namespace play_test
