@@ -222,6 +222,18 @@ TEST(LocalPurchasesTest, AnUnreadableLedgerIsKeptAside) {
     EXPECT_TRUE(fs::exists(dir.path() / "purchases.json.unreadable-2"));
 }
 
+TEST(LocalPurchasesTest, ATransactionCounterThatIsNotAWholeNumberMakesTheLedgerUnreadable) {
+    for (const char* next : {"2222222222222E044", "-3", "1.5", "\"7\""}) {
+        TempDir dir;
+        std::ofstream(dir.path() / "purchases.json")
+            << "{\"next\": " << next << ", \"transactions\": []}";
+        std::vector<std::string> warnings;
+        LocalPurchases store(dir.path(), [&](const std::string& w) { warnings.push_back(w); });
+        EXPECT_EQ(warnings.size(), 1u) << next;
+        EXPECT_TRUE(fs::exists(dir.path() / "purchases.json.unreadable-1")) << next;
+    }
+}
+
 TEST(AdUnitsTest, FromTheSettingsFileTheEnvironmentOrBuiltIn) {
     TempDir dir;
     const AdUnits builtIn = defaultAdUnits();

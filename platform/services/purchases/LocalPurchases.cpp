@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -73,7 +75,16 @@ void LocalPurchases::loadLedger() {
     text << in.rdbuf();
     try {
         const auto json = nlohmann::json::parse(text.str());
-        nextTransaction_ = json.at("next").get<long long>();
+        // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
+        // transaction counter: converting it would be undefined.
+        const auto& next = json.at("next");
+        if (!next.is_number_integer() ||
+            (next.is_number_unsigned() &&
+             next.get<unsigned long long>() >
+                 static_cast<unsigned long long>(std::numeric_limits<long long>::max())) ||
+            (!next.is_number_unsigned() && next.get<long long>() < 0))
+            throw std::runtime_error("\"next\" is not a whole transaction number");
+        nextTransaction_ = next.get<long long>();
         for (const auto& e : json.at("transactions")) {
             LedgerEntry entry{e.at("transaction").get<std::string>(),
                               e.at("product").get<std::string>(),
