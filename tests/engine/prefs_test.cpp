@@ -1,4 +1,5 @@
 #include "platform/engine/Prefs.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -22,28 +23,8 @@ namespace fs = std::filesystem;
 using cbx::FilePrefStore;
 using cbx::MemoryPrefStore;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "colorbox-prefs-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readFile;
+using testsupport::TempDir;
 
 void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;

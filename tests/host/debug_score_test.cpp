@@ -2,65 +2,25 @@
 // game's own score update, so the win, its analytics and the level-won window follow.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "colorbox-score-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = testsupport::RunResult;
+using testsupport::quote;
+using testsupport::TempDir;
 
 // Runs the binary headless on its own data folder inside `work`, `script` on standard input.
 Result runScript(const TempDir& work, const std::string& script) {
-    const fs::path in = work.path() / "script.in";
-    const fs::path out = work.path() / "stdout";
-    const fs::path err = work.path() / "stderr";
-    std::ofstream(in, std::ios::binary) << script;
-    const std::string command = "'" + std::string(COLORBOX_BINARY) + "' --headless --data-dir '" +
-                                (work.path() / "data").string() + "' --seed 7 --script - < '" +
-                                in.string() + "' > '" + out.string() + "' 2> '" + err.string() +
-                                "'";
-    const int status = std::system(command.c_str());
-    Result run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
+    return testsupport::runColorbox(
+        work,
+        "--headless --data-dir " + quote((work.path() / "data").string()) + " --seed 7 --script -",
+        script);
 }
 
 std::vector<nlohmann::json> dumps(const std::string& out) {

@@ -1,73 +1,24 @@
 // Runs the built colorbox binary headless with small scripts.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/TestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "colorbox-script-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string quote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs `colorbox ARGS` with `script` on standard input, inside `work` (for output files).
-Result runColorbox(const TempDir& work, const std::string& args, const std::string& script,
-                   const std::string& env = "") {
-    const fs::path in = work.path() / "script.in";
-    const fs::path out = work.path() / "stdout";
-    const fs::path err = work.path() / "stderr";
-    std::ofstream(in, std::ios::binary) << script;
-    std::string command = env + " " + quote(COLORBOX_BINARY) + " " + args + " < " +
-                          quote(in.string()) + " > " + quote(out.string()) + " 2> " +
-                          quote(err.string());
-    int status = std::system(command.c_str());
-    Result run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = readFile(out);
-    run.err = readFile(err);
-    return run;
-}
+using Result = testsupport::RunResult;
+using testsupport::quote;
+using testsupport::readFile;
+using testsupport::runColorbox;
+using testsupport::TempDir;
 
 std::string headless(const TempDir& data, int seed = 7) {
     return "--headless --data-dir " + quote((data.path() / "data").string()) + " --seed " +

@@ -16,27 +16,14 @@
 #include "platform/engine/UI.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/Scenes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace cbx::services;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "colorbox-ledger-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testsupport::TempDir;
 
 enum class KillAt { BeforeCoinWrite, AfterCoinWrite };
 

@@ -20,27 +20,14 @@
 #include "platform/services/purchases/LocalPurchases.h"
 #include "platform/services/review/LocalReview.h"
 #include "scene/Scenes.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace cbx::services;
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "colorbox-services-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testsupport::TempDir;
 
 struct AdLog {
     std::vector<std::string> events;
