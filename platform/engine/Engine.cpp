@@ -214,6 +214,9 @@ void Engine::frame(double dt) {
 }
 
 void Engine::runPendingStarts() {
+    // Called on every physics tick and frame: most of the time there is nothing to start.
+    if (pendingStarts_.empty())
+        return;
     for (;;) {
         std::vector<Component*> batch;
         batch.swap(pendingStarts_);
