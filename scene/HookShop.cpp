@@ -20,13 +20,6 @@ enum Zone { Z125, Z150, Z300 };
 constexpr Zone kSegments[] = {Z125, Z150, Z300, Z150, Z125};
 constexpr int kSegmentCount = 5;
 
-cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
-    auto& t = object.add<cbx::UIText>();
-    t.text = text;
-    t.fontSize = size;
-    return t;
-}
-
 template <class Op> std::function<void()> onShop(const LevelScene& scene, Op op) {
     cbx::ObjectRef shop = scene.shop;
     return [shop, op] {

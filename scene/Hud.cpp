@@ -5,25 +5,7 @@
 
 namespace scene {
 
-namespace {
-
-cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
-    auto& t = object.add<cbx::UIText>();
-    t.text = text;
-    t.fontSize = size;
-    return t;
-}
-
-// Runs an operation of the game controller from a control (the controller may be gone).
-std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)()) {
-    cbx::ObjectRef controller = scene.gameController;
-    return [controller, op] {
-        if (auto* game = controller.get<gameControllerScript>())
-            (game->*op)();
-    };
-}
-
-} // namespace
+namespace {} // namespace
 
 void buildHud(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& canvas =

@@ -17,7 +17,9 @@
 namespace cbx {
 class Engine;
 class Object;
+class UIText;
 } // namespace cbx
+class gameControllerScript;
 
 namespace scene {
 
@@ -97,6 +99,11 @@ cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::Obj
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
                       const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,
                       cbx::Vec2 size, std::function<void()> onClick);
+
+// A text on a UI object.
+cbx::UIText& addText(cbx::Object& object, const std::string& text, float size);
+// Runs an operation of the game controller from a control (the controller may be gone).
+std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)());
 
 // Feature hooks, run last, one file each (scene/Hook*.cpp) so each feature owns its own:
 void hookPlay(cbx::Engine& engine, LevelScene& scene);      // icon, effects, cursor

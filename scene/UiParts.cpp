@@ -1,3 +1,4 @@
+#include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
@@ -13,6 +14,21 @@ cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::Obj
     rect.offset = offset;
     rect.size = size;
     return object;
+}
+
+cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
+    auto& t = object.add<cbx::UIText>();
+    t.text = text;
+    t.fontSize = size;
+    return t;
+}
+
+std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)()) {
+    cbx::ObjectRef controller = scene.gameController;
+    return [controller, op] {
+        if (auto* game = controller.get<gameControllerScript>())
+            (game->*op)();
+    };
 }
 
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,

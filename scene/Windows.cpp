@@ -12,21 +12,6 @@ namespace {
 
 constexpr float kOffScreen = 2200.0f;
 
-cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
-    auto& t = object.add<cbx::UIText>();
-    t.text = text;
-    t.fontSize = size;
-    return t;
-}
-
-std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)()) {
-    cbx::ObjectRef controller = scene.gameController;
-    return [controller, op] {
-        if (auto* game = controller.get<gameControllerScript>())
-            (game->*op)();
-    };
-}
-
 // A full-screen window panel: a blocking rect with a backdrop.
 cbx::Object& window(cbx::Engine& engine, const std::string& name, const LevelScene& scene,
                     int order) {

@@ -25,21 +25,11 @@ bool wantsWindow(const headless::HeadlessOptions& options) {
 }
 
 int runDesktop(const headless::HeadlessOptions& options) {
-    const std::filesystem::path dataDir =
-        options.dataDir.empty() ? headless::defaultDataDir() : options.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec || !std::filesystem::is_directory(dataDir)) {
-        std::cerr << "colorbox: cannot use the data folder " << dataDir.string() << ": "
-                  << (ec ? ec.message() : "it is not a folder")
-                  << " (choose another with --data-dir)\n";
+    const std::optional<std::filesystem::path> prepared = headless::prepareDataDir(options);
+    if (!prepared)
         return 2;
-    }
-    std::uint64_t seed = options.seed;
-    if (!options.seedGiven) {
-        std::random_device device;
-        seed = (static_cast<std::uint64_t>(device()) << 32) | device();
-    }
+    const std::filesystem::path& dataDir = *prepared;
+    const std::uint64_t seed = headless::resolveSeed(options);
 
     Window window;
     std::string error;

@@ -173,8 +173,7 @@ std::filesystem::path defaultDataDir() {
     return base / ".local" / "share" / "colorbox";
 }
 
-int runHeadless(const HeadlessOptions& options,
-                const std::function<void(ScriptRunner&)>& moreCommands) {
+std::optional<std::filesystem::path> prepareDataDir(const HeadlessOptions& options) {
     std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
@@ -182,15 +181,27 @@ int runHeadless(const HeadlessOptions& options,
         std::cerr << "colorbox: cannot use the data folder " << dataDir.string() << ": "
                   << (ec ? ec.message() : "it is not a folder")
                   << " (choose another with --data-dir)\n";
-        return 2;
+        return std::nullopt;
     }
+    return dataDir;
+}
 
-    std::uint64_t seed = options.seed;
-    if (!options.seedGiven) {
-        std::random_device device;
-        seed = (static_cast<std::uint64_t>(device()) << 32) | device();
+std::uint64_t resolveSeed(const HeadlessOptions& options) {
+    if (options.seedGiven)
+        return options.seed;
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) | device();
+}
+
+int runHeadless(const HeadlessOptions& options,
+                const std::function<void(ScriptRunner&)>& moreCommands) {
+    const std::optional<std::filesystem::path> prepared = prepareDataDir(options);
+    if (!prepared)
+        return 2;
+    const std::filesystem::path& dataDir = *prepared;
+    const std::uint64_t seed = resolveSeed(options);
+    if (!options.seedGiven)
         std::cerr << "colorbox: seed " << seed << '\n';
-    }
     HeadlessOptions resolved = options;
     resolved.dataDir = dataDir;
     resolved.seed = seed;

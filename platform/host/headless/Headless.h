@@ -31,6 +31,12 @@ std::string usage(const ScriptRunner& runner);
 // $XDG_DATA_HOME/colorbox, else ~/.local/share/colorbox.
 std::filesystem::path defaultDataDir();
 
+// The data folder the options name (or the default), made if missing; nullopt, with the reason
+// on stderr, when it cannot be used.
+std::optional<std::filesystem::path> prepareDataDir(const HeadlessOptions& options);
+// The seed the options give, or a fresh one from the device.
+std::uint64_t resolveSeed(const HeadlessOptions& options);
+
 // Runs the game headless; returns the process exit code (0, 1 on a script error, 2 when the
 // data folder cannot be made). `moreCommands` adds script commands of the build (screenshots).
 int runHeadless(const HeadlessOptions& options,
