@@ -1,5 +1,6 @@
 #include "scene/Invariants.h"
 
+#include <algorithm>
 #include <map>
 
 #include "Assets/ballScript.h"
@@ -31,71 +32,50 @@ bool atRest(Engine& engine) { return RestWatch().atRest(engine); }
 
 bool quiet(Engine& engine) { return RestWatch().quiet(engine); }
 
-namespace {
-template <class T> int componentIndex(const Object& object) {
-    const T* found = object.get<T>();
-    const auto& components = object.components();
-    for (std::size_t i = 0; i < components.size(); ++i)
-        if (components[i].get() == found)
-            return static_cast<int>(i);
-    return -1;
-}
-} // namespace
-
 void RestWatch::refresh(Engine& engine) {
     if (listed_ && version_ == engine.objectSetVersion())
         return;
-    // Objects only join at the end and leave anywhere, both lists are in creation order: one
-    // merge walk, looking again only at objects that are new or got a component.
-    // Walked in place: entry i is written only once entries up to i have been read.
-    const auto& objects = engine.objects();
-    watched_.clear();
-    std::size_t old = 0;
-    const std::size_t oldCount = seen_.size();
-    if (seen_.size() < objects.size())
-        seen_.resize(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        const Object& object = *objects[i];
-        while (old < oldCount && seen_[old].serial < object.serial())
-            ++old;
-        Seen s;
-        if (old < oldCount && seen_[old].serial == object.serial() &&
-            seen_[old].componentCount == object.components().size()) {
-            s = seen_[old++];
-        } else {
-            s = Seen{object.serial(), object.components().size(),
-                     componentIndex<ballScript>(object), componentIndex<containerScript>(object),
-                     object.get<uiBallVfxScript>() != nullptr};
-        }
-        seen_[i] = s;
-        if (s.ball >= 0 || s.container >= 0 || s.icon)
-            watched_.push_back(Watched{i, s.ball, s.container, s.icon});
+    auto gone = [](const auto& ref) { return !ref; };
+    std::erase_if(balls_, gone);
+    std::erase_if(containers_, gone);
+    std::erase_if(icons_, gone);
+    const auto& components = engine.components();
+    std::size_t first = components.size();
+    while (first > 0 && components[first - 1]->serial() > lastComponent_)
+        --first;
+    for (std::size_t i = first; i < components.size(); ++i) {
+        Component& c = *components[i];
+        if (detail::isA<ballScript>(c))
+            balls_.emplace_back(static_cast<ballScript*>(&c));
+        else if (detail::isA<containerScript>(c))
+            containers_.emplace_back(static_cast<containerScript*>(&c));
+        else if (detail::isA<uiBallVfxScript>(c))
+            icons_.push_back(c.objectRef());
     }
-    seen_.resize(objects.size());
+    if (!components.empty())
+        lastComponent_ = std::max(lastComponent_, components.back()->serial());
     version_ = engine.objectSetVersion();
     listed_ = true;
 }
 
 // Something glides, is about to burst or leave, or flies; with examinationsCount, a container
-// under examination counts too.
+// under examination counts too. Objects that are not active (the boxes of other levels wait
+// unused) count for nothing.
 bool RestWatch::moving(Engine& engine, bool examinationsCount) {
     refresh(engine);
-    const auto& objects = engine.objects();
-    for (const Watched& w : watched_) {
-        const Object& object = *objects[w.object];
-        auto* ball =
-            w.ball >= 0 ? static_cast<ballScript*>(object.components()[w.ball].get()) : nullptr;
-        auto* c = w.container >= 0
-                      ? static_cast<containerScript*>(object.components()[w.container].get())
-                      : nullptr;
-        if (!(ball && ball->moveToTarget) && !w.icon && !c)
-            continue;
-        if (!object.activeInHierarchy())
-            continue; // the boxes of other levels wait unused
-        if ((ball && ball->moveToTarget) || w.icon)
+    for (const ObjectRef& icon : icons_)
+        if (const Object* object = icon.get(); object && object->activeInHierarchy())
             return true;
-        if (object.markedForDestroy() || c->fullSame || c->moveToBoxPlace || c->moveToFirstPlace ||
-            c->active || (examinationsCount && c->onCheck))
+    for (const Ref<ballScript>& ref : balls_)
+        if (const ballScript* ball = ref.get();
+            ball && ball->moveToTarget && ball->object().activeInHierarchy())
+            return true;
+    for (const Ref<containerScript>& ref : containers_) {
+        const containerScript* c = ref.get();
+        if (!c || !c->object().activeInHierarchy())
+            continue;
+        if (c->object().markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
+            c->moveToFirstPlace || c->active || (examinationsCount && c->onCheck))
             return true;
     }
     return false;

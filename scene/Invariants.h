@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/Ref.h"
+
+class ballScript;
+class containerScript;
+
 namespace cbx {
 class Engine;
 }
@@ -24,7 +29,7 @@ bool atRest(Engine& engine);
 bool quiet(Engine& engine);
 
 // The same two checks for a caller that asks on every frame (the bot): the objects they look
-// at are listed once and listed again only when the engine's set of objects changes. One
+// at are listed once and brought up to date only when the engine's set of objects changes. One
 // engine per watch.
 class RestWatch {
   public:
@@ -32,27 +37,17 @@ class RestWatch {
     bool quiet(Engine& engine);
 
   private:
-    // Every object as last seen, in creation order: what it holds (positions in its
-    // components, so no pointer outlives a change of the object set). Components are never
-    // taken off an object, so an object with the same number of components holds the same.
-    struct Seen {
-        std::uint64_t serial = 0;
-        std::size_t componentCount = 0;
-        int ball = -1;
-        int container = -1;
-        bool icon = false;
-    };
-    struct Watched {
-        std::size_t object = 0; // position in engine.objects()
-        int ball = -1;
-        int container = -1;
-        bool icon = false;
-    };
+    // The balls, containers and flying icons of the scene, kept up to date from the components
+    // added since the last look (the engine lists them in the order they were added) and
+    // dropping those whose object has gone, so a frame that changes the object set costs
+    // only what changed.
     void refresh(Engine& engine);
     bool moving(Engine& engine, bool examinationsCount);
 
-    std::vector<Seen> seen_;
-    std::vector<Watched> watched_;
+    std::vector<Ref<ballScript>> balls_;
+    std::vector<Ref<containerScript>> containers_;
+    std::vector<ObjectRef> icons_;
+    std::uint64_t lastComponent_ = 0; // serial of the newest component looked at
     std::uint64_t version_ = 0;
     bool listed_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The engine calls the virtual hooks; the
 // helpers start stepped routines and delayed calls that end with the object.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -14,7 +15,7 @@ class Object;
 class Collider;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -59,11 +60,14 @@ public:
     bool enabled = true;
     // start() has run (hooks such as onTriggerEnter only reach started components).
     bool started() const { return started_; }
+    // Order of joining the engine (0 before): a later component always has a larger serial.
+    std::uint64_t serial() const { return serial_; }
 
-private:
+  private:
     friend class Object;
     friend class Engine;
     Object* object_ = nullptr; // the owning object; a component never outlives it
+    std::uint64_t serial_ = 0;
     bool awoken_ = false;
     bool started_ = false;
     bool noUpdate_ = false;      // update() is the empty default

@@ -123,6 +123,7 @@ void Engine::awakeTree(Object& root) {
 }
 
 void Engine::componentAdded(Component& component) {
+    component.serial_ = nextComponentSerial_++;
     components_.push_back(&component);
     updaters_.push_back(&component);
     fixedUpdaters_.push_back(&component);

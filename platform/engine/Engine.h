@@ -67,6 +67,9 @@ class Engine {
     std::vector<ObjectRef> findAllWithTag(std::string_view tag) const;
     // Every object, in creation order (those marked for destruction included).
     const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+    // Every component of every object, in the order they were added (serials ascending), so
+    // the components added since a serial seen earlier are found at the end.
+    const std::vector<Component*>& components() const { return components_; }
     // Changes whenever an object or a component is added or an object leaves: a list built
     // from objects() (indices, components found) holds for as long as this reads the same.
     std::uint64_t objectSetVersion() const { return objectSetVersion_; }
@@ -157,6 +160,7 @@ class Engine {
     std::vector<Object*> unawoken_; // made by createObject outside a build
     int buildDepth_ = 0;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;

@@ -11,18 +11,23 @@ Object::Object(Engine& engine, std::string objectName, std::uint64_t serial)
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_.get())
-        if (!o->active_)
-            return false;
-    return true;
+void Object::refreshHierarchyActive() {
+    const Object* parent = parent_.get();
+    const bool now = active_ && (!parent || parent->hierarchyActive_);
+    if (now == hierarchyActive_)
+        return; // the subtree below already agrees with this object
+    hierarchyActive_ = now;
+    for (const auto& c : children_)
+        if (Object* child = c.get())
+            child->refreshHierarchyActive();
 }
 
 void Object::setActive(bool active) {
     if (active_ == active)
         return;
     active_ = active;
-    if (active && activeInHierarchy())
+    refreshHierarchyActive();
+    if (active && hierarchyActive_)
         engine_->objectActivated(*this);
 }
 
@@ -122,6 +127,7 @@ void Object::setParent(const ObjectRef& newParent, bool keepWorld) {
     parent_ = target ? target->ref() : ObjectRef();
     if (target)
         target->children_.push_back(ref());
+    refreshHierarchyActive();
     if (keepWorld) {
         setPosition(worldPosition);
         setRotation(worldRotation);

@@ -58,7 +58,7 @@ class Object : public std::enable_shared_from_this<Object> {
 
     // --- activity ---
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return hierarchyActive_; }
     // Activating an object whose components never started runs their awake() inside this
     // call and queues their start().
     void setActive(bool active);
@@ -127,10 +127,14 @@ class Object : public std::enable_shared_from_this<Object> {
   private:
     friend class Engine;
     void attach(std::unique_ptr<Component> component);
+    void refreshHierarchyActive();
 
     Engine* engine_;
     std::uint64_t serial_;
     bool active_ = true;
+    // active_ of this object and of every parent: kept up to date by setActive and setParent,
+    // because the frame loops ask it of every component several times a frame.
+    bool hierarchyActive_ = true;
     std::int64_t destroyAtNs_ = -1; // game time at which the object leaves; -1: not destroyed
     bool awakened_ = false;         // its components have had their awake() pass
     bool removing_ = false;         // being removed at the end of this frame

@@ -300,6 +300,38 @@ TEST(Transform, ChildrenFollowTheirParentAndReparentingKeepsTheWorldPosition) {
     EXPECT_TRUE(parent.children().empty());
 }
 
+// The flag is kept rather than walked, so every change that can move it is tried here.
+TEST(Transform, ActiveInHierarchyFollowsEveryParentThroughActivationAndReparenting) {
+    Engine engine;
+    Object& root = engine.createObject("root");
+    Object& mid = engine.createObject("mid", root.ref());
+    Object& leaf = engine.createObject("leaf", mid.ref());
+    Object& elsewhere = engine.createObject("elsewhere");
+    auto states = [&] {
+        return std::vector<bool>{root.activeInHierarchy(), mid.activeInHierarchy(),
+                                 leaf.activeInHierarchy()};
+    };
+    EXPECT_EQ(states(), (std::vector<bool>{true, true, true}));
+    root.setActive(false);
+    EXPECT_EQ(states(), (std::vector<bool>{false, false, false}));
+    mid.setActive(false);
+    root.setActive(true); // mid itself is still off
+    EXPECT_EQ(states(), (std::vector<bool>{true, false, false}));
+    leaf.setParent(elsewhere.ref());
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    elsewhere.setActive(false);
+    EXPECT_FALSE(leaf.activeInHierarchy());
+    leaf.setParent(root.ref());
+    EXPECT_TRUE(leaf.activeInHierarchy());
+    Object& late = engine.createObject("late", mid.ref()); // made under an inactive parent
+    EXPECT_FALSE(late.activeInHierarchy());
+    mid.setActive(true);
+    EXPECT_TRUE(late.activeInHierarchy());
+    late.setActive(false);
+    late.setParent({});
+    EXPECT_FALSE(late.activeInHierarchy());
+}
+
 TEST(Math, StepTowardAPointSnapsWithinOneStep) {
     EXPECT_EQ(moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 0.1f), 0.1f), Vec3(0, 0, 0.1f));
     EXPECT_EQ(moveTowards(Vec3(0, 0, 0), Vec3(0, 0, 0.05f), 0.1f), Vec3(0, 0, 0.05f));
