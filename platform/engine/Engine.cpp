@@ -116,6 +116,7 @@ void Engine::awakeTree(Object& root) {
         component->awoken_ = true;
         component->awake();
         pendingStarts_.push_back(component);
+        startsDue_ = true;
     }
     for (std::size_t i = 0; i < root.children_.size(); ++i)
         if (Object* child = root.children_[i].get())
@@ -125,8 +126,6 @@ void Engine::awakeTree(Object& root) {
 void Engine::componentAdded(Component& component) {
     component.serial_ = nextComponentSerial_++;
     components_.push_back(&component);
-    updaters_.push_back(&component);
-    fixedUpdaters_.push_back(&component);
     ++objectSetVersion_;
     if (auto* collider = dynamic_cast<Collider*>(&component))
         colliders_.push_back(collider);
@@ -137,6 +136,7 @@ void Engine::componentAdded(Component& component) {
         component.awoken_ = true;
         component.awake();
         pendingStarts_.push_back(&component);
+        startsDue_ = true;
     }
 }
 
@@ -215,8 +215,9 @@ void Engine::frame(double dt) {
 }
 
 void Engine::runPendingStarts() {
-    // Called on every physics tick and frame: most of the time there is nothing to start.
-    if (pendingStarts_.empty())
+    // Called on every physics tick and frame: most of the time nothing has joined and nothing
+    // has become active since the last pass, and the components of inactive objects can wait.
+    if (!startsDue_)
         return;
     for (;;) {
         std::vector<Component*> batch;
@@ -231,15 +232,31 @@ void Engine::runPendingStarts() {
                 continue;
             }
             c->started_ = true;
+            enlist(updaters_, c);
+            enlist(fixedUpdaters_, c);
             c->start();
             ++ran;
         }
         waiting.insert(waiting.end(), pendingStarts_.begin(), pendingStarts_.end());
         pendingStarts_.swap(waiting);
-        if (ran == 0)
+        if (ran == 0) {
+            startsDue_ = false; // this pass found nothing to start and changed nothing
             return;
+        }
     }
 }
+
+void Engine::enlist(std::vector<Component*>& list, Component* component) {
+    // The frame loops go in the order components were added; a component joins them when it
+    // starts, which for an object activated late is after younger ones.
+    auto younger = [](const Component* a, const Component* b) { return a->serial_ < b->serial_; };
+    if (list.empty() || younger(list.back(), component))
+        list.push_back(component);
+    else
+        list.insert(std::upper_bound(list.begin(), list.end(), component, younger), component);
+}
+
+void Engine::hierarchyActivated() { startsDue_ = true; }
 
 void Engine::fixedTick() {
     runPendingStarts();

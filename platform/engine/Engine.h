@@ -123,6 +123,9 @@ class Engine {
     // --- engine-side hooks used by Object, Component and the subsystems ---
     void componentAdded(Component& component);
     void objectActivated(Object& object);
+    // An object became active in the hierarchy (activated itself or moved under an active
+    // parent): components waiting for that may start.
+    void hierarchyActivated();
     const std::vector<Collider*>& colliders() const { return colliders_; }
     void suspendUntil(Routine::Handle handle, double seconds);
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
@@ -133,6 +136,7 @@ class Engine {
     struct DelayedCall;
     void awakeTree(Object& root);
     void runPendingStarts();
+    static void enlist(std::vector<Component*>& list, Component* component);
     void fixedTick();
     void routePointer();
     void runDue();
@@ -152,11 +156,13 @@ class Engine {
     std::vector<std::shared_ptr<Object>> objects_;
     std::vector<Component*> components_; // in creation order; owned by their objects
     std::vector<Collider*> colliders_;
-    // components_ less those found to keep the empty update() / fixedUpdate(), in the same
-    // order: most components have neither, and the frame loops need not touch them.
+    // The started components of components_ less those found to keep the empty update() /
+    // fixedUpdate(), in the same order: most components have neither, and many wait on
+    // inactive objects that never start; the frame loops need not touch them.
     std::vector<Component*> updaters_;
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStarts_;
+    bool startsDue_ = false; // something joined pendingStarts_ or became active since the last pass
     std::vector<Object*> unawoken_; // made by createObject outside a build
     int buildDepth_ = 0;
     std::uint64_t nextSerial_ = 1;

@@ -17,6 +17,8 @@ void Object::refreshHierarchyActive() {
     if (now == hierarchyActive_)
         return; // the subtree below already agrees with this object
     hierarchyActive_ = now;
+    if (now)
+        engine_->hierarchyActivated();
     for (const auto& c : children_)
         if (Object* child = c.get())
             child->refreshHierarchyActive();

@@ -88,6 +88,44 @@ TEST(Lifecycle, EveryAwakeOfTheSceneComesBeforeAnyStart) {
     EXPECT_TRUE(j.has("start hidden"));
 }
 
+// A component whose object is switched off between its awake and its start waits to start;
+// once its object is active again (by its own flag or by a new parent) it starts and then
+// ticks in the order the components were added, ahead of those added after it.
+TEST(Lifecycle, AComponentStartedLateTicksInTheOrderItWasAdded) {
+    Journal j;
+    Engine engine;
+    engine.registerScene("s", [&](Engine& e) {
+        e.createObject("first").add<Recorder>(j);
+        e.createObject("second").add<Recorder>(j);
+        auto& third = e.createObject("third").add<Recorder>(j);
+        third.onAwake = [](Recorder& r) { r.engine().objects()[0]->setActive(false); };
+        e.createObject("shelf").setActive(false);
+    });
+    engine.loadSceneNow("s");
+    EXPECT_TRUE(j.has("awake first"));
+    EXPECT_FALSE(j.has("start first"));
+    Object& first = *engine.objects()[0];
+    Object& second = *engine.objects()[1];
+    Object& shelf = *engine.objects()[3];
+    const double tick = Engine::kFixedDeltaTime; // one physics tick per frame
+    j.lines.clear();
+    engine.frame(tick);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"fixed second", "fixed third", "update second",
+                                                 "update third"}));
+
+    second.setParent(shelf.ref()); // under an inactive parent: it stops ticking
+    first.setActive(true);
+    j.lines.clear();
+    engine.frame(tick);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"start first", "fixed first", "fixed third",
+                                                 "update first", "update third"}));
+    second.setParent({}); // back at the root, active again
+    j.lines.clear();
+    engine.frame(tick);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"fixed first", "fixed second", "fixed third",
+                                                 "update first", "update second", "update third"}));
+}
+
 TEST(Lifecycle, CloneAwakesInsideTheCallAndStartsAfterItBeforeItsFirstTick) {
     Journal j;
     Engine engine;
