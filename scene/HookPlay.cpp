@@ -115,9 +115,10 @@ void decorateBall(cbx::Engine&, cbx::Object& ball) {
         script->ballMoveSound = templates().moveSound;
     }
     auto& animator = ball.add<cbx::Animator>();
+    // A held pose: applied once on entering, then the animator has nothing to do each frame
+    // (a board holds some two hundred balls).
     cbx::AnimClip idle;
-    idle.duration = 1.0;
-    idle.loop = true;
+    idle.duration = 0.0;
     idle.apply = [](cbx::Object& o, float) { o.localScale = cbx::Vec3(1.0f); };
     // A gliding ball lifts a little larger so the move reads at a glance.
     cbx::AnimClip up;
