@@ -151,6 +151,8 @@ void Engine::destroy(const ObjectRef& ref, double delaySeconds) {
     if (!object)
         return;
     const std::int64_t at = timeNs_ + toNs(delaySeconds);
+    if (object->destroyAtNs_ < 0)
+        scheduled_.push_back(ref);
     if (object->destroyAtNs_ < 0 || at < object->destroyAtNs_)
         object->destroyAtNs_ = at;
     nextDestroyNs_ = std::min(nextDestroyNs_, at);
@@ -477,20 +479,46 @@ void Engine::markSubtree(Object& object, std::vector<Object*>& out) {
             markSubtree(*c, out);
 }
 
+namespace {
+// Removes from `list` (ascending serials) the entries of `gone` (ascending serials) it holds,
+// calling `onRemoved` for each, in one pass that reads only the entries it looks up.
+template <class T, class Gone, class OnRemoved>
+void removeBySerial(std::vector<T*>& list, const std::vector<Gone*>& gone, OnRemoved onRemoved) {
+    auto bySerial = [](const T* entry, std::uint64_t serial) { return entry->serial() < serial; };
+    auto in = list.begin();
+    auto out = list.begin();
+    for (const Gone* g : gone) {
+        auto at = std::lower_bound(in, list.end(), g->serial(), bySerial);
+        if (at == list.end())
+            break;
+        if (*at != g)
+            continue; // not in this list
+        onRemoved(*at);
+        out = std::move(in, at, out);
+        in = at + 1;
+    }
+    out = std::move(in, list.end(), out);
+    list.erase(out, list.end());
+}
+} // namespace
+
 void Engine::removeDestroyed() {
     // Most frames destroy nothing: no object is due before nextDestroyNs_.
     if (timeNs_ + kToleranceNs < nextDestroyNs_)
         return;
     std::vector<Object*> leaving;
     nextDestroyNs_ = std::numeric_limits<std::int64_t>::max();
-    for (const auto& object : objects_) {
-        if (object->destroyAtNs_ < 0)
-            continue;
-        if (timeNs_ + kToleranceNs >= object->destroyAtNs_)
+    std::erase_if(scheduled_, [&](const ObjectRef& ref) {
+        Object* object = ref.get();
+        if (!object)
+            return true; // left earlier with a parent
+        if (timeNs_ + kToleranceNs >= object->destroyAtNs_) {
             markSubtree(*object, leaving);
-        else
-            nextDestroyNs_ = std::min(nextDestroyNs_, object->destroyAtNs_);
-    }
+            return true;
+        }
+        nextDestroyNs_ = std::min(nextDestroyNs_, object->destroyAtNs_);
+        return false;
+    });
     if (leaving.empty())
         return;
     ++objectSetVersion_;
@@ -512,21 +540,29 @@ void Engine::removeDestroyed() {
                                   }),
                    delayed_.end());
 
-    auto gone = [](const Component* c) { return c->object_->removing_; };
-    for (Collider* collider : colliders_)
-        if (gone(collider))
-            physics_.forget(collider);
-    components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
-                      components_.end());
-    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
-    fixedUpdaters_.erase(std::remove_if(fixedUpdaters_.begin(), fixedUpdaters_.end(), gone),
-                         fixedUpdaters_.end());
-    colliders_.erase(std::remove_if(colliders_.begin(), colliders_.end(), gone), colliders_.end());
-    pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), gone),
-                         pendingStarts_.end());
-    unawoken_.erase(std::remove_if(unawoken_.begin(), unawoken_.end(),
-                                   [](const Object* o) { return o->removing_; }),
-                    unawoken_.end());
+    // The component lists hold thousands of entries and a frame removes a few dozen: find
+    // those by serial instead of visiting every entry.
+    auto bySerial = [](const auto* a, const auto* b) { return a->serial() < b->serial(); };
+    std::sort(leaving.begin(), leaving.end(), bySerial);
+    std::vector<Component*> gone;
+    for (Object* object : leaving)
+        for (const auto& c : object->components_)
+            gone.push_back(c.get());
+    std::sort(gone.begin(), gone.end(), bySerial);
+    auto nothing = [](const auto*) {};
+    removeBySerial(components_, gone, nothing);
+    removeBySerial(updaters_, gone, nothing);
+    removeBySerial(fixedUpdaters_, gone, nothing);
+    removeBySerial(colliders_, gone, [this](Collider* c) { physics_.forget(c); });
+    // These two are in no particular order: look their entries up by address.
+    std::vector<const void*> goneAt(gone.begin(), gone.end());
+    goneAt.insert(goneAt.end(), leaving.begin(), leaving.end());
+    std::sort(goneAt.begin(), goneAt.end());
+    auto isGone = [&](const void* p) {
+        return std::binary_search(goneAt.begin(), goneAt.end(), p);
+    };
+    std::erase_if(pendingStarts_, isGone);
+    std::erase_if(unawoken_, isGone);
     for (Object* object : leaving) {
         Object* parent = object->parent();
         if (parent && !parent->removing_) {
@@ -538,9 +574,19 @@ void Engine::removeDestroyed() {
         }
     }
     // Dropping the last owner expires every weak reference to the objects.
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const auto& o) { return o->removing_; }),
-                   objects_.end());
+    std::vector<std::shared_ptr<Object>> keep; // released once the list no longer names them
+    keep.reserve(leaving.size());
+    auto in = objects_.begin();
+    auto out = objects_.begin();
+    for (Object* object : leaving) {
+        auto at = std::lower_bound(in, objects_.end(), object->serial(),
+                                   [](const auto& o, std::uint64_t s) { return o->serial() < s; });
+        assert(at != objects_.end() && at->get() == object && "a leaving object is not listed");
+        keep.push_back(std::move(*at));
+        out = std::move(in, at, out);
+        in = at + 1;
+    }
+    objects_.erase(std::move(in, objects_.end(), out), objects_.end());
 }
 
 // ---------------------------------------------------------------- scenes
@@ -559,6 +605,7 @@ void Engine::unloadScene() {
     delayed_.clear();
     pendingStarts_.clear();
     unawoken_.clear();
+    scheduled_.clear();
     components_.clear();
     updaters_.clear();
     fixedUpdaters_.clear();

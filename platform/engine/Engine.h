@@ -163,7 +163,8 @@ class Engine {
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStarts_;
     bool startsDue_ = false; // something joined pendingStarts_ or became active since the last pass
-    std::vector<Object*> unawoken_; // made by createObject outside a build
+    std::vector<Object*> unawoken_;    // made by createObject outside a build
+    std::vector<ObjectRef> scheduled_; // marked for destruction and still in the scene
     int buildDepth_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;
