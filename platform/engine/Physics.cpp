@@ -236,16 +236,20 @@ RaycastHit Physics::raycast(const Ray& ray, float maxDistance, unsigned layerMas
     return hit;
 }
 
+struct Physics::Placed {
+    Collider* collider;
+    WorldShape shape;
+    bool known = false;
+};
+
+Physics::Physics(Engine& engine) : engine_(engine) {}
+Physics::~Physics() = default;
+
 void Physics::stepContacts() {
     // Shapes are worked out only for colliders in a pair that can make a contact (most are
     // still and not triggers), once per tick.
-    struct Placed {
-        Collider* collider;
-        WorldShape shape;
-        bool known = false;
-    };
-    std::vector<Placed> placed;
-    placed.reserve(engine_.colliders().size());
+    std::vector<Placed>& placed = placed_;
+    placed.clear();
     for (Collider* c : engine_.colliders())
         if (live(*c))
             placed.push_back({c, {}, false});
@@ -260,9 +264,12 @@ void Physics::stepContacts() {
     // A pair needs something moving and a trigger; most colliders are neither, so each one
     // is paired only with the lists that can complete it, in the same order as a full i < j
     // sweep (the order of the enter callbacks).
-    std::vector<std::size_t> moving;
-    std::vector<std::size_t> triggers;
-    std::vector<std::size_t> movingTriggers;
+    std::vector<std::size_t>& moving = moving_;
+    std::vector<std::size_t>& triggers = triggers_;
+    std::vector<std::size_t>& movingTriggers = movingTriggers_;
+    moving.clear();
+    triggers.clear();
+    movingTriggers.clear();
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const Collider& c = *placed[i].collider;
         if (c.moving)
@@ -272,8 +279,10 @@ void Physics::stepContacts() {
         if (c.moving && c.isTrigger)
             movingTriggers.push_back(i);
     }
-    std::vector<Contact> now;
-    std::vector<Contact> entered;
+    std::vector<Contact>& now = now_;
+    std::vector<Contact>& entered = entered_;
+    now.clear();
+    entered.clear();
     auto tryPair = [&](std::size_t i, std::size_t j) {
         const Collider& a = *placed[i].collider;
         const Collider& b = *placed[j].collider;
@@ -306,9 +315,11 @@ void Physics::stepContacts() {
     }
     // The new set is in place before any callback runs, so a callback that queries or
     // forgets colliders sees this tick's contacts.
-    contacts_ = std::move(now);
+    contacts_.swap(now);
 
-    for (const Contact& contact : entered) {
+    // A callback may add or remove colliders but never ticks physics: entered stays as it is.
+    for (std::size_t k = 0; k < entered.size(); ++k) {
+        const Contact contact = entered[k];
         // A callback may have removed a collider through forget(); such a contact is gone.
         if (std::find(contacts_.begin(), contacts_.end(), contact) == contacts_.end())
             continue;

@@ -18,7 +18,7 @@ inline constexpr unsigned kAll = ~0u;
 // A box or sphere in the object's local space; world placement follows the object's position,
 // rotation and scale (a sphere scales by the largest axis).
 class Collider : public Component {
-public:
+  public:
     enum class Shape { Box, Sphere };
 
     static Collider& box(Object& object, Vec3 size, Vec3 center = Vec3(0.0f));
@@ -26,7 +26,7 @@ public:
 
     Shape shape = Shape::Box;
     Vec3 center{0.0f};
-    Vec3 size{1.0f}; // box: full extents
+    Vec3 size{1.0f};     // box: full extents
     float radius = 0.5f; // sphere
     bool isTrigger = false;
     // Moves by itself (a rigid body): only pairs with at least one moving collider and at
@@ -50,8 +50,9 @@ struct RaycastHit {
 };
 
 class Physics {
-public:
-    explicit Physics(Engine& engine) : engine_(engine) {}
+  public:
+    explicit Physics(Engine& engine);
+    ~Physics();
 
     // Colliders of active objects overlapping the sphere, in object creation order.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius,
@@ -64,7 +65,7 @@ public:
     void stepContacts();
     void forget(const Collider* collider);
 
-private:
+  private:
     Engine& engine_;
     struct Contact {
         const Collider* a;
@@ -72,6 +73,11 @@ private:
         bool operator==(const Contact&) const = default;
     };
     std::vector<Contact> contacts_;
+    // Working lists of stepContacts, kept between ticks so a tick allocates nothing.
+    struct Placed;
+    std::vector<Placed> placed_;
+    std::vector<std::size_t> moving_, triggers_, movingTriggers_;
+    std::vector<Contact> now_, entered_;
 };
 
 } // namespace cbx

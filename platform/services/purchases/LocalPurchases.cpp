@@ -321,6 +321,8 @@ bool LocalPurchases::noteHandOver(LedgerEntry& e, const CreditBalance& balance) 
 }
 
 void LocalPurchases::pump(double) {
+    if (queue_.empty())
+        return; // the usual frame: spare the deque its allocation
     std::deque<std::function<void()>> due;
     due.swap(queue_);
     for (auto& event : due)

@@ -37,6 +37,8 @@ std::shared_ptr<ReviewClient> LocalReview::createClient() {
 
 void LocalReview::pump(double now) {
     now_ = std::max(now_, now);
+    if (requests_.empty())
+        return;
     std::vector<PendingRequest> waiting;
     for (auto& r : requests_) {
         if (r.dueAt > now_) {
