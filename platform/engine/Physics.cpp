@@ -248,10 +248,16 @@ Physics::~Physics() = default;
 void Physics::stepContacts() {
     // Shapes are worked out only for colliders in a pair that can make a contact (most are
     // still and not triggers), once per tick.
+    // A plain collider (still, not a trigger) can only touch a moving trigger: with none in
+    // the scene, plain colliders are left out without looking at their objects.
+    const auto& colliders = engine_.colliders();
+    const bool anyMovingTrigger =
+        std::any_of(colliders.begin(), colliders.end(),
+                    [](const Collider* c) { return c->moving && c->isTrigger; });
     std::vector<Placed>& placed = placed_;
     placed.clear();
-    for (Collider* c : engine_.colliders())
-        if (live(*c))
+    for (Collider* c : colliders)
+        if ((anyMovingTrigger || c->moving || c->isTrigger) && live(*c))
             placed.push_back({c, {}, false});
     auto shapeOf = [](Placed& p) -> const WorldShape& {
         if (!p.known) {
