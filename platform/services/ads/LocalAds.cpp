@@ -124,13 +124,7 @@ void LocalAds::pump(double now) {
     now_ = std::max(now_, now);
     settle(Kind::Rewarded, rewarded_);
     settle(Kind::Interstitial, interstitial_);
-    // Only what is queued now: events posted by handlers wait for the next pump.
-    if (queue_.empty())
-        return; // the usual frame: spare the deque its allocation
-    std::deque<std::function<void()>> due;
-    due.swap(queue_);
-    for (auto& event : due)
-        event();
+    queue_.runQueued();
 }
 
 void LocalAds::setFill(bool fill) {

@@ -3,11 +3,11 @@
 // off; a shown advertisement is an in-game full-screen card with a countdown and a close
 // control, and a rewarded one pays only when watched to the end. The banner is a strip at the
 // bottom of the screen. The scene draws the card and the strip from the state read here.
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/services/EventQueue.h"
 #include "platform/services/ads/Ads.h"
 
 namespace cbx::services {
@@ -79,7 +79,7 @@ class LocalAds : public Ads {
     void end(bool rewarded);
     void settle(Kind kind, Slot& slot);
     // Events wait for the next pump so a handler never runs inside the call that caused it.
-    void post(std::function<void()> event) { queue_.push_back(std::move(event)); }
+    void post(std::function<void()> event) { queue_.post(std::move(event)); }
 
     Settings settings_;
     bool initialized_ = false;
@@ -92,7 +92,7 @@ class LocalAds : public Ads {
     bool bannerCreated_ = false;
     bool bannerHidden_ = false;
     glm::vec4 bannerColor_{1.0f};
-    std::deque<std::function<void()>> queue_;
+    EventQueue queue_;
 };
 
 // The engine's advertising service when it is the local one, or nullptr.

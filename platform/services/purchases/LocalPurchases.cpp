@@ -320,14 +320,7 @@ bool LocalPurchases::noteHandOver(LedgerEntry& e, const CreditBalance& balance) 
     return false;
 }
 
-void LocalPurchases::pump(double) {
-    if (queue_.empty())
-        return; // the usual frame: spare the deque its allocation
-    std::deque<std::function<void()>> due;
-    due.swap(queue_);
-    for (auto& event : due)
-        event();
-}
+void LocalPurchases::pump(double) { queue_.runQueued(); }
 
 LocalPurchases* localPurchases(Engine& engine) {
     return dynamic_cast<LocalPurchases*>(engine.services().purchases.get());

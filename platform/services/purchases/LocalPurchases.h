@@ -7,7 +7,6 @@
 // complete is never delivered again. When the listener tells its balance (CreditBalance), the
 // entry also notes the balance before each hand-over, so a kill after the game's credit but
 // before the finished mark is recognised at the next start instead of credited twice.
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/services/EventQueue.h"
 #include "platform/services/purchases/Purchases.h"
 
 namespace cbx::services {
@@ -74,7 +74,7 @@ class LocalPurchases : public Purchases {
     bool save();
     void loadLedger();
     LedgerEntry* entry(const std::string& transaction);
-    void post(std::function<void()> event) { queue_.push_back(std::move(event)); }
+    void post(std::function<void()> event) { queue_.post(std::move(event)); }
 
     std::filesystem::path file_;
     std::function<void(const std::string&)> warn_;
@@ -83,7 +83,7 @@ class LocalPurchases : public Purchases {
     std::optional<std::string> confirming_;
     std::vector<LedgerEntry> ledger_;
     long long nextTransaction_ = 1;
-    std::deque<std::function<void()>> queue_;
+    EventQueue queue_;
 };
 
 LocalPurchases* localPurchases(Engine& engine);
