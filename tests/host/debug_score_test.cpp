@@ -3,32 +3,21 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/JsonLines.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Result = testsupport::RunResult;
-using testsupport::quote;
+using testsupport::jsonLines;
 using testsupport::TempDir;
 
 // Runs the binary headless on its own data folder inside `work`, `script` on standard input.
 Result runScript(const TempDir& work, const std::string& script) {
-    return testsupport::runColorbox(
-        work,
-        "--headless --data-dir " + quote((work.path() / "data").string()) + " --seed 7 --script -",
-        script);
-}
-
-std::vector<nlohmann::json> dumps(const std::string& out) {
-    std::vector<nlohmann::json> result;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        result.push_back(nlohmann::json::parse(line));
-    return result;
+    return testsupport::runColorbox(work, testsupport::headlessArgs(work), script);
 }
 
 std::vector<nlohmann::json> eventsNamed(const nlohmann::json& state, const std::string& name) {
@@ -44,7 +33,7 @@ TEST(DebugScore, EightyPointsWinLevelOne) {
     // No `start`: the command loads the level scene itself.
     Result run = runScript(work, "debug-score 30\ndump\ndebug-score 50\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto states = dumps(run.out);
+    auto states = jsonLines(run.out);
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0]["score"], 30);
     EXPECT_EQ(states[0]["target"], 80);
@@ -67,7 +56,7 @@ TEST(DebugScore, TheWinReachesTheMultiplierAndTheNextLevel) {
                                  "ads finish\nwait 1.5\ndump\n"
                                  "press next\nwait 0.5\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto states = dumps(run.out);
+    auto states = jsonLines(run.out);
     ASSERT_EQ(states.size(), 4u);
     EXPECT_TRUE(states[0]["windows"]["levelWon"]);
     EXPECT_EQ(states[0]["coin"], 225);

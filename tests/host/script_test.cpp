@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/JsonLines.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -15,23 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using Result = testsupport::RunResult;
+using testsupport::headlessArgs;
+using testsupport::jsonLines;
 using testsupport::quote;
 using testsupport::readFile;
 using testsupport::runColorbox;
 using testsupport::TempDir;
-
-std::string headless(const TempDir& data, int seed = 7) {
-    return "--headless --data-dir " + quote((data.path() / "data").string()) + " --seed " +
-           std::to_string(seed) + " --script -";
-}
-
-std::vector<nlohmann::json> dumps(const std::string& out) {
-    std::vector<nlohmann::json> result;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        result.push_back(nlohmann::json::parse(line));
-    return result;
-}
 
 TEST(Script, HelpListsEveryOption) {
     TempDir work;
@@ -70,7 +59,7 @@ TEST(Script, ErrorsNameTheLineAndExitOne) {
     };
     TempDir work;
     for (const Case& c : cases) {
-        Result run = runColorbox(work, headless(work), c.script);
+        Result run = runColorbox(work, headlessArgs(work), c.script);
         EXPECT_EQ(run.exitCode, 1) << c.script;
         std::string prefix = "script:" + std::to_string(c.line) + ": ";
         EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << c.script << "stderr: " << run.err;
@@ -80,9 +69,9 @@ TEST(Script, ErrorsNameTheLineAndExitOne) {
 
 TEST(Script, CommandsBeforeTheErrorTakeEffect) {
     TempDir work;
-    Result run = runColorbox(work, headless(work), "dump\nwait 1\ndump\nbogus\ndump\n");
+    Result run = runColorbox(work, headlessArgs(work), "dump\nwait 1\ndump\nbogus\ndump\n");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(dumps(run.out).size(), 2u);
+    EXPECT_EQ(jsonLines(run.out).size(), 2u);
 }
 
 TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
@@ -90,12 +79,12 @@ TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
                                "wait 1.25\n  dump   # trailing comment\n";
     TempDir first;
     TempDir second;
-    Result a = runColorbox(first, headless(first, 42), script);
-    Result b = runColorbox(second, headless(second, 42), script);
+    Result a = runColorbox(first, headlessArgs(first, 42), script);
+    Result b = runColorbox(second, headlessArgs(second, 42), script);
     EXPECT_EQ(a.exitCode, 0) << a.err;
     EXPECT_EQ(b.exitCode, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
-    auto states = dumps(a.out);
+    auto states = jsonLines(a.out);
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0]["frame"], 30);
     EXPECT_EQ(states[1]["frame"], 105);
@@ -106,13 +95,13 @@ TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
 TEST(Script, PrefsPersistInTheDataFolder) {
     TempDir work;
     Result write =
-        runColorbox(work, headless(work), "prefs level=5 coin=500 propeller=2 extra=1.5\n");
+        runColorbox(work, headlessArgs(work), "prefs level=5 coin=500 propeller=2 extra=1.5\n");
     ASSERT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(readFile(work.path() / "data" / "prefs.txt"),
               "f coin 500\nf extra 1.5\ni level 5\ni propeller 2\n");
-    Result read = runColorbox(work, headless(work), "dump\n");
+    Result read = runColorbox(work, headlessArgs(work), "dump\n");
     ASSERT_EQ(read.exitCode, 0) << read.err;
-    auto states = dumps(read.out);
+    auto states = jsonLines(read.out);
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["level"], 5);
     EXPECT_EQ(states[0]["coin"], 500);
@@ -137,7 +126,7 @@ TEST(Script, ScriptFromAFileAndBadCommandLines) {
                                  " --seed 3 --script " + quote(file.string()),
                              "");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(dumps(run.out).size(), 1u);
+    EXPECT_EQ(jsonLines(run.out).size(), 1u);
 
     for (const std::string args :
          {"--seed", "--seed minus", "--frobnicate", "--autoplay --script -",

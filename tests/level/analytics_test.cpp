@@ -1,48 +1,35 @@
 #include <filesystem>
-#include <fstream>
 
 #include "platform/services/analytics/Analytics.h"
 #include "tests/level/LevelFixture.h"
+#include "tests/support/JsonLines.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using cbx::services::LocalAnalytics;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("colorbox-analytics-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using testsupport::TempDir;
 
 std::vector<nlohmann::json> readLines(const fs::path& file) {
-    std::vector<nlohmann::json> lines;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(nlohmann::json::parse(line));
-    return lines;
+    return testsupport::jsonLines(testsupport::readFile(file));
 }
 
 TEST(Analytics, LocalSinkAppendsOneJsonObjectALine) {
     TempDir dir;
     {
-        LocalAnalytics first(dir.path);
+        LocalAnalytics first(dir.path());
         first.gameStart();
         cbx::services::LevelEvent e;
         e.level = 3;
         first.levelStart(e);
     }
-    LocalAnalytics again(dir.path); // a later run appends
+    LocalAnalytics again(dir.path()); // a later run appends
     cbx::services::PowerupEvent p{"3", "3", 0, "propeller", std::nullopt};
     again.powerupUsed(p);
     again.rewardedVideoShow({"revive", "unknown", std::nullopt, std::nullopt});
-    const auto lines = readLines(dir.path / "analytics.jsonl");
+    const auto lines = readLines(dir.path() / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], (nlohmann::json{{"event", "game_start"}}));
     EXPECT_EQ(lines[1]["event"], "level_start");
@@ -81,13 +68,13 @@ TEST_F(LevelTest, LevelEventsReachTheDataFolderFile) {
     TempDir dir;
     cbx::EngineConfig config;
     config.prefs = prefs;
-    config.dataDir = dir.path;
+    config.dataDir = dir.path();
     engine = std::make_unique<cbx::Engine>(config);
-    engine->services().analytics = std::make_shared<LocalAnalytics>(dir.path);
+    engine->services().analytics = std::make_shared<LocalAnalytics>(dir.path());
     registerScenes(*engine);
     engine->loadSceneNow("levelScene");
     game().barNtextSet(80);
-    const auto lines = readLines(dir.path / "analytics.jsonl");
+    const auto lines = readLines(dir.path() / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0]["event"], "game_start");
     EXPECT_EQ(lines[1]["event"], "level_start");

@@ -59,6 +59,13 @@ struct RunResult {
     int exitCode = -1;
 };
 
+// The arguments of a headless run on its own data folder inside `work`, the script read from
+// standard input.
+inline std::string headlessArgs(const TempDir& work, int seed = 7) {
+    return "--headless --data-dir " + quote((work.path() / "data").string()) + " --seed " +
+           std::to_string(seed) + " --script -";
+}
+
 #ifdef COLORBOX_BINARY
 // Runs `colorbox ARGS` with `script` on standard input, `env` (NAME=value words) in front; the
 // input and captured output live as files in `work`.
