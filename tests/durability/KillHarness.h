@@ -15,11 +15,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -96,13 +94,5 @@ class KillHarness {
     }
     std::mt19937 rng_;
 };
-
-inline std::filesystem::path freshDir(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) /
-                                ("colorbox-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 } // namespace durability

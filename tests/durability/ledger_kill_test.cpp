@@ -5,15 +5,17 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Engine.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "tests/durability/KillHarness.h"
+#include "tests/support/StoreListener.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-using cbx::services::LocalPurchases;
 using namespace cbx::services;
 
 constexpr int kKills = 1000;
@@ -24,22 +26,6 @@ constexpr char kProduct[] = "coins_500";
 // Reports are paid * 2 (a purchase written as paid) and finished * 2 + 1 (written finished).
 std::int64_t paidReport(std::size_t count) { return static_cast<std::int64_t>(count) * 2; }
 std::int64_t finishedReport(std::size_t count) { return static_cast<std::int64_t>(count) * 2 + 1; }
-
-class CreditingListener : public StoreListener {
-  public:
-    void onInitialized(std::shared_ptr<StoreController> c,
-                       std::shared_ptr<StoreExtensions>) override {
-        controller = std::move(c);
-    }
-    void onInitializeFailed(InitializationFailureReason,
-                            const std::optional<std::string>&) override {}
-    PurchaseProcessingResult processPurchase(const PurchaseEvent&) override {
-        return PurchaseProcessingResult::Complete;
-    }
-    void onPurchaseFailed(const Product&, PurchaseFailureReason,
-                          const std::optional<std::string>&) override {}
-    std::shared_ptr<StoreController> controller;
-};
 
 std::size_t finishedCount(const LocalPurchases& store) {
     std::size_t n = 0;
@@ -52,7 +38,7 @@ std::size_t finishedCount(const LocalPurchases& store) {
 [[noreturn]] void buyForever(const std::filesystem::path& dir, const durability::Report& report) {
     cbx::Engine engine;
     cbx::Object& owner = engine.createObject("shop");
-    CreditingListener listener;
+    testsupport::CompletingListener listener;
     LocalPurchases store(dir, [](const std::string&) { ::_exit(4); });
     store.initialize(owner.ref(), listener,
                      ConfigurationBuilder::instance(store.standardModule())
@@ -73,25 +59,26 @@ std::size_t finishedCount(const LocalPurchases& store) {
 
 TEST(LedgerKill, EveryKillLeavesEveryReportedPurchase) {
     durability::KillHarness harness(20240602);
-    std::filesystem::path dir;
-    std::size_t paid = 0, finished = 0; // as last reported or read
+    std::optional<testsupport::TempDir> dir; // a fresh one every kKillsPerLedger kills
+    std::size_t paid = 0, finished = 0;      // as last reported or read
     int torn = 0;
     for (int kill = 0; kill < kKills; ++kill) {
         if (kill % kKillsPerLedger == 0) {
-            dir = durability::freshDir("ledger-kill-" + std::to_string(kill / kKillsPerLedger));
+            dir.emplace("colorbox-ledger-kill");
             paid = finished = 0;
         }
-        auto outcome = harness.killOnce([&](const durability::Report& r) { buyForever(dir, r); });
+        auto outcome =
+            harness.killOnce([&](const durability::Report& r) { buyForever(dir->path(), r); });
         for (std::int64_t r : outcome.reported) {
             if (r % 2 == 0)
                 paid = std::max(paid, static_cast<std::size_t>(r / 2));
             else
                 finished = std::max(finished, static_cast<std::size_t>(r / 2));
         }
-        torn += std::filesystem::exists(dir / "purchases.json.tmp") ? 1 : 0;
+        torn += std::filesystem::exists(dir->path() / "purchases.json.tmp") ? 1 : 0;
 
         std::string warning;
-        LocalPurchases read(dir, [&](const std::string& w) { warning = w; });
+        LocalPurchases read(dir->path(), [&](const std::string& w) { warning = w; });
         ASSERT_TRUE(warning.empty()) << "kill " << kill << ": " << warning;
         const auto& ledger = read.ledger();
         ASSERT_GE(ledger.size(), paid) << "kill " << kill << ": a purchase reported paid is lost";
@@ -108,7 +95,6 @@ TEST(LedgerKill, EveryKillLeavesEveryReportedPurchase) {
     }
     std::cout << torn << " of " << kKills << " kills left a write half done\n";
     EXPECT_GT(torn, 0);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

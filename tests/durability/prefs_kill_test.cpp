@@ -8,14 +8,15 @@
 
 #include "platform/engine/Prefs.h"
 #include "tests/durability/KillHarness.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 constexpr int kKills = 1000;
 
 TEST(PrefsKill, EveryKillLeavesTheLastReportedOrTheNextState) {
-    const auto dir = durability::freshDir("prefs-kill");
-    const auto file = dir / "prefs.txt";
+    const testsupport::TempDir dir("colorbox-prefs-kill");
+    const auto file = dir.path() / "prefs.txt";
     {
         cbx::FilePrefStore store(file);
         store.setInt("level", 7);
@@ -40,7 +41,7 @@ TEST(PrefsKill, EveryKillLeavesTheLastReportedOrTheNextState) {
             ASSERT_GE(outcome.reported.front(), last + 1) << "kill " << kill;
             last = outcome.reported.back();
         }
-        torn += std::filesystem::exists(dir / "prefs.txt.tmp") ? 1 : 0;
+        torn += std::filesystem::exists(dir.path() / "prefs.txt.tmp") ? 1 : 0;
 
         std::string warning;
         cbx::FilePrefStore read(file, [&](const std::string& w) { warning = w; });
@@ -54,7 +55,6 @@ TEST(PrefsKill, EveryKillLeavesTheLastReportedOrTheNextState) {
     // The kills must have landed inside writes too, not only between them.
     std::cout << torn << " of " << kKills << " kills left a write half done\n";
     EXPECT_GT(torn, 0);
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

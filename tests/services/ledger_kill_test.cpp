@@ -8,14 +8,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/Scenes.h"
+#include "tests/support/StoreListener.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -87,10 +86,7 @@ int buyAndKill(const fs::path& dir, KillAt at) {
 }
 
 nlohmann::json ledgerFile(const fs::path& dir) {
-    std::ifstream in(dir / "purchases.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return nlohmann::json::parse(text.str());
+    return nlohmann::json::parse(testsupport::readFile(dir / "purchases.json"));
 }
 
 int countLinesWith(cbx::Engine& engine, const std::string& part) {
@@ -159,23 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KillCase>& info) { return info.param.name; });
 
 // A listener that tells its balance, crediting in memory.
-struct Wallet : StoreListener, CreditBalance {
-    std::shared_ptr<StoreController> controller;
+struct Wallet : testsupport::CompletingListener, CreditBalance {
     double coins = 35.0;
     int credited = 0;
-    void onInitialized(std::shared_ptr<StoreController> c,
-                       std::shared_ptr<StoreExtensions>) override {
-        controller = std::move(c);
-    }
-    void onInitializeFailed(InitializationFailureReason,
-                            const std::optional<std::string>&) override {}
     PurchaseProcessingResult processPurchase(const PurchaseEvent&) override {
         ++credited;
         coins += 1000.0;
         return PurchaseProcessingResult::Complete;
     }
-    void onPurchaseFailed(const Product&, PurchaseFailureReason,
-                          const std::optional<std::string>&) override {}
     double creditBalance() const override { return coins; }
     std::optional<double> creditAmount(const std::string&) const override { return 1000.0; }
 };

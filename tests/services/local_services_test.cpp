@@ -20,6 +20,8 @@
 #include "platform/services/purchases/LocalPurchases.h"
 #include "platform/services/review/LocalReview.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonLines.h"
+#include "tests/support/StoreListener.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -107,14 +109,9 @@ TEST(LocalAdsTest, RewardOnlyWhenWatchedToTheEnd) {
 }
 
 // A listener that credits coins into a counter and answers complete.
-struct Counter : StoreListener {
-    std::shared_ptr<StoreController> controller;
+struct Counter : testsupport::CompletingListener {
     int credited = 0;
     std::vector<std::string> failures;
-    void onInitialized(std::shared_ptr<StoreController> c,
-                       std::shared_ptr<StoreExtensions>) override {
-        controller = std::move(c);
-    }
     void onInitializeFailed(InitializationFailureReason,
                             const std::optional<std::string>&) override {
         failures.push_back("init");
@@ -297,10 +294,7 @@ TEST_F(LocalScene, ScriptBuysAPackThroughTheConfirmCard) {
     cbx::headless::registerGameCommands(runner);
     std::stringstream out, err;
     ASSERT_EQ(runner.run(script, e, out, err), 0) << err.str();
-    std::vector<nlohmann::json> dumps;
-    for (std::string line; std::getline(out, line);)
-        if (!line.empty() && line[0] == '{')
-            dumps.push_back(nlohmann::json::parse(line));
+    const std::vector<nlohmann::json> dumps = testsupport::jsonObjectLines(out.str());
     ASSERT_EQ(dumps.size(), 4u);
     EXPECT_TRUE(dumps[0]["windows"]["storeCard"]);
     EXPECT_TRUE(dumps[0]["windows"]["shop"]);
