@@ -22,6 +22,7 @@
 #include "scene/DebugBoard.h"
 #include "scene/PointerPlay.h"
 #include "scene/Scenes.h"
+#include "tests/support/Level6Board.h"
 
 namespace fail_test {
 
@@ -30,10 +31,9 @@ using cbx::play::Contents;
 inline Contents one(int colour, int count) { return {colour, count, 999, 0}; }
 inline Contents two(int c1, int n1, int c2, int n2) { return {c1, n1, c2, n2}; }
 
-// Level 6: sixteen usable cells, no container on the board at the start; cells 16 and 19 are
-// score-locked (50 and 100) and 9 and 10 removed.
+// Level 6: see Level6Board.h; cells 16 and 19 are score-locked at 50 and 100.
 inline constexpr int kLevel6 = 6;
-inline const std::vector<int> kLevel6Free = {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18};
+using testsupport::kLevel6Free;
 
 class FailFixture : public ::testing::Test {
   protected:
@@ -64,9 +64,9 @@ class FailFixture : public ::testing::Test {
     }
     static containerScript& cs(const cbx::ObjectRef& ref) { return *ref.get<containerScript>(); }
 
-    // Colours 0-3 laid so that no two containers touching each other share one: nothing moves
-    // between them. The dock gets colours 5-7, which no board container holds.
-    static Contents quiet(int cell) { return one((cell / 4) % 2 * 2 + cell % 2, 3); }
+    // Board containers in quiet colours (0-3); the dock gets colours 5-7, which no board
+    // container holds.
+    static Contents quiet(int cell) { return one(testsupport::quietColour(cell), 3); }
     cbx::ObjectRef put(int cell, const Contents& contents) {
         std::string error;
         cbx::ObjectRef made = cbx::play::putContainer(*engine, cell, contents, &error);

@@ -52,9 +52,7 @@ TEST_F(FailCheck, ABurstWithinTheWaitKeepsTheLevelAndTheNextLandingChecksAgain) 
 TEST_F(FailCheck, ABoardFullFromItsStartContainersFailsFromTheirStartUp) {
     startLevel();
     // Sixteen containers that start on the board, all made before their start-up runs.
-    for (int c : kLevel6Free)
-        put(c, quiet(c));
-    frame();
+    putQuiet(kLevel6Free);
     int recorded = 0;
     for (const auto& slot : game().failCheckList)
         recorded += slot ? 1 : 0;

@@ -12,6 +12,8 @@
 #include "platform/host/headless/ScriptRunner.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonLines.h"
+#include "tests/support/Level6Board.h"
 
 namespace {
 
@@ -32,20 +34,14 @@ ScriptRun runScript(const std::string& script) {
     ScriptRun run;
     run.exitCode = runner.run(in, engine, out, err);
     run.err = err.str();
-    std::istringstream lines(out.str());
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] == '{')
-            run.dumps.push_back(nlohmann::json::parse(line));
+    run.dumps = testsupport::jsonObjectLines(out.str());
     return run;
 }
 
 // Level 6 with its sixteen usable cells filled by containers that leave each other alone.
 std::string fullLevel6(const std::string& prefs) {
-    std::string s = "prefs level=6 " + prefs + "\nstart\n";
-    for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18})
-        s += "debug-put " + std::to_string(c) + " " + std::to_string((c / 4) % 2 * 2 + c % 2) +
-             ":3\n";
-    return s + "wait 3.5\ndump\n";
+    return "prefs level=6 " + prefs + "\nstart\n" + testsupport::level6QuietPuts() +
+           "wait 3.5\ndump\n";
 }
 
 TEST(FailScript, ContinueForCoinsClosesTheWindowAndRunsTheRescue) {

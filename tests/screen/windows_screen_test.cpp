@@ -19,6 +19,7 @@
 #include "platform/render/ImageFile.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
+#include "tests/support/Level6Board.h"
 
 namespace {
 
@@ -153,11 +154,7 @@ class WindowsScreen : public ::testing::Test {
 
 TEST_F(WindowsScreen, LevelFailedShowsBothPagesWithTheirButtons) {
     // Level 6 with its sixteen usable cells filled by containers that leave each other alone.
-    std::string fill = "prefs level=6 coin=0\nstart\n";
-    for (int c : {0, 1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 17, 18})
-        fill += "debug-put " + std::to_string(c) + " " + std::to_string((c / 4) % 2 * 2 + c % 2) +
-                ":3\n";
-    script(fill + "wait 0.5\n");
+    script("prefs level=6 coin=0\nstart\n" + testsupport::level6QuietPuts() + "wait 0.5\n");
     const cbx::render::Image before = shot("windows-full-board.png");
     ASSERT_EQ(dumpState(*engine)["windows"]["levelFailed"], false);
 

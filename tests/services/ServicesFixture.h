@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Assets/boxPlaceScript.h"
 #include "Assets/coinMultiplierScript.h"
 #include "Assets/gameControllerScript.h"
 #include "Assets/maxAdsScript.h"
@@ -20,6 +21,7 @@
 #include "platform/services/analytics/Analytics.h"
 #include "platform/services/purchases/ScriptedPurchases.h"
 #include "platform/services/review/ScriptedReview.h"
+#include "scene/DebugBoard.h"
 #include "scene/Scenes.h"
 
 namespace services_test {
@@ -75,6 +77,9 @@ class ServicesTest : public ::testing::Test {
 
     gameControllerScript& game() {
         return *engine->find("gameController").get<gameControllerScript>();
+    }
+    boxPlaceScript& cellAt(int index) {
+        return *cbx::play::cell(*engine, index).get<boxPlaceScript>();
     }
     maxAdsScript& maxAds() { return *engine->find("maxAds").get<maxAdsScript>(); }
     shopScript& shop() { return *engine->find("shop").get<shopScript>(); }

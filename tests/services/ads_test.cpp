@@ -2,9 +2,6 @@
 // routing and its stale purpose flags, the notice and the analytics events.
 #include "tests/services/ServicesFixture.h"
 
-#include "Assets/boxPlaceScript.h"
-#include "Assets/levelControllerScript.h"
-
 using namespace services_test;
 using cbx::services::AdError;
 using cbx::services::RewardedAdHandlers;
@@ -114,10 +111,7 @@ TEST_F(Ads, MultiplierAskerSetsNothingWhenNoAdIsReadyOthersSetTheirFlags) {
     EXPECT_TRUE(m.revive);
     EXPECT_EQ(m.adInfo, "revive");
 
-    auto& cell = *engine->find("levelController")
-                      .get<levelControllerScript>()
-                      ->places[0]
-                      .get<boxPlaceScript>();
+    auto& cell = cellAt(0);
     cell.locked = true;
     cell.rwLocked = true;
     cell.onPointerDown();
@@ -193,10 +187,7 @@ TEST_F(Ads, StaleMultiplierNeverPaysTwice) {
 
 TEST_F(Ads, PlaceUnlockRewardUnlocksTheCellOnce) {
     startLevel(2);
-    auto& cell = *engine->find("levelController")
-                      .get<levelControllerScript>()
-                      ->places[3]
-                      .get<boxPlaceScript>();
+    auto& cell = cellAt(3);
     cell.locked = true;
     cell.rwLocked = true;
     game().unlockedPlacesCount = 19;
