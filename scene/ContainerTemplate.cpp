@@ -48,7 +48,7 @@ cbx::Prefab makeBallTemplate() {
         // No collider: balls are invisible to rays and to the neighbour scan.
         auto& script = ball.add<ballScript>();
         script.ballInside = inside.ref();
-        decorateBall(engine, ball);
+        decorateBall(ball);
         return ball;
     };
     return prefab;
@@ -86,7 +86,6 @@ cbx::Prefab makeContainerTemplate(const cbx::Prefab& ballPref) {
 
         root.add<DragAndDrop>();
         root.add<cbx::Animator>().addState("firstPlaced", firstPlacedClip());
-        decorateContainer(engine, root);
         return root;
     };
     return prefab;

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "Assets/ballScript.h"
 #include "Assets/boxPlaceScript.h"
 #include "Assets/containerScript.h"
 #include "Assets/gameControllerScript.h"
@@ -74,16 +73,6 @@ ObjectRef cell(Engine& engine, int index) {
     if (!layout || index < 0 || index >= static_cast<int>(layout->places.size()))
         return {};
     return layout->places[index];
-}
-
-int cellIndex(Engine& engine, const ObjectRef& cellObject) {
-    auto* layout = engine.find("levelController").get<levelControllerScript>();
-    if (!layout || !cellObject)
-        return -1;
-    for (std::size_t i = 0; i < layout->places.size(); ++i)
-        if (layout->places[i] == cellObject)
-            return static_cast<int>(i);
-    return -1;
 }
 
 ObjectRef putContainer(Engine& engine, int cellIdx, const Contents& contents, std::string* error) {

@@ -35,8 +35,6 @@ std::optional<Contents> parseContents(std::string_view text, std::string& error)
 gameControllerScript* controller(Engine& engine);
 // Cell `index` (0..19) in the level layout's order, or an empty reference.
 ObjectRef cell(Engine& engine, int index);
-// The index of a cell object, or -1.
-int cellIndex(Engine& engine, const ObjectRef& cellObject);
 
 // A container named "PUT <cell>" holding `contents`, standing on cell `cellIdx` as a container
 // that starts on the board does (placed and recorded for the fail check by its own start-up,

@@ -1,8 +1,5 @@
 // Placement and balls in the scene: the ball's animations, burst effects, flying icon and move
 // sound, and the pointer images.
-#include <array>
-#include <cmath>
-
 #include "Assets/ballScript.h"
 #include "Assets/cursorControllerScript.h"
 #include "Assets/destroyAnyScript.h"
@@ -108,7 +105,7 @@ const PlayTemplates& templates() {
 
 } // namespace
 
-void decorateBall(cbx::Engine&, cbx::Object& ball) {
+void decorateBall(cbx::Object& ball) {
     if (auto* script = ball.get<ballScript>()) {
         script->UIvfxPref = templates().icon;
         script->explodeVfx = templates().explode;
@@ -142,8 +139,6 @@ void decorateBall(cbx::Engine&, cbx::Object& ball) {
     animator.addTransition({"ballUp", "up", false, "idle"});
     animator.addTransition({"", "ballExplode", true, "ballExplode"});
 }
-
-void decorateContainer(cbx::Engine&, cbx::Object&) {}
 
 void hookPlay(cbx::Engine& engine, LevelScene&) {
     cbx::Object& cursor = engine.createObject("cursorController");

@@ -88,8 +88,4 @@ cbx::Prefab makePropellerTemplate() {
     return prefab;
 }
 
-// The template, the launch point, the button and the claim window are all built with the
-// board, the HUD and the windows; nothing is left to add here.
-void hookPropeller(cbx::Engine&, LevelScene&) {}
-
 } // namespace scene

@@ -106,17 +106,17 @@ cbx::UIText& addText(cbx::Object& object, const std::string& text, float size);
 std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)());
 
 // Feature hooks, run last, one file each (scene/Hook*.cpp) so each feature owns its own:
-void hookPlay(cbx::Engine& engine, LevelScene& scene);      // icon, effects, cursor
-void hookPropeller(cbx::Engine& engine, LevelScene& scene); // claim window extras
-cbx::Prefab makePropellerTemplate();                        // HookPropeller.cpp
-void hookAds(cbx::Engine& engine, LevelScene& scene);       // maxAdsScript, ad card
-void hookShop(cbx::Engine& engine, LevelScene& scene);      // shopScript, multiplier, packs
-void hookReview(cbx::Engine& engine, LevelScene& scene);    // reviewManagerScript
-void hookTutorial(cbx::Engine& engine, LevelScene& scene);  // tutorialScript on the hints
-// Called by the templates on every build (HookPlay.cpp): the ball's effects, icon, sound and
-// animations, the container's extras.
-void decorateBall(cbx::Engine& engine, cbx::Object& ball);
-void decorateContainer(cbx::Engine& engine, cbx::Object& container);
+void hookPlay(cbx::Engine& engine, LevelScene& scene);     // icon, effects, cursor
+void hookAds(cbx::Engine& engine, LevelScene& scene);      // maxAdsScript, ad card
+void hookShop(cbx::Engine& engine, LevelScene& scene);     // shopScript, multiplier, packs
+void hookReview(cbx::Engine& engine, LevelScene& scene);   // reviewManagerScript
+void hookTutorial(cbx::Engine& engine, LevelScene& scene); // tutorialScript on the hints
+// Called by the ball template on every build (HookPlay.cpp): the ball's effects, icon, sound
+// and animations.
+void decorateBall(cbx::Object& ball);
+// The propeller's template (HookPropeller.cpp); its launch point, button and claim window come
+// with the board, the HUD and the windows.
+cbx::Prefab makePropellerTemplate();
 
 // The level box table: one entry per container that starts on the board.
 struct StartContainer {

@@ -24,7 +24,6 @@ void buildLevelScene(cbx::Engine& engine) {
     scene::buildControllers(engine, s);
 
     scene::hookPlay(engine, s);
-    scene::hookPropeller(engine, s);
     scene::hookAds(engine, s);
     scene::hookShop(engine, s);
     scene::hookReview(engine, s);

@@ -5,7 +5,6 @@
 
 #include "Assets/gameControllerScript.h"
 #include "Assets/shopScript.h"
-#include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "platform/services/ads/LocalAds.h"
