@@ -1,5 +1,6 @@
 #include "scene/DebugBoard.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "Assets/boxPlaceScript.h"
@@ -8,12 +9,11 @@
 #include "Assets/levelControllerScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "scene/SceneParts.h"
 
 namespace cbx::play {
 
 namespace {
-constexpr int kSlots = 9;
-constexpr float kPlacedHeight = 0.44f;
 
 std::optional<std::int32_t> number(std::string_view text) {
     std::int32_t value = 0;
@@ -31,13 +31,21 @@ bool run(std::string_view part, std::int32_t& colour, std::int32_t& count, std::
     }
     auto c = number(part.substr(0, colon));
     auto n = number(part.substr(colon + 1));
-    if (!c || !n || *c < 0 || *c > 7 || *n < 0) {
+    if (!c || !n || *c < 0 || *c >= scene::kColorCount || *n < 0) {
         error = "'" + std::string(part) + "' needs a colour 0 to 7 and a count of 0 or more";
         return false;
     }
     colour = *c;
     count = *n;
     return true;
+}
+
+// The colours and counts a container fills its slots from and checks them against.
+void setCounts(containerScript& container, const Contents& contents) {
+    container.firstColor = contents.firstColor;
+    container.firstColorCount = contents.firstCount;
+    container.secondColor = contents.secondColor;
+    container.secondColorCount = contents.secondCount;
 }
 } // namespace
 
@@ -57,7 +65,7 @@ std::optional<Contents> parseContents(std::string_view text, std::string& error)
     if (contents.secondCount == 0)
         contents.secondColor = containerScript::kNoColor;
     if (contents.firstCount + contents.secondCount < 1 ||
-        contents.firstCount + contents.secondCount > kSlots) {
+        contents.firstCount + contents.secondCount > scene::kBallSlots) {
         error = "'" + std::string(text) + "' must hold 1 to 9 balls";
         return std::nullopt;
     }
@@ -91,7 +99,7 @@ ObjectRef putContainer(Engine& engine, int cellIdx, const Contents& contents, st
     if (!place->empty)
         return fail("cell " + std::to_string(cellIdx) + " is locked or taken; put on a free one");
     Vec3 at = target->position();
-    ObjectRef made = engine.instantiate(game->containerPref, {at.x, kPlacedHeight, at.z});
+    ObjectRef made = engine.instantiate(game->containerPref, {at.x, scene::kPlacedY, at.z});
     auto* container = made.get<containerScript>();
     if (!container)
         return fail("the container template carries no containerScript");
@@ -99,10 +107,7 @@ ObjectRef putContainer(Engine& engine, int cellIdx, const Contents& contents, st
     container->startOnScene = true;
     container->random = false;
     container->selectedBoxPlace = target;
-    container->firstColor = contents.firstColor;
-    container->firstColorCount = contents.firstCount;
-    container->secondColor = contents.secondColor;
-    container->secondColorCount = contents.secondCount;
+    setCounts(*container, contents);
     // Taken from now on, as the container's own start-up will mark it.
     place->empty = false;
     return made;
@@ -119,10 +124,7 @@ void setContents(containerScript& container, const Contents& contents) {
         container.makeBall(i, contents.firstColor);
     for (int i = contents.firstCount; i < contents.firstCount + contents.secondCount; ++i)
         container.makeBall(i, contents.secondColor);
-    container.firstColor = contents.firstColor;
-    container.firstColorCount = contents.firstCount;
-    container.secondColor = contents.secondColor;
-    container.secondColorCount = contents.secondCount;
+    setCounts(container, contents);
 }
 
 ObjectRef dockContainer(Engine& engine, int dock) {
@@ -148,10 +150,7 @@ void DockContents::update() {
         auto* c = found.get<containerScript>();
         if (!c || c->placed || c->startOnScene)
             continue;
-        bool known = false;
-        for (const auto& s : seen_)
-            known = known || s == found;
-        if (known)
+        if (std::find(seen_.begin(), seen_.end(), found) != seen_.end())
             continue;
         seen_.push_back(found);
         setContents(*c, pending_.front());
