@@ -77,6 +77,8 @@ struct ContinueCase {
     bool continues;
     float coinAfter;
 };
+// Names the case in the test list (the bytes of a struct with padding change from build to build).
+void PrintTo(const ContinueCase& c, std::ostream* os) { *os << c.coin << " coins"; }
 
 class ContinueForCoins : public FailCheck, public ::testing::WithParamInterface<ContinueCase> {};
 

@@ -60,6 +60,8 @@ struct BuyCase {
     bool flies;
     float coinAfter;
 };
+// Names the case in the test list (the bytes of a struct with padding change from build to build).
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.coin << " coins"; }
 
 class BuyPropeller : public Propeller, public ::testing::WithParamInterface<BuyCase> {};
 
@@ -103,6 +105,7 @@ struct CurveCase {
     float z;
     float curveLimit;
 };
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << "z " << c.z; }
 
 class Curve : public Propeller, public ::testing::WithParamInterface<CurveCase> {};
 

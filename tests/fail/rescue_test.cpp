@@ -39,6 +39,8 @@ struct NeighbourCase {
     int colour;
     int count;
 };
+// Names the case in the test list instead of its bytes, which hold pointers.
+void PrintTo(const NeighbourCase& c, std::ostream* os) { *os << c.name; }
 
 class RescueColour : public Rescue, public ::testing::WithParamInterface<NeighbourCase> {};
 
