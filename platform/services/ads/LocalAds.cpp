@@ -34,36 +34,23 @@ bool LocalAds::isInterstitialReady(const std::string&) {
 }
 
 void LocalAds::show(Kind kind, Slot& slot, const std::string& unit) {
-    const bool rewardedKind = kind == Kind::Rewarded;
     if (slot.state != Slot::State::Ready || showing_) {
-        post([this, rewardedKind, unit] {
+        post([this, kind, unit] {
             const AdError error{kNotReady, showing_ ? "another ad is showing" : "ad not ready"};
-            if (rewardedKind)
-                emitRewarded([&](const RewardedAdHandlers& h) {
-                    if (h.displayFailed)
-                        h.displayFailed(unit, error);
-                });
-            else
-                emitInterstitial([&](const InterstitialAdHandlers& h) {
-                    if (h.displayFailed)
-                        h.displayFailed(unit, error);
-                });
+            emitTo(kind, [&](const auto& h) {
+                if (h.displayFailed)
+                    h.displayFailed(unit, error);
+            });
         });
         return;
     }
     slot.state = Slot::State::Empty;
     showing_ = Showing{kind, unit, now_};
-    post([this, rewardedKind, unit] {
-        if (rewardedKind)
-            emitRewarded([&](const RewardedAdHandlers& h) {
-                if (h.displayed)
-                    h.displayed(unit);
-            });
-        else
-            emitInterstitial([&](const InterstitialAdHandlers& h) {
-                if (h.displayed)
-                    h.displayed(unit);
-            });
+    post([this, kind, unit] {
+        emitTo(kind, [&](const auto& h) {
+            if (h.displayed)
+                h.displayed(unit);
+        });
     });
 }
 
@@ -87,35 +74,22 @@ void LocalAds::settle(Kind kind, Slot& slot) {
     if (slot.state != Slot::State::Loading || slot.readyAt > now_)
         return;
     const std::string unit = slot.unit;
-    const bool rewardedKind = kind == Kind::Rewarded;
     if (settings_.fill) {
         slot.state = Slot::State::Ready;
-        post([this, rewardedKind, unit] {
-            if (rewardedKind)
-                emitRewarded([&](const RewardedAdHandlers& h) {
-                    if (h.loaded)
-                        h.loaded(unit);
-                });
-            else
-                emitInterstitial([&](const InterstitialAdHandlers& h) {
-                    if (h.loaded)
-                        h.loaded(unit);
-                });
+        post([this, kind, unit] {
+            emitTo(kind, [&](const auto& h) {
+                if (h.loaded)
+                    h.loaded(unit);
+            });
         });
     } else {
         slot.state = Slot::State::Empty;
-        post([this, rewardedKind, unit] {
+        post([this, kind, unit] {
             const AdError error{kNoFill, "no fill"};
-            if (rewardedKind)
-                emitRewarded([&](const RewardedAdHandlers& h) {
-                    if (h.loadFailed)
-                        h.loadFailed(unit, error);
-                });
-            else
-                emitInterstitial([&](const InterstitialAdHandlers& h) {
-                    if (h.loadFailed)
-                        h.loadFailed(unit, error);
-                });
+            emitTo(kind, [&](const auto& h) {
+                if (h.loadFailed)
+                    h.loadFailed(unit, error);
+            });
         });
     }
 }
@@ -148,22 +122,15 @@ void LocalAds::end(bool rewarded) {
     const Showing ended = *showing_;
     showing_.reset();
     post([this, ended, rewarded] {
-        if (ended.kind == Kind::Rewarded) {
-            if (rewarded)
-                emitRewarded([&](const RewardedAdHandlers& h) {
-                    if (h.rewardReceived)
-                        h.rewardReceived(ended.unit, AdReward{"coins", 1});
-                });
+        if (ended.kind == Kind::Rewarded && rewarded)
             emitRewarded([&](const RewardedAdHandlers& h) {
-                if (h.hidden)
-                    h.hidden(ended.unit);
+                if (h.rewardReceived)
+                    h.rewardReceived(ended.unit, AdReward{"coins", 1});
             });
-        } else {
-            emitInterstitial([&](const InterstitialAdHandlers& h) {
-                if (h.hidden)
-                    h.hidden(ended.unit);
-            });
-        }
+        emitTo(ended.kind, [&](const auto& h) {
+            if (h.hidden)
+                h.hidden(ended.unit);
+        });
     });
 }
 

@@ -78,6 +78,13 @@ class LocalAds : public Ads {
     void show(Kind kind, Slot& slot, const std::string& unit);
     void end(bool rewarded);
     void settle(Kind kind, Slot& slot);
+    // Both kinds' handler sets share their event names: `call` reaches the kind's subscribers.
+    template <class Call> void emitTo(Kind kind, const Call& call) {
+        if (kind == Kind::Rewarded)
+            emitRewarded(call);
+        else
+            emitInterstitial(call);
+    }
     // Events wait for the next pump so a handler never runs inside the call that caused it.
     void post(std::function<void()> event) { queue_.post(std::move(event)); }
 
