@@ -238,22 +238,21 @@ bool LocalPurchases::approve() {
     return true;
 }
 
-bool LocalPurchases::cancel() {
+bool LocalPurchases::refuse(PurchaseFailureReason reason, std::string text) {
     if (!confirming_)
         return false;
     const std::string id = *confirming_;
     confirming_.reset();
-    failPurchase(id, PurchaseFailureReason::UserCancelled, "cancelled by the player");
+    failPurchase(id, reason, std::move(text));
     return true;
 }
 
+bool LocalPurchases::cancel() {
+    return refuse(PurchaseFailureReason::UserCancelled, "cancelled by the player");
+}
+
 bool LocalPurchases::fail() {
-    if (!confirming_)
-        return false;
-    const std::string id = *confirming_;
-    confirming_.reset();
-    failPurchase(id, PurchaseFailureReason::PaymentDeclined, "the payment was declined");
-    return true;
+    return refuse(PurchaseFailureReason::PaymentDeclined, "the payment was declined");
 }
 
 void LocalPurchases::deliver(const std::string& transaction) {

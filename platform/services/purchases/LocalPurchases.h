@@ -71,6 +71,8 @@ class LocalPurchases : public Purchases {
     // or when the hand-over cannot be noted durably (it then waits for the next start).
     bool noteHandOver(LedgerEntry& e, const CreditBalance& balance);
     void failPurchase(const std::string& id, PurchaseFailureReason reason, std::string text);
+    // Ends the confirm card without a payment; false when no card is showing.
+    bool refuse(PurchaseFailureReason reason, std::string text);
     bool save();
     void loadLedger();
     LedgerEntry* entry(const std::string& transaction);
