@@ -11,14 +11,19 @@ void push(std::vector<Vertex>& out, glm::vec3 p, glm::vec3 n) {
     out.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});
 }
 
+struct Corner {
+    glm::vec3 p, n;
+};
+
+// The quad a-b-c-d as the triangles a-b-c and a-c-d.
+void quadCorners(std::vector<Vertex>& out, Corner a, Corner b, Corner c, Corner d) {
+    for (const Corner& k : {a, b, c, a, c, d})
+        push(out, k.p, k.n);
+}
+
 void quadFace(std::vector<Vertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d,
               glm::vec3 n) {
-    push(out, a, n);
-    push(out, b, n);
-    push(out, c, n);
-    push(out, a, n);
-    push(out, c, n);
-    push(out, d, n);
+    quadCorners(out, {a, n}, {b, n}, {c, n}, {d, n});
 }
 
 std::vector<Vertex> box() {
@@ -50,8 +55,7 @@ std::vector<Vertex> sphere() {
         for (int s = 0; s < segments; ++s) {
             const float p0 = 2 * kPi * s / segments, p1 = 2 * kPi * (s + 1) / segments;
             const glm::vec3 a = at(t0, p0), b = at(t0, p1), c = at(t1, p1), d = at(t1, p0);
-            for (glm::vec3 p : {a, b, c, a, c, d})
-                push(out, p * 0.5f, p);
+            quadCorners(out, {a * 0.5f, a}, {b * 0.5f, b}, {c * 0.5f, c}, {d * 0.5f, d});
         }
     }
     return out;
@@ -74,11 +78,10 @@ std::vector<Vertex> cylinder() {
         const glm::vec3 up(0.0f, 1.0f, 0.0f);
         const glm::vec3 a = d0 * 0.5f - up, b = d1 * 0.5f - up, c = d1 * 0.5f + up,
                         d = d0 * 0.5f + up;
-        for (auto [p, n] : {std::pair{a, d0}, {b, d1}, {c, d1}, {a, d0}, {c, d1}, {d, d0}})
-            push(out, p, n);
+        quadCorners(out, {a, d0}, {b, d1}, {c, d1}, {d, d0});
         push(out, up, up);
-        push(out, d * 1.0f, up);
-        push(out, c * 1.0f, up);
+        push(out, d, up);
+        push(out, c, up);
         push(out, -up, -up);
         push(out, b, -up);
         push(out, a, -up);
@@ -102,12 +105,7 @@ std::vector<Vertex> torus() {
             glm::vec3 na, nb, nc, nd;
             const glm::vec3 a = at(u0, v0, na), b = at(u1, v0, nb), c = at(u1, v1, nc),
                             d = at(u0, v1, nd);
-            push(out, a, na);
-            push(out, b, nb);
-            push(out, c, nc);
-            push(out, a, na);
-            push(out, c, nc);
-            push(out, d, nd);
+            quadCorners(out, {a, na}, {b, nb}, {c, nc}, {d, nd});
         }
     }
     return out;
