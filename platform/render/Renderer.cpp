@@ -63,6 +63,22 @@ glm::mat4 modelMatrix(const Object& object) {
 
 float luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+// A linearly filtered, edge-clamped texture of tightly packed bytes.
+GLuint uploadTexture(GLint internalFormat, GLenum format, int width, int height,
+                     const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE,
+                 pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
 } // namespace
 
 Renderer::Renderer() = default;
@@ -98,8 +114,7 @@ bool Renderer::init(std::string& error) {
         glBindVertexArray(0);
         meshes_[static_cast<int>(mesh)] = buffer;
     }
-    Image one{1, 1, {255, 255, 255, 255}};
-    white_ = {makeTexture(one), false, 1, 1};
+    white_ = makeTexture(Image{1, 1, {255, 255, 255, 255}});
     if (font_.loaded()) {
         fontTexture_ = {};
         setFont({}); // re-upload the atlas already baked
@@ -113,19 +128,10 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
         return false;
     if (!font_.loaded())
         return false;
-    if (ready_ || meshProgram_) {
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasSize(), font_.atlasSize(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, font_.atlas().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        fontTexture_ = {id, true, font_.atlasSize(), font_.atlasSize()};
-    }
+    if (meshProgram_) // a context is there to upload to (init sets the program first)
+        fontTexture_ = {uploadTexture(GL_R8, GL_RED, font_.atlasSize(), font_.atlasSize(),
+                                      font_.atlas().data()),
+                        true, font_.atlasSize(), font_.atlasSize()};
     return true;
 }
 
@@ -139,37 +145,22 @@ void Renderer::contextLost() {
     symbols_.clear();
 }
 
-GLuint Renderer::makeTexture(const Image& image) {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.rgba.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return id;
+Texture Renderer::makeTexture(const Image& image) {
+    return {uploadTexture(GL_RGBA8, GL_RGBA, image.width, image.height, image.rgba.data()), false,
+            image.width, image.height};
 }
 
 Texture& Renderer::picture(const std::string& name) {
     auto it = pictures_.find(name);
-    if (it == pictures_.end()) {
-        const Image image = pictureImage(name, 128);
-        it = pictures_.emplace(name, Texture{makeTexture(image), false, image.width, image.height})
-                 .first;
-    }
+    if (it == pictures_.end())
+        it = pictures_.emplace(name, makeTexture(pictureImage(name, 128))).first;
     return it->second;
 }
 
 Texture& Renderer::symbol(int index) {
     auto it = symbols_.find(index);
-    if (it == symbols_.end()) {
-        const Image image = symbolImage(index, 64);
-        it = symbols_.emplace(index, Texture{makeTexture(image), false, image.width, image.height})
-                 .first;
-    }
+    if (it == symbols_.end())
+        it = symbols_.emplace(index, makeTexture(symbolImage(index, 64))).first;
     return it->second;
 }
 
@@ -200,6 +191,7 @@ void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4
     struct Item {
         const Object* object;
         const MeshRenderer* mesh;
+        glm::vec4 color;
         float depth;
     };
     std::vector<Item> opaque, transparent;
@@ -210,7 +202,7 @@ void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4
             continue;
         const glm::vec4 color = mesh->material ? mesh->material->color : glm::vec4(1.0f);
         const float depth = -(view * glm::vec4(object->position(), 1.0f)).z;
-        (color.a < 0.999f ? transparent : opaque).push_back({object.get(), mesh, depth});
+        (color.a < 0.999f ? transparent : opaque).push_back({object.get(), mesh, color, depth});
     }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
@@ -227,11 +219,10 @@ void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4
         const glm::mat4 model = modelMatrix(*item.object);
         const glm::mat4 mvp = viewProjection * model;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const glm::vec4 color = item.mesh->material ? item.mesh->material->color : glm::vec4(1.0f);
         glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
         glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
         glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4fv(uColor_, 1, glm::value_ptr(color));
+        glUniform4fv(uColor_, 1, glm::value_ptr(item.color));
         glUniform1i(uUnlit_, item.mesh->material && item.mesh->material->unlit ? 1 : 0);
         glBindVertexArray(it->second.vao);
         glDrawArrays(GL_TRIANGLES, 0, it->second.count);

@@ -58,7 +58,7 @@ class Renderer {
     void drawCursor(Engine& engine, Vec2 scale);
     Texture& picture(const std::string& name);
     Texture& symbol(int index);
-    GLuint makeTexture(const Image& image);
+    Texture makeTexture(const Image& image);
 
     bool ready_ = false;
     bool pointerVisible_ = true;
