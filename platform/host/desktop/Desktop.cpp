@@ -1,6 +1,7 @@
 #include "platform/host/desktop/Desktop.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <system_error>
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
 #include "platform/engine/Render.h"
 #include "platform/host/desktop/Window.h"
 #include "platform/host/headless/Headless.h"
@@ -40,14 +40,8 @@ int runDesktop(const headless::HeadlessOptions& options) {
     if (!error.empty())
         std::cerr << "colorbox: warning: " << error << '\n';
 
-    EngineConfig config;
-    config.dataDir = dataDir;
-    config.seed = seed;
+    EngineConfig config = headless::engineConfig(dataDir, seed);
     config.screenSize = window.framebufferSize();
-    config.prefs =
-        std::make_shared<FilePrefStore>(dataDir / "prefs.txt", [](const std::string& message) {
-            std::cerr << "colorbox: warning: " << message << '\n';
-        });
     Engine engine(std::move(config));
     if (std::getenv("COLORBOX_VERBOSE"))
         engine.log().echo = [](const std::string& line) { std::cerr << line << '\n'; };

@@ -43,8 +43,7 @@ void screenshotCommand(headless::ScriptContext& ctx, const std::vector<std::stri
     const Vec2 size = window.framebufferSize();
     engine.setScreenSize(size);
     window.renderer().render(engine, static_cast<int>(size.x), static_cast<int>(size.y));
-    const render::Image image =
-        render::Renderer::readPixels(static_cast<int>(size.x), static_cast<int>(size.y));
+    const render::Image image = window.screenshot();
     engine.setScreenSize(kept);
 
     const std::filesystem::path file = args[0];

@@ -10,7 +10,6 @@
 #include <memory>
 #include <random>
 #include <sstream>
-#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -193,6 +192,17 @@ std::uint64_t resolveSeed(const HeadlessOptions& options) {
     return (static_cast<std::uint64_t>(device()) << 32) | device();
 }
 
+EngineConfig engineConfig(const std::filesystem::path& dataDir, std::uint64_t seed) {
+    EngineConfig config;
+    config.dataDir = dataDir;
+    config.seed = seed;
+    config.prefs =
+        std::make_shared<FilePrefStore>(dataDir / "prefs.txt", [](const std::string& message) {
+            std::cerr << "colorbox: warning: " << message << '\n';
+        });
+    return config;
+}
+
 int runHeadless(const HeadlessOptions& options,
                 const std::function<void(ScriptRunner&)>& moreCommands) {
     const std::optional<std::filesystem::path> prepared = prepareDataDir(options);
@@ -207,14 +217,7 @@ int runHeadless(const HeadlessOptions& options,
     resolved.seed = seed;
     resolved.seedGiven = true;
 
-    EngineConfig config;
-    config.dataDir = dataDir;
-    config.seed = seed;
-    config.prefs =
-        std::make_shared<FilePrefStore>(dataDir / "prefs.txt", [](const std::string& message) {
-            std::cerr << "colorbox: warning: " << message << '\n';
-        });
-    Engine engine(std::move(config));
+    Engine engine(engineConfig(dataDir, seed));
     // Analytics go to the data folder's analytics.jsonl; haptics have nothing to shake here.
     engine.services().analytics = std::make_shared<services::LocalAnalytics>(dataDir);
     engine.services().haptics = std::make_shared<services::LocalHaptics>();

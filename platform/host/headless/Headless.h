@@ -7,6 +7,10 @@
 #include <ostream>
 #include <string>
 
+namespace cbx {
+struct EngineConfig;
+}
+
 namespace cbx::headless {
 
 class ScriptRunner;
@@ -36,6 +40,9 @@ std::filesystem::path defaultDataDir();
 std::optional<std::filesystem::path> prepareDataDir(const HeadlessOptions& options);
 // The seed the options give, or a fresh one from the device.
 std::uint64_t resolveSeed(const HeadlessOptions& options);
+// What every host starts its engine with: the data folder, the seed and the preferences file
+// "prefs.txt" in the folder, whose warnings go to stderr.
+EngineConfig engineConfig(const std::filesystem::path& dataDir, std::uint64_t seed);
 
 // Runs the game headless; returns the process exit code (0, 1 on a script error, 2 when the
 // data folder cannot be made). `moreCommands` adds script commands of the build (screenshots).
