@@ -1,6 +1,5 @@
 #include "platform/render/SceneSignature.h"
 
-#include <cstring>
 #include <string>
 
 #include "platform/engine/Camera.h"
