@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -175,6 +176,22 @@ std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
 
 // ---------------------------------------------------------------- loop
 
+template <bool Component::*Idle, void (Component::*Hook)()>
+void Engine::tickAll(std::vector<Component*>& list) {
+    // Every entry has started (components join when they start). Components added during the
+    // pass wait for the next one; those found to keep the empty default leave the list.
+    const std::size_t count = list.size();
+    bool idle = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list[i];
+        if (!(c->*Idle) && c->enabled && c->object_->activeInHierarchy())
+            (c->*Hook)();
+        idle = idle || c->*Idle;
+    }
+    if (idle)
+        std::erase_if(list, [](const Component* c) { return c->*Idle; });
+}
+
 void Engine::frame(double dt) {
     CurrentScope scope(this);
     awakeNew();
@@ -195,18 +212,7 @@ void Engine::frame(double dt) {
 
     routePointer();
     runPendingStarts();
-    const std::size_t count = updaters_.size();
-    bool idle = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = updaters_[i];
-        if (!c->noUpdate_ && c->started_ && c->enabled && c->object_->activeInHierarchy())
-            c->update();
-        idle = idle || c->noUpdate_;
-    }
-    if (idle)
-        updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(),
-                                       [](const Component* c) { return c->noUpdate_; }),
-                        updaters_.end());
+    tickAll<&Component::noUpdate_, &Component::update>(updaters_);
     runDue();
     removeDestroyed();
     if (requestedScene_) {
@@ -262,28 +268,18 @@ void Engine::hierarchyActivated() { startsDue_ = true; }
 
 void Engine::fixedTick() {
     runPendingStarts();
-    const std::size_t count = fixedUpdaters_.size();
-    bool idle = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = fixedUpdaters_[i];
-        if (!c->noFixedUpdate_ && c->started_ && c->enabled && c->object_->activeInHierarchy())
-            c->fixedUpdate();
-        idle = idle || c->noFixedUpdate_;
-    }
-    if (idle)
-        fixedUpdaters_.erase(std::remove_if(fixedUpdaters_.begin(), fixedUpdaters_.end(),
-                                            [](const Component* c) { return c->noFixedUpdate_; }),
-                             fixedUpdaters_.end());
+    tickAll<&Component::noFixedUpdate_, &Component::fixedUpdate>(fixedUpdaters_);
     physics_.stepContacts();
 }
 
 namespace {
+// The started, enabled components of the object (none when it is gone).
 template <class Fn> void forEachLiveComponent(Object* object, Fn fn) {
     if (!object)
         return;
     for (std::size_t i = 0; i < object->components().size(); ++i) {
         Component* c = object->components()[i].get();
-        if (c->enabled)
+        if (c->enabled && c->started())
             fn(*c);
     }
 }
@@ -323,10 +319,7 @@ void Engine::routePointer() {
                 const Ray ray = camera->screenPointToRay(e.position, config_.screenSize);
                 if (RaycastHit hit = physics_.raycast(ray)) {
                     pressed_ = hit.collider->objectRef();
-                    forEachLiveComponent(pressed_.get(), [](Component& c) {
-                        if (c.started_)
-                            c.onPointerDown();
-                    });
+                    forEachLiveComponent(pressed_.get(), [](Component& c) { c.onPointerDown(); });
                 }
             }
             break;
@@ -344,19 +337,13 @@ void Engine::routePointer() {
             pressedButtonObject_.reset();
             ObjectRef released = pressed_;
             pressed_.reset();
-            forEachLiveComponent(released.get(), [](Component& c) {
-                if (c.started_)
-                    c.onPointerUp();
-            });
+            forEachLiveComponent(released.get(), [](Component& c) { c.onPointerUp(); });
             break;
         }
         }
     }
     if (input_.held_)
-        forEachLiveComponent(pressed_.get(), [](Component& c) {
-            if (c.started_)
-                c.onPointerDrag();
-        });
+        forEachLiveComponent(pressed_.get(), [](Component& c) { c.onPointerDrag(); });
 }
 
 // ---------------------------------------------------------------- routines
@@ -481,17 +468,19 @@ void Engine::markSubtree(Object& object, std::vector<Object*>& out) {
 
 namespace {
 // Removes from `list` (ascending serials) the entries of `gone` (ascending serials) it holds,
-// calling `onRemoved` for each, in one pass that reads only the entries it looks up.
-template <class T, class Gone, class OnRemoved>
-void removeBySerial(std::vector<T*>& list, const std::vector<Gone*>& gone, OnRemoved onRemoved) {
-    auto bySerial = [](const T* entry, std::uint64_t serial) { return entry->serial() < serial; };
+// handing each to `onRemoved` first, in one pass that reads only the entries it looks up.
+template <class Entry, class Gone, class OnRemoved>
+void removeBySerial(std::vector<Entry>& list, const std::vector<Gone*>& gone, OnRemoved onRemoved) {
+    auto bySerial = [](const Entry& entry, std::uint64_t serial) {
+        return std::to_address(entry)->serial() < serial;
+    };
     auto in = list.begin();
     auto out = list.begin();
     for (const Gone* g : gone) {
         auto at = std::lower_bound(in, list.end(), g->serial(), bySerial);
         if (at == list.end())
             break;
-        if (*at != g)
+        if (std::to_address(*at) != g)
             continue; // not in this list
         onRemoved(*at);
         out = std::move(in, at, out);
@@ -549,7 +538,7 @@ void Engine::removeDestroyed() {
         for (const auto& c : object->components_)
             gone.push_back(c.get());
     std::sort(gone.begin(), gone.end(), bySerial);
-    auto nothing = [](const auto*) {};
+    auto nothing = [](const auto&) {};
     removeBySerial(components_, gone, nothing);
     removeBySerial(updaters_, gone, nothing);
     removeBySerial(fixedUpdaters_, gone, nothing);
@@ -573,20 +562,13 @@ void Engine::removeDestroyed() {
                 siblings.end());
         }
     }
-    // Dropping the last owner expires every weak reference to the objects.
-    std::vector<std::shared_ptr<Object>> keep; // released once the list no longer names them
+    // Dropping the last owner expires every weak reference to the objects; they are released
+    // once the list no longer names them.
+    std::vector<std::shared_ptr<Object>> keep;
     keep.reserve(leaving.size());
-    auto in = objects_.begin();
-    auto out = objects_.begin();
-    for (Object* object : leaving) {
-        auto at = std::lower_bound(in, objects_.end(), object->serial(),
-                                   [](const auto& o, std::uint64_t s) { return o->serial() < s; });
-        assert(at != objects_.end() && at->get() == object && "a leaving object is not listed");
-        keep.push_back(std::move(*at));
-        out = std::move(in, at, out);
-        in = at + 1;
-    }
-    objects_.erase(std::move(in, objects_.end(), out), objects_.end());
+    removeBySerial(objects_, leaving,
+                   [&keep](std::shared_ptr<Object>& object) { keep.push_back(std::move(object)); });
+    assert(keep.size() == leaving.size() && "a leaving object is not listed");
 }
 
 // ---------------------------------------------------------------- scenes

@@ -136,6 +136,8 @@ class Engine {
     struct DelayedCall;
     void awakeTree(Object& root);
     void runPendingStarts();
+    template <bool Component::*Idle, void (Component::*Hook)()>
+    static void tickAll(std::vector<Component*>& list);
     static void enlist(std::vector<Component*>& list, Component* component);
     void fixedTick();
     void routePointer();
