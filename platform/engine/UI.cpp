@@ -7,15 +7,22 @@
 
 namespace cbx {
 
+namespace {
+// The nearest UIRect above the object, or nullptr.
+const UIRect* rectAbove(const Object& object) {
+    for (const Object* o = object.parent(); o; o = o->parent())
+        if (const UIRect* rect = o->get<UIRect>())
+            return rect;
+    return nullptr;
+}
+} // namespace
+
 UiRectArea UIRect::area() const {
     // The nearest UIRect above this one frames it; with none, the whole reference screen.
     UiRectArea frame{Vec2(0.0f), kUiReferenceSize};
     Vec2 parentScale(1.0f);
-    for (const Object* o = object().parent(); o; o = o->parent())
-        if (const UIRect* parentRect = o->get<UIRect>()) {
-            frame = parentRect->area();
-            break;
-        }
+    if (const UIRect* parentRect = rectAbove(object()))
+        frame = parentRect->area();
     if (const Object* parent = object().parent())
         parentScale = Vec2(parent->lossyScale());
     const Vec2 scaledSize = size * parentScale * Vec2(object().localScale);
@@ -32,19 +39,10 @@ bool takesPointer(const Object& object, const UIRect& rect) {
     const UIButton* button = object.get<UIButton>();
     return button && button->enabled && button->interactable;
 }
-} // namespace
 
-namespace {
 int orderOf(const Object& object) {
     const UIRect* rect = object.get<UIRect>();
     return rect ? rect->order : 0;
-}
-
-bool hasRectAbove(const Object& object) {
-    for (const Object* o = object.parent(); o; o = o->parent())
-        if (o->get<UIRect>())
-            return true;
-    return false;
 }
 
 void walk(const Object& object, std::vector<const Object*>& out) {
@@ -66,7 +64,7 @@ void walk(const Object& object, std::vector<const Object*>& out) {
 std::vector<const Object*> UiSystem::drawOrder() const {
     std::vector<const Object*> roots;
     for (const auto& object : engine_.objects())
-        if (object->get<UIRect>() && object->activeInHierarchy() && !hasRectAbove(*object))
+        if (object->get<UIRect>() && object->activeInHierarchy() && !rectAbove(*object))
             roots.push_back(object.get());
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
