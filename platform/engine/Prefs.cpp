@@ -54,9 +54,15 @@ float MemoryPrefStore::getFloat(const std::string& key) const {
 
 bool MemoryPrefStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
-void MemoryPrefStore::setInt(const std::string& key, std::int32_t value) { values_[key] = value; }
+void MemoryPrefStore::setInt(const std::string& key, std::int32_t value) {
+    values_[key] = value;
+    changed();
+}
 
-void MemoryPrefStore::setFloat(const std::string& key, float value) { values_[key] = value; }
+void MemoryPrefStore::setFloat(const std::string& key, float value) {
+    values_[key] = value;
+    changed();
+}
 
 // ---------------------------------------------------------------------------------------------
 // File format: one key a line, "i <key> <integer>" or "f <key> <real>", each line ended by '\n'.
@@ -182,20 +188,13 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
     std::string out;
     char buffer[64];
     for (const auto& [key, value] : values) {
-        if (const auto* i = std::get_if<std::int32_t>(&value)) {
-            auto result = std::to_chars(buffer, buffer + sizeof buffer, *i);
-            out += "i ";
-            out += escapeKey(key);
-            out += ' ';
-            out.append(buffer, result.ptr);
-        } else {
-            // The shortest text that reads back as the same float, locale-independent.
-            auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<float>(value));
-            out += "f ";
-            out += escapeKey(key);
-            out += ' ';
-            out.append(buffer, result.ptr);
-        }
+        // Reals as the shortest text that reads back as the same float, locale-independent.
+        auto result = std::visit(
+            [&buffer](auto v) { return std::to_chars(buffer, buffer + sizeof buffer, v); }, value);
+        out += std::holds_alternative<std::int32_t>(value) ? "i " : "f ";
+        out += escapeKey(key);
+        out += ' ';
+        out.append(buffer, result.ptr);
         out += '\n';
     }
     return out;
@@ -274,16 +273,6 @@ FilePrefStore::FilePrefStore(std::filesystem::path file,
           ") and could not be moved aside (" + std::strerror(renameError) +
           "); started with empty preferences, and changes will not be saved so the file "
           "stays as it is; move it away by hand to save again");
-}
-
-void FilePrefStore::setInt(const std::string& key, std::int32_t value) {
-    MemoryPrefStore::setInt(key, value);
-    save();
-}
-
-void FilePrefStore::setFloat(const std::string& key, float value) {
-    MemoryPrefStore::setFloat(key, value);
-    save();
 }
 
 void FilePrefStore::save() {

@@ -33,6 +33,8 @@ class MemoryPrefStore : public PrefStore {
     const std::map<std::string, Value>& values() const { return values_; }
 
   protected:
+    // Called after every write: a store that keeps the values somewhere saves them here.
+    virtual void changed() {}
     std::map<std::string, Value> values_;
 };
 
@@ -44,8 +46,6 @@ class FilePrefStore : public MemoryPrefStore {
   public:
     explicit FilePrefStore(std::filesystem::path file,
                            std::function<void(const std::string&)> warn = {});
-    void setInt(const std::string& key, std::int32_t value) override;
-    void setFloat(const std::string& key, float value) override;
     const std::filesystem::path& path() const { return file_; }
 
     // Parses the file format; false on any malformed line. Exposed for tests and fuzzing.
@@ -53,6 +53,7 @@ class FilePrefStore : public MemoryPrefStore {
     static std::string serialize(const std::map<std::string, Value>& values);
 
   private:
+    void changed() override { save(); }
     void save();
     std::filesystem::path file_;
     std::function<void(const std::string&)> warn_;

@@ -49,16 +49,6 @@ WebPrefStore::WebPrefStore(std::string storageKey, std::function<void(const std:
               "' and started fresh");
 }
 
-void WebPrefStore::setInt(const std::string& key, std::int32_t value) {
-    MemoryPrefStore::setInt(key, value);
-    save();
-}
-
-void WebPrefStore::setFloat(const std::string& key, float value) {
-    MemoryPrefStore::setFloat(key, value);
-    save();
-}
-
 void WebPrefStore::save() {
     const std::string text = FilePrefStore::serialize(values_);
     if (!colorbox_storage_set(storageKey_.c_str(), text.c_str()) && warn_)

@@ -13,12 +13,11 @@ class WebPrefStore : public MemoryPrefStore {
   public:
     explicit WebPrefStore(std::string storageKey = "colorbox.prefs",
                           std::function<void(const std::string&)> warn = {});
-    void setInt(const std::string& key, std::int32_t value) override;
-    void setFloat(const std::string& key, float value) override;
     // Writes everything again (the page is being hidden).
     void save();
 
   private:
+    void changed() override { save(); }
     std::string storageKey_;
     std::function<void(const std::string&)> warn_;
 };
