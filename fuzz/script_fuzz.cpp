@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cbx::headless::ScriptRunner runner;
     cbx::headless::registerGameCommands(runner);
     auto total = std::make_shared<double>(0.0);
-    cbx::headless::Handler wait = runner.commands().at("wait").handler;
     auto command = runner.commands().at("wait");
+    const cbx::headless::Handler wait = command.handler;
     command.handler = [wait, total](cbx::headless::ScriptContext& ctx,
                                     const std::vector<std::string>& args) {
         std::vector<std::string> capped = args;
