@@ -28,7 +28,7 @@ void ballScript::fixedUpdate() {
     if (!lastBall)
         return;
     if (auto* full = container.get<containerScript>())
-        full->startRoutine(full->containerFUll2());
+        full->containerFUll();
 }
 
 void ballScript::ballMoveSoundPlay() {
