@@ -1,7 +1,6 @@
 // Match resolution on the container: the neighbour scans with their ranked
 // lists, and the examination that pulls balls of this container's colours out
 // of its neighbours.
-#include <functional>
 #include <string>
 
 #include "Assets/ballScript.h"
@@ -51,16 +50,29 @@ void clearAll(std::vector<cbx::ObjectRef>& list) {
         slot.reset();
 }
 
+// Lists the neighbours of `self` into `list` from its first slot (as many as it
+// has room for, the rest emptied) and returns them all.
+std::vector<cbx::ObjectRef> listNeighbours(containerScript& self,
+                                           std::vector<cbx::ObjectRef>& list) {
+    clearAll(list);
+    std::vector<cbx::ObjectRef> found = neighbourQuery(self);
+    for (std::size_t i = 0; i < found.size() && i < list.size(); ++i)
+        list[i] = found[i];
+    return found;
+}
+
 // Moves every non-empty entry from `at` on one slot toward the end (the highest
-// first). An entry already in the last slot has nowhere to go; the list lengths
-// exceed the number of neighbours, so that never drops a real entry.
-void shiftDown(std::vector<cbx::ObjectRef>& list, std::size_t at,
-               const std::function<void(const cbx::ObjectRef&)>& onMove = {}) {
+// first); `onStep` sees each slot visited, empty or not, before it moves. An entry
+// already in the last slot has nowhere to go; the list lengths exceed the number
+// of neighbours, so that never drops a real entry.
+template <typename OnStep = void (*)(const cbx::ObjectRef&)>
+void shiftDown(
+    std::vector<cbx::ObjectRef>& list, std::size_t at,
+    OnStep onStep = [](const cbx::ObjectRef&) {}) {
     for (std::size_t m = list.size(); m-- > at;) {
+        onStep(list[m]);
         if (!list[m])
             continue;
-        if (onMove)
-            onMove(list[m]);
         if (m + 1 < list.size())
             list[m + 1] = list[m];
         list[m].reset();
@@ -117,15 +129,11 @@ void importanceSet(containerScript& self, std::vector<cbx::ObjectRef>& list, std
             continue;
         const InsertTexts& texts = kInsertTexts[kind];
         const std::string yName = y->object().name;
-        for (std::size_t m = list.size(); m-- > i;) {
+        shiftDown(list, i, [&](const cbx::ObjectRef& entry) {
             log.write(texts.loop + yName + xName);
-            if (!list[m])
-                continue;
-            log.write(texts.moved + nameOf(list[m]) + xName);
-            if (m + 1 < list.size())
-                list[m + 1] = list[m];
-            list[m].reset();
-        }
+            if (entry)
+                log.write(texts.moved + nameOf(entry) + xName);
+        });
         log.write(texts.final + yName + xName);
         list[i] = contImp;
         return;
@@ -185,12 +193,12 @@ struct Pull {
     bool completes = false;
 };
 
-// The same-colour neighbours go back into the queue, in their listed order.
-void requeueSameColour(containerScript& self, gameControllerScript& controller) {
-    for (auto& listed : self.contsSameColor)
+// The listed containers go back into the queue, in their listed order.
+void requeue(const std::vector<cbx::ObjectRef>& list, gameControllerScript& controller) {
+    for (const auto& listed : list)
         if (listed)
             controller.removeFromCheckList(listed);
-    for (auto& listed : self.contsSameColor)
+    for (const auto& listed : list)
         if (listed)
             controller.addToCheckList(listed);
 }
@@ -214,7 +222,7 @@ Pull oneColourRule(containerScript& r, containerScript& n, gameControllerScript&
                 }
                 // The biggest same-colour neighbour could not fit here: let them pull
                 // instead.
-                requeueSameColour(r, controller);
+                requeue(r.contsSameColor, controller);
                 return pull;
             }
             return {true, r.firstColor, &containerScript::firstColorCount,
@@ -242,46 +250,43 @@ Pull oneColourRule(containerScript& r, containerScript& n, gameControllerScript&
     return pull;
 }
 
+// The four rows of the pairwise rule, in their order: which colour of the
+// receiver meets which of the giver, and the match line each writes.
+struct PairRow {
+    Count receiverColour;
+    Count giverColour;
+    Count receiverCount;
+    Count giverCount;
+    const char* text;
+};
+constexpr PairRow kPairRows[4] = {
+    {&containerScript::firstColor, &containerScript::firstColor, &containerScript::firstColorCount,
+     &containerScript::firstColorCount, "2 renk 1-1 match"},
+    {&containerScript::firstColor, &containerScript::secondColor, &containerScript::firstColorCount,
+     &containerScript::secondColorCount, "2 renk 1-2 match"},
+    {&containerScript::secondColor, &containerScript::firstColor,
+     &containerScript::secondColorCount, &containerScript::firstColorCount, "2 renk 2-1 match"},
+    {&containerScript::secondColor, &containerScript::secondColor,
+     &containerScript::secondColorCount, &containerScript::secondColorCount, "2 renk 2-2 match"},
+};
+constexpr int kLastPairRow = 3;
+
 // Row `row` (0..3) of the pairwise rule for a two-colour receiver and a
 // two-colour giver, evaluated when its turn comes: the giver pays only when it
-// holds no more of the colour.
+// holds no more of the colour. The last row passes over a receiver with no
+// second colour.
 Pull pairwiseRule(containerScript& r, containerScript& n, int row) {
     auto& log = r.engine().log();
-    switch (row) {
-    case 0:
-        if (r.firstColor != n.firstColor)
-            return {};
-        log.write("2 renk 1-1 match");
-        if (n.firstColorCount > r.firstColorCount)
-            return {};
-        return {true, r.firstColor, &containerScript::firstColorCount,
-                &containerScript::firstColorCount, false};
-    case 1:
-        if (r.firstColor != n.secondColor)
-            return {};
-        log.write("2 renk 1-2 match");
-        if (n.secondColorCount > r.firstColorCount)
-            return {};
-        return {true, r.firstColor, &containerScript::secondColorCount,
-                &containerScript::firstColorCount, false};
-    case 2:
-        if (r.secondColor != n.firstColor)
-            return {};
-        log.write("2 renk 2-1 match");
-        if (n.firstColorCount > r.secondColorCount)
-            return {};
-        return {true, r.secondColor, &containerScript::firstColorCount,
-                &containerScript::secondColorCount, false};
-    default:
-        if (r.secondColor != n.secondColor || r.secondColor > 899)
-            return {};
-        log.write("2 renk 2-2 match");
-        if (n.secondColorCount > r.secondColorCount)
-            return {};
+    const PairRow& p = kPairRows[row];
+    const std::int32_t colour = r.*p.receiverColour;
+    if (colour != n.*p.giverColour || (row == kLastPairRow && colour > 899))
+        return {};
+    log.write(p.text);
+    if (n.*p.giverCount > r.*p.receiverCount)
+        return {};
+    if (row == kLastPairRow)
         log.write("2 renk 2-2 match move");
-        return {true, r.secondColor, &containerScript::secondColorCount,
-                &containerScript::secondColorCount, false};
-    }
+    return {true, colour, p.giverCount, p.receiverCount, false};
 }
 
 bool sharesAColour(const containerScript& n, const containerScript& r) {
@@ -327,26 +332,17 @@ void containerScript::checkContsAround() {
     auto* controller = gameController.get<gameControllerScript>();
     if (controller)
         controller->addToCheckList(objectRef());
-    clearAll(contsAround);
-    std::size_t next = 0;
-    for (const auto& neighbour : neighbourQuery(*this)) {
-        if (next < contsAround.size())
-            contsAround[next++] = neighbour;
+    for (const auto& neighbour : listNeighbours(*this, contsAround))
         if (controller)
             controller->addToCheckList(neighbour);
-    }
 }
 
 void containerScript::checkContsAround2() {
-    clearAll(contsAround);
     clearAll(contsSameColor);
     clearAll(firstColorImportance);
     clearAll(secondColorImportance);
     auto& log = engine().log();
-    std::size_t next = 0;
-    for (const auto& neighbour : neighbourQuery(*this)) {
-        if (next < contsAround.size())
-            contsAround[next++] = neighbour;
+    for (const auto& neighbour : listNeighbours(*this, contsAround)) {
         auto* b = neighbour.get<containerScript>();
         if (oneColour(*this) && b->secondColorCount == 0 &&
             (b->firstColor == firstColor || b->firstColor == secondColor)) {
@@ -408,13 +404,7 @@ cbx::Routine containerScript::checkFunc() {
     waited = false;
     co_await cbx::wait(0.0);
 
-    clearAll(contsAroundForCheck);
-    {
-        std::size_t next = 0;
-        for (const auto& neighbour : neighbourQuery(*this))
-            if (next < contsAroundForCheck.size())
-                contsAroundForCheck[next++] = neighbour;
-    }
+    listNeighbours(*this, contsAroundForCheck);
     eng.log("CHECK");
 
     for (std::size_t i = 0; i < contsAroundForCheck.size(); ++i) {
@@ -447,7 +437,7 @@ cbx::Routine containerScript::checkFunc() {
             if (!secondFirst && !secondSecond) {
                 eng.log("IKISIDE NULL");
                 if (!oneColour(*n))
-                    rows = 4;
+                    rows = static_cast<int>(std::size(kPairRows));
             }
         }
 
@@ -559,12 +549,7 @@ cbx::Routine containerScript::checkFunc() {
             controller = gameController.get<gameControllerScript>();
             if (!controller)
                 break;
-            for (auto& entry : ranked)
-                if (entry)
-                    controller->removeFromCheckList(entry);
-            for (auto& entry : ranked)
-                if (entry)
-                    controller->addToCheckList(entry);
+            requeue(ranked, *controller);
             eng.log("nulla devam " + object().name);
             for (auto& entry : ranked)
                 if (entry)
