@@ -98,29 +98,42 @@ void gameControllerScript::start() {
     }
     target = targetForLevel(level);
     barNtextSet(0);
-    setText(coinMainText, coinText(prefs.getFloat("coin")));
-    const std::int32_t propellers = prefs.getInt("propeller");
-    if (propellers < 1) {
-        setText(propellerPowerUpText, "");
-        if (propellerBuyText)
-            propellerBuyText->setActive(true);
-    } else {
-        setText(propellerPowerUpText, std::to_string(propellers));
-    }
+    coinMainTextShow();
+    propellerCountShow();
     if (auto* a = cbx::services::analytics(engine()))
         a->levelStart(levelEvent(level));
     if (level == 3)
         invoke(&gameControllerScript::propellerWindowUp, kPropellerWindowDelay);
 }
 
+cbx::ObjectRef gameControllerScript::dockContainerSummon(int dock) {
+    if (dock < 0 || dock >= static_cast<int>(contFirstPlace.size()))
+        return {};
+    const cbx::Vec3 place = contFirstPlace[dock];
+    cbx::ObjectRef clone =
+        engine().instantiate(containerPref, place + cbx::Vec3(kSpawnOffsetX, 0.0f, 0.0f));
+    if (auto* cont = clone.get<containerScript>()) {
+        cont->firstPlace = place;
+        cont->moveToFirstPlace = true;
+    }
+    return clone;
+}
+
+void gameControllerScript::oneColourContainerSummon(int dock, std::int32_t color,
+                                                    std::int32_t count) {
+    auto* cont = dockContainerSummon(dock).get<containerScript>();
+    if (!cont)
+        return;
+    cont->random = false;
+    cont->firstColor = color;
+    cont->firstColorCount = count;
+    cont->secondColor = containerScript::kNoColor;
+    cont->secondColorCount = 0;
+}
+
 void gameControllerScript::containerSummon() {
     for (int i = 0; i < kDockGroup && i < static_cast<int>(contFirstPlace.size()); ++i) {
-        cbx::ObjectRef clone = engine().instantiate(
-            containerPref, contFirstPlace[i] + cbx::Vec3(kSpawnOffsetX, 0.0f, 0.0f));
-        if (auto* cont = clone.get<containerScript>()) {
-            cont->firstPlace = contFirstPlace[i];
-            cont->moveToFirstPlace = true;
-        }
+        cbx::ObjectRef clone = dockContainerSummon(i);
         clone->name = "CONT " + std::to_string(contNum);
         ++contNum;
     }
@@ -143,17 +156,7 @@ void gameControllerScript::tutorialContainerSummon() {
             color = random.range(0, 3);
             count = random.range(3, 7);
         }
-        cbx::ObjectRef clone = engine().instantiate(
-            containerPref, contFirstPlace[i] + cbx::Vec3(kSpawnOffsetX, 0.0f, 0.0f));
-        if (auto* cont = clone.get<containerScript>()) {
-            cont->random = false;
-            cont->firstColor = color;
-            cont->firstColorCount = count;
-            cont->secondColor = containerScript::kNoColor;
-            cont->secondColorCount = 0;
-            cont->firstPlace = contFirstPlace[i];
-            cont->moveToFirstPlace = true;
-        }
+        oneColourContainerSummon(i, color, count);
     }
     contCount = kDockGroup;
 }
@@ -187,6 +190,21 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
             score == 0 ? 0.0f : static_cast<float>(static_cast<double>(score) / target);
     if (auto* layout = levelController.get<levelControllerScript>())
         layout->checkPlacesUnlock();
+}
+
+void gameControllerScript::coinMainTextShow() {
+    setText(coinMainText, coinText(engine().prefs().getFloat("coin")));
+}
+
+void gameControllerScript::propellerCountShow() {
+    const std::int32_t left = engine().prefs().getInt("propeller");
+    if (left < 1) {
+        setText(propellerPowerUpText, "");
+        if (propellerBuyText)
+            propellerBuyText->setActive(true);
+    } else {
+        setText(propellerPowerUpText, std::to_string(left));
+    }
 }
 
 void gameControllerScript::levelWonEnding() {

@@ -128,4 +128,15 @@ class gameControllerScript : public cbx::Component {
     static float soundCoin(float stored);
     // The coin balance written as a whole number, without decimals or separators.
     static std::string coinText(float coins);
+
+  private:
+    // A new container gliding in from the right to dock position `dock` (within
+    // contFirstPlace); empty when there is no such position.
+    cbx::ObjectRef dockContainerSummon(int dock);
+    // One holding `count` balls of `color` only (the tutorial's and the rescue's).
+    void oneColourContainerSummon(int dock, std::int32_t color, std::int32_t count);
+    // The stored coin balance on coinMainText.
+    void coinMainTextShow();
+    // The propellers left on the propeller button, or the buy label when none is left.
+    void propellerCountShow();
 };

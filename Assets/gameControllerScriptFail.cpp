@@ -86,8 +86,7 @@ void gameControllerScript::levelFailContinueWithCoin() {
         startRoutine(failPropellerSummon2());
         specialContainerSummon();
         prefs.setFloat("coin", coins - kContinuePrice);
-        if (auto* text = coinMainText.get<cbx::UIText>())
-            text->text = coinText(prefs.getFloat("coin"));
+        coinMainTextShow();
     } else {
         shopPageUp();
     }

@@ -5,7 +5,6 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
 
 namespace {
@@ -14,11 +13,6 @@ constexpr float kPropellerPrice = 40.0f;
 constexpr double kClaimReveal = 0.65;
 constexpr double kClaimClose = 1.25;
 constexpr float kButtonScale = 0.9f;
-
-void setText(const cbx::ObjectRef& object, const std::string& text) {
-    if (auto* t = object.get<cbx::UIText>())
-        t->text = text;
-}
 
 void sendPowerupUsed(cbx::Engine& engine) {
     auto* a = cbx::services::analytics(engine);
@@ -39,38 +33,30 @@ void gameControllerScript::propellerPowerUp() {
         return;
     auto& prefs = engine().prefs();
     const float coins = soundCoin(prefs.getFloat("coin"));
+    // The launch at a random placed container; one from the stock is taken only when it flies.
+    auto launch = [&](bool fromStock) {
+        if (failListRefill() <= 0)
+            return;
+        const int k = randomContainerPick(-1, true);
+        if (fromStock)
+            prefs.setInt("propeller", prefs.getInt("propeller") - 1);
+        engine().log("first rand " + std::to_string(k));
+        failCont = failCheckList[k];
+        propellerLaunch();
+        propellerActive = true;
+    };
     if (prefs.getInt("propeller") >= 1) {
         sendPowerupUsed(engine());
-        if (failListRefill() > 0) {
-            const int k = randomContainerPick(-1, true);
-            prefs.setInt("propeller", prefs.getInt("propeller") - 1);
-            engine().log("first rand " + std::to_string(k));
-            failCont = failCheckList[k];
-            propellerLaunch();
-            propellerActive = true;
-        }
+        launch(true);
     } else if (coins >= kPropellerPrice) {
         sendPowerupUsed(engine());
         prefs.setFloat("coin", coins - kPropellerPrice);
-        setText(coinMainText, coinText(prefs.getFloat("coin")));
-        if (failListRefill() > 0) {
-            const int k = randomContainerPick(-1, true);
-            engine().log("first rand " + std::to_string(k));
-            failCont = failCheckList[k];
-            propellerLaunch();
-            propellerActive = true;
-        }
+        coinMainTextShow();
+        launch(false);
     } else {
         shopPageUp();
     }
-    const std::int32_t left = prefs.getInt("propeller");
-    if (left < 1) {
-        setText(propellerPowerUpText, "");
-        if (propellerBuyText)
-            propellerBuyText->setActive(true);
-    } else {
-        setText(propellerPowerUpText, std::to_string(left));
-    }
+    propellerCountShow();
 }
 
 void gameControllerScript::propellerLaunch() {
