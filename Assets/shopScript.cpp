@@ -13,6 +13,21 @@ constexpr float kCoins500 = 500.0f;
 constexpr float kCoins1k = 1000.0f;
 constexpr float kCoins5k = 5000.0f;
 constexpr float kCoins10k = 10000.0f;
+
+// The four packs, in the order a purchase is matched against them: the scene's item, the log
+// line of its purchase, its credit and the coins it adds.
+struct Pack {
+    NonConsumableItem shopScript::*item;
+    const char* boughtText;
+    void (shopScript::*bought)();
+    float coins;
+};
+constexpr Pack kPacks[] = {
+    {&shopScript::coins500, "500 coins bought", &shopScript::coins500Bought, kCoins500},
+    {&shopScript::coins1k, "1000 coins bought", &shopScript::coins1kBought, kCoins1k},
+    {&shopScript::coins5k, "5000 coins bought", &shopScript::coins5kBought, kCoins5k},
+    {&shopScript::coins10k, "10000 coins bought", &shopScript::coins10kBought, kCoins10k},
+};
 } // namespace
 
 void shopScript::start() { setupBuilder(); }
@@ -24,8 +39,8 @@ void shopScript::setupBuilder() {
         return;
     }
     auto builder = cbx::services::ConfigurationBuilder::instance(service->standardModule());
-    for (const auto* item : {&coins500, &coins1k, &coins5k, &coins10k})
-        builder.addProduct(item->id, ProductType::NonConsumable);
+    for (const Pack& pack : kPacks)
+        builder.addProduct((this->*pack.item).id, ProductType::NonConsumable);
     service->initialize(objectRef(), *this, builder);
 }
 
@@ -79,21 +94,11 @@ cbx::services::PurchaseProcessingResult
 shopScript::processPurchase(const cbx::services::PurchaseEvent& event) {
     const std::string& id = event.purchasedProduct.id;
     engine().log("purchaes " + id);
-    if (id == coins500.id) {
-        engine().log("500 coins bought");
-        coins500Bought();
-    }
-    if (id == coins1k.id) {
-        engine().log("1000 coins bought");
-        coins1kBought();
-    }
-    if (id == coins5k.id) {
-        engine().log("5000 coins bought");
-        coins5kBought();
-    }
-    if (id == coins10k.id) {
-        engine().log("10000 coins bought");
-        coins10kBought();
+    for (const Pack& pack : kPacks) {
+        if (id == (this->*pack.item).id) {
+            engine().log(pack.boughtText);
+            (this->*pack.bought)();
+        }
     }
     return cbx::services::PurchaseProcessingResult::Complete;
 }
@@ -127,14 +132,9 @@ double shopScript::creditBalance() const {
 std::optional<double> shopScript::creditAmount(const std::string& productId) const {
     // processPurchase credits every pack with this identifier.
     double coins = 0.0;
-    if (productId == coins500.id)
-        coins += kCoins500;
-    if (productId == coins1k.id)
-        coins += kCoins1k;
-    if (productId == coins5k.id)
-        coins += kCoins5k;
-    if (productId == coins10k.id)
-        coins += kCoins10k;
+    for (const Pack& pack : kPacks)
+        if (productId == (this->*pack.item).id)
+            coins += pack.coins;
     if (coins == 0.0)
         return std::nullopt;
     return coins;
