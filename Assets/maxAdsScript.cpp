@@ -13,6 +13,14 @@
 
 namespace {
 constexpr const char* kRewardedPlacement = "rw";
+
+void sendInterstitialShow(cbx::Engine& engine) {
+    if (auto* a = cbx::services::analytics(engine)) {
+        cbx::services::AdShowEvent e;
+        e.placement = "interstitial";
+        a->interstitialShow(e);
+    }
+}
 } // namespace
 
 maxAdsScript::maxAdsScript() {
@@ -140,11 +148,7 @@ void maxAdsScript::ShowRewardedAd() {
 void maxAdsScript::ShowInterstitialAd() {
     auto* ads = cbx::services::ads(engine());
     if (ads && ads->isInterstitialReady(interID)) {
-        if (auto* a = cbx::services::analytics(engine())) {
-            cbx::services::AdShowEvent e;
-            e.placement = "interstitial";
-            a->interstitialShow(e);
-        }
+        sendInterstitialShow(engine());
         ads->showInterstitial(interID, "", "");
         return;
     }
@@ -153,11 +157,7 @@ void maxAdsScript::ShowInterstitialAd() {
 }
 
 void maxAdsScript::adBreakContinue() {
-    if (auto* a = cbx::services::analytics(engine())) {
-        cbx::services::AdShowEvent e;
-        e.placement = "interstitial";
-        a->interstitialShow(e);
-    }
+    sendInterstitialShow(engine());
     if (auto* ads = cbx::services::ads(engine()))
         ads->showInterstitial(interID, "", "");
 }
