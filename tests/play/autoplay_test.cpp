@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 
 #include "platform/engine/Engine.h"
 #include "platform/host/headless/Autoplay.h"
