@@ -1,7 +1,6 @@
 #include "platform/host/headless/Autoplay.h"
 
 #include <algorithm>
-
 #include <chrono>
 #include <iostream>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
 #include "platform/host/headless/PressCommand.h"
+#include "platform/host/headless/ScriptRunner.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/DebugBoard.h"
 #include "scene/Invariants.h"
@@ -35,7 +35,6 @@ constexpr float kNeighbourRadius = 1.5f;
 constexpr int kMissedDragLimit = 20;
 constexpr float kContinuePrice = 100.0f;
 constexpr double kWindowWait = 30.0; // game seconds for a window to take a tap
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr std::size_t kLogLines = 2000;
 constexpr double kRescueSeconds = 2.0;
 constexpr double kStillSeconds = 1.0;
@@ -346,7 +345,7 @@ int runAutoplay(const HeadlessOptions& options, Engine& engine) {
         bool pressed = false;
         for (double until = engine.time() + kWindowWait; !pressed && engine.time() < until;) {
             pressed = pressControl(engine, "next").empty();
-            engine.frame(kFrameSeconds);
+            engine.frame(ScriptRunner::kFrameSeconds);
         }
         if (!pressed || finished) {
             std::cerr << "autoplay: the next-level button of the won window could not be pressed\n";

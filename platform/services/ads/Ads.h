@@ -4,7 +4,6 @@
 // on the main loop, from pump(); a handler is dropped once the object that subscribed it is gone.
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 

@@ -19,10 +19,8 @@ class Haptics {
     void softImpact() { play(HapticPreset::SoftImpact); }
 };
 
-// The default outside the browser: no device to shake, so each preset becomes a
-// log line
-// ("haptic LightImpact") through `sink` when one is set (the desktop's verbose
-// mode).
+// The default outside the browser: no device to shake, so each preset becomes a log line
+// ("haptic LightImpact") through `sink` when one is set (the desktop's verbose mode).
 class LocalHaptics : public Haptics {
   public:
     explicit LocalHaptics(std::function<void(const std::string&)> sink = {})
