@@ -23,9 +23,7 @@ cbx::Prefab makeNoticeTemplate() {
         notice.add<cbx::UIImage>().color = {0.1f, 0.1f, 0.12f, 0.9f};
         cbx::Object& label =
             uiRect(engine, "label", notice.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {880.0f, 110.0f});
-        auto& text = label.add<cbx::UIText>();
-        text.text = "No advertisement ready, try again later";
-        text.fontSize = 44.0f;
+        addText(label, "No advertisement ready, try again later", 44.0f);
         notice.add<destroyAnyScript>().destTime = kNoticeSeconds;
         notice.setActive(false);
         return notice;

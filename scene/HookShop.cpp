@@ -120,11 +120,7 @@ void buildPacks(cbx::Engine& engine, LevelScene& scene, shopScript& shop) {
 }
 
 cbx::ObjectRef buildBoughtWindow(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w =
-        uiRect(engine, "boughtWindow", scene.canvas, {0.5f, 0.5f}, {0, 0}, cbx::kUiReferenceSize);
-    w.get<cbx::UIRect>()->order = 40;
-    w.get<cbx::UIRect>()->blocksPointer = true;
-    w.add<cbx::UIImage>().color = {0.0f, 0.0f, 0.0f, 0.6f};
+    cbx::Object& w = uiWindow(engine, "boughtWindow", scene.canvas, 40);
     cbx::Object& panel = uiRect(engine, "panel", w.ref(), {0.5f, 0.5f}, {0, 0}, {800, 560});
     panel.add<cbx::UIImage>().color = {0.2f, 0.22f, 0.3f, 1.0f};
     cbx::Object& icon =

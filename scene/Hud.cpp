@@ -5,8 +5,6 @@
 
 namespace scene {
 
-namespace {} // namespace
-
 void buildHud(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& canvas =
         uiRect(engine, "canvas", {}, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
@@ -17,15 +15,7 @@ void buildHud(cbx::Engine& engine, LevelScene& scene) {
     addText(banner, "Level 1", 60.0f);
     scene.levelBanner = banner.ref();
 
-    cbx::Object& barBack =
-        uiRect(engine, "scoreBarBack", canvas.ref(), {0.5f, 0.0f}, {0.0f, 130.0f}, {640, 46});
-    barBack.add<cbx::UIImage>().color = {0.12f, 0.14f, 0.18f, 1.0f};
-    cbx::Object& bar =
-        uiRect(engine, "scoreBar", barBack.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {640, 46});
-    auto& fill = bar.add<cbx::UIImage>();
-    fill.color = {0.94f, 0.89f, 0.26f, 1.0f};
-    fill.fillAmount = 0.0f;
-    scene.bar = bar.ref();
+    scene.bar = uiProgressBar(engine, "scoreBar", canvas.ref(), {0.5f, 0.0f}, {0.0f, 130.0f}).ref();
     cbx::Object& barText =
         uiRect(engine, "scoreText", canvas.ref(), {0.5f, 0.0f}, {0.0f, 182.0f}, {400, 50});
     addText(barText, "0/80", 40.0f);

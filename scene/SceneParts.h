@@ -95,6 +95,17 @@ void buildLevelBoxes(cbx::Engine& engine, LevelScene& scene);
 // A UI rectangle under `parent` (the screen when empty).
 cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
                     cbx::Vec2 anchor, cbx::Vec2 offset, cbx::Vec2 size);
+// A rectangle over the whole screen under `parent`, drawn at `order`, that takes every press
+// reaching it: the ground of the windows and cards.
+cbx::Object& uiCover(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
+                     int order);
+// A window's ground: a cover that darkens what lies under it.
+cbx::Object& uiWindow(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
+                      int order);
+// A progress bar: a dark track "<name>Back" under `parent` and on it the fill `name` (returned),
+// empty to start with.
+cbx::Object& uiProgressBar(cbx::Engine& engine, const std::string& name,
+                           const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset);
 // A button with a label; `id` is the name scripts press it by.
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
                       const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,

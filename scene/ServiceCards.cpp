@@ -23,10 +23,7 @@ using cbx::services::LocalReview;
 
 cbx::Object& card(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& canvas,
                   int order, glm::vec4 color) {
-    cbx::Object& c =
-        uiRect(engine, name, canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
-    c.get<cbx::UIRect>()->order = order;
-    c.get<cbx::UIRect>()->blocksPointer = true;
+    cbx::Object& c = uiCover(engine, name, canvas, order);
     c.add<cbx::UIImage>().color = color;
     c.setActive(false);
     return c;
@@ -34,11 +31,21 @@ cbx::Object& card(cbx::Engine& engine, const std::string& name, const cbx::Objec
 
 cbx::UIText& text(cbx::Engine& engine, cbx::Object& parent, const std::string& name,
                   const std::string& value, cbx::Vec2 offset, cbx::Vec2 size, float fontSize) {
-    cbx::Object& o = uiRect(engine, name, parent.ref(), {0.5f, 0.5f}, offset, size);
-    auto& t = o.add<cbx::UIText>();
-    t.text = value;
-    t.fontSize = fontSize;
-    return t;
+    return addText(uiRect(engine, name, parent.ref(), {0.5f, 0.5f}, offset, size), value, fontSize);
+}
+
+constexpr glm::vec4 kInk{0.1f, 0.1f, 0.15f, 1.0f}; // text on the light panels
+
+// A card dimming the screen with a light panel in the middle titled `title`: the objects
+// "<stem>Card", "<stem>Panel" and "<stem>Title". Sets `cardRef` to the card, returns the panel.
+cbx::Object& panelCard(cbx::Engine& engine, const cbx::ObjectRef& canvas, const std::string& stem,
+                       int order, const std::string& title, cbx::ObjectRef& cardRef) {
+    cbx::Object& c = card(engine, stem + "Card", canvas, order, {0.0f, 0.0f, 0.0f, 0.7f});
+    cbx::Object& panel = uiRect(engine, stem + "Panel", c.ref(), {0.5f, 0.5f}, {0, 0}, {860, 620});
+    panel.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
+    text(engine, panel, stem + "Title", title, {0, -200}, {800, 90}, 60.0f).color = kInk;
+    cardRef = c.ref();
+    return panel;
 }
 
 void setText(cbx::Object& root, const char* child, const std::string& value) {
@@ -167,15 +174,9 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
              });
     view.adCard = ad.ref();
 
-    cbx::Object& store = card(engine, "storeCard", scene.canvas, 110, {0.0f, 0.0f, 0.0f, 0.7f});
     cbx::Object& panel =
-        uiRect(engine, "storePanel", store.ref(), {0.5f, 0.5f}, {0, 0}, {860, 620});
-    panel.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
-    auto& storeTitle =
-        text(engine, panel, "storeTitle", "Confirm purchase", {0, -200}, {800, 90}, 60.0f);
-    storeTitle.color = {0.1f, 0.1f, 0.15f, 1.0f};
-    auto& product = text(engine, panel, "storeProduct", "", {0, -80}, {800, 80}, 48.0f);
-    product.color = {0.1f, 0.1f, 0.15f, 1.0f};
+        panelCard(engine, scene.canvas, "store", 110, "Confirm purchase", view.storeCard);
+    text(engine, panel, "storeProduct", "", {0, -80}, {800, 80}, 48.0f).color = kInk;
     uiButton(engine, "store-approve", "Buy", panel.ref(), {0.5f, 0.5f}, {-190, 170}, {320, 110},
              [&engine] {
                  if (auto* s = cbx::services::localPurchases(engine))
@@ -186,14 +187,9 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
                  if (auto* s = cbx::services::localPurchases(engine))
                      s->cancel();
              });
-    view.storeCard = store.ref();
 
-    cbx::Object& review = card(engine, "reviewCard", scene.canvas, 105, {0.0f, 0.0f, 0.0f, 0.7f});
     cbx::Object& box =
-        uiRect(engine, "reviewPanel", review.ref(), {0.5f, 0.5f}, {0, 0}, {860, 620});
-    box.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
-    auto& ask = text(engine, box, "reviewTitle", "Enjoying Colorbox?", {0, -200}, {800, 90}, 60.0f);
-    ask.color = {0.1f, 0.1f, 0.15f, 1.0f};
+        panelCard(engine, scene.canvas, "review", 105, "Enjoying Colorbox?", view.reviewCard);
     // Five gold stars, each square: one white star stretched over the row vanished on the
     // light panel.
     cbx::Object& stars =
@@ -213,7 +209,6 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
              closeReview);
     uiButton(engine, "review-close", "Not now", box.ref(), {0.5f, 0.5f}, {190, 170}, {320, 110},
              closeReview);
-    view.reviewCard = review.ref();
 }
 
 void registerServiceWindowProbes() {

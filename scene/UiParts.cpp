@@ -16,6 +16,35 @@ cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::Obj
     return object;
 }
 
+cbx::Object& uiCover(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
+                     int order) {
+    cbx::Object& object =
+        uiRect(engine, name, parent, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
+    auto* rect = object.get<cbx::UIRect>();
+    rect->order = order;
+    rect->blocksPointer = true;
+    return object;
+}
+
+cbx::Object& uiWindow(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
+                      int order) {
+    cbx::Object& object = uiCover(engine, name, parent, order);
+    object.add<cbx::UIImage>().color = {0.0f, 0.0f, 0.0f, 0.6f};
+    return object;
+}
+
+cbx::Object& uiProgressBar(cbx::Engine& engine, const std::string& name,
+                           const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset) {
+    const cbx::Vec2 size{640, 46};
+    cbx::Object& back = uiRect(engine, name + "Back", parent, anchor, offset, size);
+    back.add<cbx::UIImage>().color = {0.12f, 0.14f, 0.18f, 1.0f};
+    cbx::Object& bar = uiRect(engine, name, back.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, size);
+    auto& fill = bar.add<cbx::UIImage>();
+    fill.color = {0.94f, 0.89f, 0.26f, 1.0f};
+    fill.fillAmount = 0.0f;
+    return bar;
+}
+
 cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
     auto& t = object.add<cbx::UIText>();
     t.text = text;
@@ -39,10 +68,7 @@ cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::str
     auto& button = object.add<cbx::UIButton>();
     button.id = id;
     button.onClick = std::move(onClick);
-    cbx::Object& text = uiRect(engine, "label", object.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, size);
-    auto& labelText = text.add<cbx::UIText>();
-    labelText.text = label;
-    labelText.fontSize = 44.0f;
+    addText(uiRect(engine, "label", object.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, size), label, 44.0f);
     return object;
 }
 

@@ -12,18 +12,6 @@ namespace {
 
 constexpr float kOffScreen = 2200.0f;
 
-// A full-screen window panel: a blocking rect with a backdrop.
-cbx::Object& window(cbx::Engine& engine, const std::string& name, const LevelScene& scene,
-                    int order) {
-    cbx::Object& w =
-        uiRect(engine, name, scene.canvas, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
-    auto* rect = w.get<cbx::UIRect>();
-    rect->order = order;
-    rect->blocksPointer = true;
-    w.add<cbx::UIImage>().color = {0.0f, 0.0f, 0.0f, 0.6f};
-    return w;
-}
-
 // A clip that slides a window's rect between two vertical offsets.
 cbx::AnimClip slide(float from, float to, double seconds) {
     cbx::AnimClip clip;
@@ -43,7 +31,7 @@ void showPage(cbx::Object& w, bool second) {
 }
 
 void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = window(engine, "levelWonUi", scene, 20);
+    cbx::Object& w = uiWindow(engine, "levelWonUi", scene.canvas, 20);
     auto& animator = w.add<cbx::Animator>();
     animator.addState("levelWonIn", slide(-kOffScreen, 0.0f, 0.3));
     animator.defaultState = "levelWonIn";
@@ -76,7 +64,7 @@ void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
 }
 
 void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = window(engine, "levelFailUi", scene, 20);
+    cbx::Object& w = uiWindow(engine, "levelFailUi", scene.canvas, 20);
     auto& animator = w.add<cbx::Animator>();
     cbx::AnimClip open = slide(-kOffScreen, 0.0f, 0.3);
     auto slideIn = open.apply;
@@ -98,13 +86,8 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& title =
         uiRect(engine, "title", first.ref(), {0.5f, 0.5f}, {0.0f, -480.0f}, {800, 100});
     addText(title, "Out of space!", 80.0f);
-    cbx::Object& back =
-        uiRect(engine, "levelFailBarBack", first.ref(), {0.5f, 0.5f}, {0, -340}, {640, 46});
-    back.add<cbx::UIImage>().color = {0.12f, 0.14f, 0.18f, 1.0f};
-    cbx::Object& bar = uiRect(engine, "levelFailBar", back.ref(), {0.5f, 0.5f}, {0, 0}, {640, 46});
-    auto& fill = bar.add<cbx::UIImage>();
-    fill.color = {0.94f, 0.89f, 0.26f, 1.0f};
-    fill.fillAmount = 0.0f;
+    cbx::Object& bar =
+        uiProgressBar(engine, "levelFailBar", first.ref(), {0.5f, 0.5f}, {0.0f, -340.0f});
     cbx::Object& barText =
         uiRect(engine, "levelFailBarText", first.ref(), {0.5f, 0.5f}, {0, -280}, {400, 50});
     addText(barText, "0/0", 40.0f);
@@ -134,7 +117,7 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
 }
 
 void buildShopPage(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = window(engine, "shopPage", scene, 30);
+    cbx::Object& w = uiWindow(engine, "shopPage", scene.canvas, 30);
     auto& animator = w.add<cbx::Animator>();
     animator.addState("shopIn", slide(kOffScreen, 0.0f, 0.3));
     animator.addState("shopOut", slide(0.0f, kOffScreen, 0.3));
@@ -157,7 +140,7 @@ void buildShopPage(cbx::Engine& engine, LevelScene& scene) {
 }
 
 void buildClaimWindow(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = window(engine, "propellerClaimWindow", scene, 25);
+    cbx::Object& w = uiWindow(engine, "propellerClaimWindow", scene.canvas, 25);
     cbx::AnimClip claim;
     claim.duration = 0.65;
     claim.apply = [](cbx::Object& o, float t) {
@@ -180,10 +163,7 @@ void buildClaimWindow(cbx::Engine& engine, LevelScene& scene) {
 
 void buildWindows(cbx::Engine& engine, LevelScene& scene) {
     // Switched on at the win: takes every press that no window above it takes.
-    cbx::Object& stopper =
-        uiRect(engine, "finStopper", scene.canvas, {0.5f, 0.5f}, {0, 0}, cbx::kUiReferenceSize);
-    stopper.get<cbx::UIRect>()->order = 10;
-    stopper.get<cbx::UIRect>()->blocksPointer = true;
+    cbx::Object& stopper = uiCover(engine, "finStopper", scene.canvas, 10);
     stopper.setActive(false);
     scene.finStopper = stopper.ref();
 
