@@ -10,6 +10,7 @@
 #include "Assets/uiBallVfxScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "scene/DebugBoard.h"
 
 namespace cbx::play {
 
@@ -82,7 +83,7 @@ bool RestWatch::moving(Engine& engine, bool examinationsCount) {
 }
 
 bool RestWatch::atRest(Engine& engine) {
-    auto* game = engine.find("gameController").get<gameControllerScript>();
+    auto* game = controller(engine);
     if (game) {
         if (game->checkingActive)
             return false;

@@ -10,6 +10,7 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/analytics/Analytics.h"
+#include "scene/DebugBoard.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ nlohmann::json dumpState(cbx::Engine& engine) {
     state["coin"] = engine.prefs().getFloat("coin");
     state["propeller"] = engine.prefs().getInt("propeller");
 
-    auto* game = engine.find("gameController").get<gameControllerScript>();
+    auto* game = cbx::play::controller(engine);
     auto* layout = engine.find("levelController").get<levelControllerScript>();
     state["score"] = game ? json(game->score) : json(nullptr);
     state["target"] = game ? json(game->target) : json(nullptr);
@@ -108,6 +109,7 @@ nlohmann::json dumpState(cbx::Engine& engine) {
     state["unlockedPlacesCount"] = game ? json(game->unlockedPlacesCount) : json(nullptr);
     state["checkingActive"] = game && game->checkingActive;
 
+    const std::vector<cbx::ObjectRef> tagged = engine.findAllWithTag("container");
     json cells = json::array();
     if (layout) {
         for (std::size_t i = 0; i < layout->places.size(); ++i) {
@@ -115,7 +117,7 @@ nlohmann::json dumpState(cbx::Engine& engine) {
             if (!cell)
                 continue;
             json occupant = nullptr;
-            for (const auto& ref : engine.findAllWithTag("container")) {
+            for (const auto& ref : tagged) {
                 auto* c = ref.get<containerScript>();
                 if (c && c->placed && c->selectedBoxPlace == layout->places[i])
                     occupant = ref->name;
@@ -129,7 +131,7 @@ nlohmann::json dumpState(cbx::Engine& engine) {
     state["cells"] = cells;
 
     json containers = json::array();
-    for (const auto& ref : engine.findAllWithTag("container")) {
+    for (const auto& ref : tagged) {
         cbx::Object* object = ref.get();
         auto* c = ref.get<containerScript>();
         if (object && c && !object->markedForDestroy())
