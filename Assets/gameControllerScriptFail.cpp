@@ -25,10 +25,6 @@ int recordedCount(const std::vector<cbx::ObjectRef>& list) {
     return count;
 }
 
-cbx::Animator* failWindowAnimator(const cbx::ObjectRef& window) {
-    return window.get<cbx::Animator>();
-}
-
 } // namespace
 
 void gameControllerScript::failCheckListAdd(cbx::ObjectRef containerOn) {
@@ -51,7 +47,7 @@ cbx::Routine gameControllerScript::failCheck() {
     levelFailed = true;
     if (levelFailUi)
         levelFailUi->setActive(true);
-    if (auto* animator = failWindowAnimator(levelFailUi)) {
+    if (auto* animator = levelFailUi.get<cbx::Animator>()) {
         animator->setBool("down", false);
         animator->play("levelEndUiAnim");
     }
@@ -69,12 +65,12 @@ void gameControllerScript::continueWindowDown() {
         e.attempt = 0;
         a->levelFail(e);
     }
-    if (auto* animator = failWindowAnimator(levelFailUi))
+    if (auto* animator = levelFailUi.get<cbx::Animator>())
         animator->setBool("secondWindow", true);
 }
 
 void gameControllerScript::levelFailContinueWithCoin() {
-    auto* animator = failWindowAnimator(levelFailUi);
+    auto* animator = levelFailUi.get<cbx::Animator>();
     // A second tap while the window is already on its way out must not pay a second time.
     if (animator && animator->getBool("down"))
         return;
@@ -106,7 +102,7 @@ void gameControllerScript::rewardedContinue() {
 
 void gameControllerScript::rwFailContinue() {
     engine().log("fail RW");
-    if (auto* animator = failWindowAnimator(levelFailUi))
+    if (auto* animator = levelFailUi.get<cbx::Animator>())
         animator->setBool("down", true);
     startRoutine(failPropellerSummon2());
     specialContainerSummon();
