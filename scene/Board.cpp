@@ -56,16 +56,12 @@ void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
 
     cbx::Object& floor = engine.createObject("placeIn", cell.ref());
     floor.localScale = {1.1f, 0.1f, 1.1f};
-    auto& floorMesh = floor.add<cbx::MeshRenderer>();
-    floorMesh.mesh = cbx::Mesh::Box;
-    floorMesh.material = cellMaterials()[0];
+    addMesh(floor, cbx::Mesh::Box, cellMaterials()[0]);
 
     cbx::Object& lock = engine.createObject("lockImg", cell.ref());
     lock.localPosition = {0.0f, 0.12f, 0.15f};
     lock.localScale = cbx::Vec3(0.45f);
-    auto& lockMesh = lock.add<cbx::MeshRenderer>();
-    lockMesh.mesh = cbx::Mesh::Quad;
-    lockMesh.material = cbx::makeMaterial("padlock", {0.95f, 0.8f, 0.3f, 1.0f});
+    addMesh(lock, cbx::Mesh::Quad, cbx::makeMaterial("padlock", {0.95f, 0.8f, 0.3f, 1.0f}));
 
     cbx::Object& lockText = engine.createObject("lockScoreText", cell.ref());
     lockText.localPosition = {0.0f, 0.15f, -0.25f};
@@ -74,9 +70,7 @@ void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
     cbx::Object& rw = engine.createObject("rwImg", cell.ref());
     rw.localPosition = {0.0f, 0.12f, 0.0f};
     rw.localScale = cbx::Vec3(0.6f);
-    auto& rwMesh = rw.add<cbx::MeshRenderer>();
-    rwMesh.mesh = cbx::Mesh::Quad;
-    rwMesh.material = cbx::makeMaterial("ad picture", {0.35f, 0.8f, 0.45f, 1.0f});
+    addMesh(rw, cbx::Mesh::Quad, cbx::makeMaterial("ad picture", {0.35f, 0.8f, 0.45f, 1.0f}));
 
     auto& place = cell.add<boxPlaceScript>();
     place.placeIn = floor.ref();
@@ -93,9 +87,7 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& ground = engine.createObject("ground");
     ground.localPosition = {0.0f, -0.1f, 0.4f};
     ground.localScale = {5.6f, 0.1f, 7.0f};
-    auto& groundMesh = ground.add<cbx::MeshRenderer>();
-    groundMesh.mesh = cbx::Mesh::Box;
-    groundMesh.material = cbx::makeMaterial("board", {0.16f, 0.19f, 0.24f, 1.0f});
+    addMesh(ground, cbx::Mesh::Box, cbx::makeMaterial("board", {0.16f, 0.19f, 0.24f, 1.0f}));
 
     for (int i = 0; i < kCellCount; ++i)
         buildCell(engine, scene, i);
@@ -104,9 +96,7 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
         cbx::Object& dock = engine.createObject("dock " + std::to_string(i));
         dock.localPosition = dockPosition(i) - cbx::Vec3(0.0f, kPlacedY + 0.05f, 0.0f);
         dock.localScale = {1.2f, 0.05f, 1.2f};
-        auto& mesh = dock.add<cbx::MeshRenderer>();
-        mesh.mesh = cbx::Mesh::Box;
-        mesh.material = cbx::makeMaterial("dock", {0.22f, 0.26f, 0.32f, 1.0f});
+        addMesh(dock, cbx::Mesh::Box, cbx::makeMaterial("dock", {0.22f, 0.26f, 0.32f, 1.0f}));
         scene.docks.push_back(dock.ref());
     }
 
@@ -116,9 +106,8 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
     auto& trigger = cbx::Collider::box(target, {1.6f, 2.0f, 0.8f});
     trigger.isTrigger = true;
     trigger.layer = cbx::layers::kIgnoreRaycast;
-    auto& targetMesh = target.add<cbx::MeshRenderer>();
-    targetMesh.mesh = cbx::Mesh::Sphere;
-    targetMesh.material = cbx::makeMaterial("score target", {1.0f, 0.85f, 0.3f, 1.0f});
+    addMesh(target, cbx::Mesh::Sphere,
+            cbx::makeMaterial("score target", {1.0f, 0.85f, 0.3f, 1.0f}));
     cbx::AnimClip count;
     count.duration = 0.2;
     count.apply = [](cbx::Object& o, float t) {

@@ -42,9 +42,7 @@ cbx::Prefab makeBallTemplate() {
         cbx::Object& ball = engine.createObject("ball");
         cbx::Object& inside = engine.createObject("ballInside", ball.ref());
         inside.localScale = cbx::Vec3(kBallRadius * 2.0f);
-        auto& mesh = inside.add<cbx::MeshRenderer>();
-        mesh.mesh = cbx::Mesh::Sphere;
-        mesh.material = ballMaterials()[0];
+        addMesh(inside, cbx::Mesh::Sphere, ballMaterials()[0]);
         // No collider: balls are invisible to rays and to the neighbour scan.
         auto& script = ball.add<ballScript>();
         script.ballInside = inside.ref();
@@ -65,9 +63,7 @@ cbx::Prefab makeContainerTemplate(const cbx::Prefab& ballPref) {
         cbx::Object& body = engine.createObject("body", root.ref());
         body.localScale = {kContainerSize, 0.3f, kContainerSize};
         body.localPosition = {0.0f, -0.1f, 0.0f};
-        auto& mesh = body.add<cbx::MeshRenderer>();
-        mesh.mesh = cbx::Mesh::Box;
-        mesh.material = cbx::makeMaterial("container", {0.85f, 0.88f, 0.95f, 0.55f});
+        addMesh(body, cbx::Mesh::Box, cbx::makeMaterial("container", {0.85f, 0.88f, 0.95f, 0.55f}));
 
         auto& script = root.add<containerScript>();
         script.ballPref = ballPref;

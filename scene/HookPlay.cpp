@@ -32,9 +32,7 @@ cbx::Prefab makeIconTemplate() {
         for (int c = 0; c < kColorCount; ++c) {
             cbx::Object& image = engine.createObject("ballImg " + std::to_string(c), icon.ref());
             image.localScale = cbx::Vec3(kIconRadius * 2.0f);
-            auto& mesh = image.add<cbx::MeshRenderer>();
-            mesh.mesh = cbx::Mesh::Sphere;
-            mesh.material = ballMaterials()[c];
+            addMesh(image, cbx::Mesh::Sphere, ballMaterials()[c]);
             image.setActive(false);
             script.ballImgs.push_back(image.ref());
         }
@@ -54,9 +52,7 @@ cbx::Prefab makeExplodeTemplate(int colour) {
         sound.clip = "burst";
         burst.add<vfxScript>();
         cbx::Object& flash = engine.createObject("flash", burst.ref());
-        auto& mesh = flash.add<cbx::MeshRenderer>();
-        mesh.mesh = cbx::Mesh::Sphere;
-        mesh.material = ballMaterials()[colour];
+        addMesh(flash, cbx::Mesh::Sphere, ballMaterials()[colour]);
         auto& spark = flash.add<destroyAnyScript>();
         spark.destTime = 0.6f;
         auto& animator = flash.add<cbx::Animator>();

@@ -29,9 +29,7 @@ cbx::Prefab makePropellerVfxTemplate() {
             cbx::Object& bit = engine.createObject("puff", puff.ref());
             const float a = static_cast<float>(i) * 1.0471976f; // a sixth of a turn
             bit.localPosition = {std::cos(a) * 0.2f, 0.0f, std::sin(a) * 0.2f};
-            auto& mesh = bit.add<cbx::MeshRenderer>();
-            mesh.mesh = cbx::Mesh::Sphere;
-            mesh.material = material;
+            addMesh(bit, cbx::Mesh::Sphere, material);
             cbx::AnimClip grow;
             grow.duration = kPuffLifetime;
             const cbx::Vec3 out = bit.localPosition;
@@ -57,9 +55,8 @@ cbx::Prefab makePropellerTemplate() {
     prefab.build = [vfx](cbx::Engine& engine) -> cbx::Object& {
         cbx::Object& propeller = engine.createObject("propeller");
         propeller.localScale = cbx::Vec3(0.6f);
-        auto& hub = propeller.add<cbx::MeshRenderer>();
-        hub.mesh = cbx::Mesh::Torus;
-        hub.material = cbx::makeMaterial("propeller", {0.9f, 0.9f, 0.95f, 1.0f});
+        addMesh(propeller, cbx::Mesh::Torus,
+                cbx::makeMaterial("propeller", {0.9f, 0.9f, 0.95f, 1.0f}));
 
         cbx::Object& blades = engine.createObject("blades", propeller.ref());
         blades.localPosition = {0.0f, 0.15f, 0.0f};
@@ -68,9 +65,7 @@ cbx::Prefab makePropellerTemplate() {
             cbx::Object& blade = engine.createObject("blade", blades.ref());
             blade.localScale =
                 i == 0 ? cbx::Vec3(1.4f, 0.04f, 0.18f) : cbx::Vec3(0.18f, 0.04f, 1.4f);
-            auto& mesh = blade.add<cbx::MeshRenderer>();
-            mesh.mesh = cbx::Mesh::Box;
-            mesh.material = bladeMaterial;
+            addMesh(blade, cbx::Mesh::Box, bladeMaterial);
         }
         cbx::AnimClip spin;
         spin.duration = kSpinSeconds;

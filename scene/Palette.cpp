@@ -1,3 +1,4 @@
+#include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
 namespace scene {
@@ -8,6 +9,13 @@ glm::vec4 rgb(int hex) {
             1.0f};
 }
 } // namespace
+
+cbx::MeshRenderer& addMesh(cbx::Object& object, cbx::Mesh mesh, const cbx::MaterialRef& material) {
+    auto& renderer = object.add<cbx::MeshRenderer>();
+    renderer.mesh = mesh;
+    renderer.material = material;
+    return renderer;
+}
 
 const std::array<cbx::MaterialRef, kColorCount>& ballMaterials() {
     // Okabe-Ito, with black swapped for a light grey that reads on the dark board. Each ball

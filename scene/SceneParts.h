@@ -54,6 +54,9 @@ const std::array<cbx::MaterialRef, kColorCount>& ballMaterials();
 // Cell floors: normal, highlight, locked.
 const std::array<cbx::MaterialRef, 3>& cellMaterials();
 
+// Draws `object` as `mesh` in `material`.
+cbx::MeshRenderer& addMesh(cbx::Object& object, cbx::Mesh mesh, const cbx::MaterialRef& material);
+
 // Everything the parts share while the scene is built. References only: the engine owns the
 // objects.
 struct LevelScene {

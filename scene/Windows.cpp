@@ -174,9 +174,7 @@ void buildWindows(cbx::Engine& engine, LevelScene& scene) {
         piece.localPosition = {std::sin(i * 1.7f) * 2.5f, 0.3f * (i % 4),
                                std::cos(i * 2.3f) * 2.0f};
         piece.localScale = cbx::Vec3(0.12f);
-        auto& mesh = piece.add<cbx::MeshRenderer>();
-        mesh.mesh = cbx::Mesh::Quad;
-        mesh.material = ballMaterials()[static_cast<std::size_t>(i % kColorCount)];
+        addMesh(piece, cbx::Mesh::Quad, ballMaterials()[static_cast<std::size_t>(i % kColorCount)]);
     }
     confetti.setActive(false);
     scene.confetti = confetti.ref();
