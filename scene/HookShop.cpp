@@ -81,7 +81,8 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
                                        if (auto* c = barRef.get<coinMultiplierScript>())
                                            c->multiplierRw();
                                    });
-    m.multiplierText = button.child("label") ? button.child("label")->ref() : cbx::ObjectRef{};
+    if (cbx::Object* label = button.child("label"))
+        m.multiplierText = label->ref();
     m.multiplierText2 = label2.ref();
     // The plate pictures carry the ready / not ready colour themselves.
     button.get<cbx::UIImage>()->color = {1.0f, 1.0f, 1.0f, 1.0f};
