@@ -1,10 +1,10 @@
-#include "platform/host/headless/GameCommands.h"
+#include "tools/script/GameCommands.h"
 
-#include "platform/host/headless/DebugScoreCommand.h"
-#include "platform/host/headless/PlayCommands.h"
-#include "platform/host/headless/PressCommand.h"
-#include "platform/host/headless/ScriptRunner.h"
-#include "platform/host/headless/ServiceCommands.h"
+#include "tools/script/DebugScoreCommand.h"
+#include "tools/script/PlayCommands.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
+#include "tools/script/ServiceCommands.h"
 
 namespace cbx::headless {
 
