@@ -34,6 +34,8 @@ if(EMSCRIPTEN)
         -sASSERTIONS=0 -g0
         # emmalloc is a few KB smaller than the default dlmalloc.
         -sMALLOC=emmalloc
+        # The page forbids eval (Content-Security-Policy): the glue must never need it.
+        -sDYNAMIC_EXECUTION=0
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
         -lopenal)
@@ -57,8 +59,14 @@ if(EMSCRIPTEN)
         message(WARNING "${closure} is missing: the web build's JavaScript is not minified; "
                         "run scripts/build-web (it installs app/web/tools with npm)")
     endif()
+    # A change to the page relinks, so that the copy below runs again.
+    set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css")
     add_custom_command(TARGET colorbox_web POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css"
+                "${COLORBOX_WEB_OUTPUT_DIR}/"
         COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
     return()
 endif()
