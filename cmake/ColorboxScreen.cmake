@@ -40,6 +40,11 @@ if(EMSCRIPTEN)
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
         -lopenal)
+    # bench/web-size-table builds a copy that keeps function names for its size table.
+    option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
+    if(COLORBOX_WEB_FUNCTION_NAMES)
+        target_link_options(colorbox_web PRIVATE --profiling-funcs)
+    endif()
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
