@@ -200,9 +200,9 @@ char* colorbox_drag_path(int dock, int cell) {
     if (!game)
         return copyString("null");
     cbx::Engine& engine = *game->engine;
-    const nlohmann::json state = dumpState(engine);
+    const cbx::Json state = dumpState(engine);
     std::string name;
-    for (const auto& c : state.value("containers", nlohmann::json::array()))
+    for (const auto& c : state["containers"])
         if (c.value("where", "") == "dock" + std::to_string(dock))
             name = c.value("name", "");
     const cbx::ObjectRef container = name.empty() ? cbx::ObjectRef() : engine.find(name);
@@ -223,8 +223,9 @@ char* colorbox_drag_path(int dock, int cell) {
     const cbx::Vec2 start = camera->worldToScreenPoint(from, screen);
     const cbx::Vec2 end = camera->worldToScreenPoint(aim, screen);
     const double ratio = emscripten_get_device_pixel_ratio();
-    nlohmann::json out = {{"start", {start.x / ratio, start.y / ratio}},
-                          {"end", {end.x / ratio, end.y / ratio}}};
+    const cbx::Json out =
+        cbx::Json::object({{"start", cbx::Json::array({start.x / ratio, start.y / ratio})},
+                           {"end", cbx::Json::array({end.x / ratio, end.y / ratio})}});
     return copyString(out.dump());
 }
 
