@@ -20,7 +20,9 @@ cbx::Prefab makeNoticeTemplate() {
         cbx::Object& notice =
             uiRect(engine, "adsNotLoadedText", {}, {0.5f, 0.5f}, {0.0f, 560.0f}, {900.0f, 120.0f});
         notice.get<cbx::UIRect>()->order = 60;
-        notice.add<cbx::UIImage>().color = {0.1f, 0.1f, 0.12f, 0.9f};
+        auto& plate = notice.add<cbx::UIImage>();
+        plate.picture = "panel";
+        plate.color = {0.1f, 0.1f, 0.12f, 0.9f};
         cbx::Object& label =
             uiRect(engine, "label", notice.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {880.0f, 110.0f});
         addText(label, "No advertisement ready, try again later", 44.0f);
