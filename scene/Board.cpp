@@ -82,18 +82,19 @@ void buildAdMark(cbx::Engine& engine, cbx::Object& mark) {
     static const auto light = cbx::makeMaterial("ad lock mark", {0.95f, 0.97f, 0.95f, 1.0f});
     cbx::Object& plate = engine.createObject("plate", mark.ref());
     plate.localScale = {0.8f, 0.1f, 0.56f};
-    plate.localPosition = {0.0f, 0.05f, 0.1f};
+    plate.localPosition = {0.0f, 0.05f, 0.12f};
     addMesh(plate, cbx::Mesh::Box, green);
-    // The play mark: three stacked bars narrowing to a point, pointing right.
-    for (int i = 0; i < 3; ++i) {
+    // The play mark: thin bars side by side, shorter and shorter, a triangle pointing right.
+    constexpr int kBars = 7;
+    for (int i = 0; i < kBars; ++i) {
         cbx::Object& bar = engine.createObject("play", mark.ref());
-        const float h = 0.3f - 0.1f * static_cast<float>(i);
-        bar.localPosition = {-0.06f + 0.09f * static_cast<float>(i), 0.12f, 0.1f};
-        bar.localScale = {0.09f, 0.02f, h};
+        const float h = 0.36f * (1.0f - static_cast<float>(i) / kBars);
+        bar.localPosition = {-0.12f + 0.042f * static_cast<float>(i), 0.12f, 0.12f};
+        bar.localScale = {0.044f, 0.02f, h};
         addMesh(bar, cbx::Mesh::Box, light);
     }
     cbx::Object& label = engine.createObject("adLabel", mark.ref());
-    label.localPosition = {0.0f, 0.15f, -0.3f};
+    label.localPosition = {0.0f, 0.15f, -0.36f};
     auto& text = label.add<cbx::WorldText>();
     text.text = "AD";
     text.height = 0.22f;
