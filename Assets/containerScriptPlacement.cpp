@@ -30,8 +30,10 @@ void land(containerScript& self) {
     self.placed = true;
     self.moveToBoxPlace = false;
     auto* controller = self.gameController.get<gameControllerScript>();
-    if (controller)
+    if (controller) {
+        controller->examinedStates.clear(); // a new board: no examination cycle yet
         controller->failCheckListAdd(self.objectRef());
+    }
     self.checkContsAround();
     if (!controller)
         return;
