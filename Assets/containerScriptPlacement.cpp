@@ -31,7 +31,6 @@ void land(containerScript& self) {
     self.moveToBoxPlace = false;
     auto* controller = self.gameController.get<gameControllerScript>();
     if (controller) {
-        controller->examinedStates.clear(); // a new board: no examination cycle yet
         controller->failCheckListAdd(self.objectRef());
     }
     self.checkContsAround();
@@ -42,6 +41,9 @@ void land(containerScript& self) {
     controller->checkTheCheckList();
     controller->newPut = true;
     controller->checkAllActive = false;
+    // A new board: no examination cycle yet. Emptied only now, after the flags above, since an
+    // examination started by this landing saw them before they were set.
+    controller->examinedStates.clear();
 #ifdef CBX_HAS_TUTORIAL
     if (auto* hint = controller->tutorial.get<tutorialScript>())
         hint->tutorialNext();

@@ -91,6 +91,17 @@ TEST_F(Settle, ABoardThatWouldCycleForEverRests) {
     }
 }
 
+// The examination a landing starts sees the whole-board flags before the landing sets them,
+// so the whole-board check's examination of the same lone container is no repeat.
+TEST_F(Settle, ALoneLandingIsExaminedTwiceWithoutACut) {
+    clearBoard();
+    newLog();
+    land(one(2, 3), 10);
+    int cuts = 0;
+    ASSERT_TRUE(runToRest(10.0, cuts));
+    EXPECT_EQ(cuts, 0);
+}
+
 TEST_F(Settle, RemovingTheExaminedContainerLetsTheQueueGoOn) {
     clearBoard();
     auto examined = put(5, one(0, 1));
