@@ -139,7 +139,8 @@ void installLocalServices(cbx::Engine& engine) {
         services.ads = std::make_shared<LocalAds>();
     }
     if (!services.purchases) {
-        auto warn = [&engine](const std::string& line) { engine.log("store: " + line); };
+        // A damaged ledger may hold a paid pack: the player hears of it like of damaged prefs.
+        auto warn = [&engine](const std::string& line) { engine.warn("store: " + line); };
         services.purchases = std::make_shared<LocalPurchases>(engine.dataDir(), warn);
     }
     if (!services.review)

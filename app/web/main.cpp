@@ -116,7 +116,10 @@ extern "C" {
 
 // The state line of the headless dump, as JSON; the caller frees it.
 EMSCRIPTEN_KEEPALIVE char* colorbox_state() {
-    return copyString(game ? dumpState(*game->engine).dump() : "null");
+    // Replace, not throw: a log line may quote a file that is not UTF-8.
+    return copyString(game ? dumpState(*game->engine)
+                                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                           : "null");
 }
 
 // Where a player presses and releases to drag dock container `dock` onto cell `cell`, in CSS

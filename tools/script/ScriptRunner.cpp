@@ -77,7 +77,10 @@ void waitCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (!args.empty())
         ctx.fail("dump takes no arguments");
-    ctx.out() << dumpState(ctx.engine()).dump() << '\n';
+    // Replace, not throw: a log line may quote a file that is not UTF-8.
+    ctx.out()
+        << dumpState(ctx.engine()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+        << '\n';
     ctx.out().flush(); // a reader on a pipe sees each state as it comes
 }
 

@@ -16,10 +16,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SafeFile.h"
+#include "scene/Scenes.h"
 #include "tools/bot/Autoplay.h"
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
-#include "scene/Scenes.h"
 
 namespace cbx::headless {
 
@@ -182,6 +183,16 @@ std::optional<std::filesystem::path> prepareDataDir(const HeadlessOptions& optio
                   << " (choose another with --data-dir)\n";
         return std::nullopt;
     }
+    // Held until the process ends: a second game on the folder would mix its writes with ours.
+    static std::optional<DataFolderLock> held;
+    std::string why;
+    held.reset(); // a second call in this process locks anew instead of against itself
+    held = DataFolderLock::acquire(dataDir, why);
+    if (!held) {
+        std::cerr << "colorbox: the data folder " << dataDir.string() << " cannot be used: " << why
+                  << " (close the other game, or choose another folder with --data-dir)\n";
+        return std::nullopt;
+    }
     return dataDir;
 }
 
@@ -196,10 +207,11 @@ EngineConfig engineConfig(const std::filesystem::path& dataDir, std::uint64_t se
     EngineConfig config;
     config.dataDir = dataDir;
     config.seed = seed;
-    config.prefs =
-        std::make_shared<FilePrefStore>(dataDir / "prefs.txt", [](const std::string& message) {
-            std::cerr << "colorbox: warning: " << message << '\n';
-        });
+    auto warn = [](const std::string& message) {
+        std::cerr << "colorbox: warning: " << message << '\n';
+    };
+    config.prefs = std::make_shared<FilePrefStore>(dataDir / "prefs.txt", warn);
+    config.warn = warn;
     return config;
 }
 

@@ -1,9 +1,11 @@
 #include "platform/services/analytics/Analytics.h"
 
-#include <fstream>
+#include <cerrno>
+#include <iostream>
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx::services {
 
@@ -75,18 +77,31 @@ void Analytics::send(nlohmann::json event) {
     recent_.push_back(std::move(event));
 }
 
-LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir) {
+LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
+                               std::function<void(const std::string&)> warn)
+    : warn_(std::move(warn)) {
     if (!dataDir.empty())
         file_ = dataDir / "analytics.jsonl";
+    if (!warn_)
+        warn_ = [](const std::string& message) {
+            std::cerr << "colorbox: warning: " << message << '\n';
+        };
 }
 
 void LocalAnalytics::deliver(const nlohmann::json& event) {
     if (file_.empty())
         return;
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
-    if (!out)
+    // One write per line with O_APPEND: a line is never split by another writer's.
+    if (appendToFile(file_,
+                     event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n") ||
+        warned_)
         return;
-    out << event.dump() << '\n';
+    const int error = errno;
+    warned_ = true;
+    // EINVAL / ENXIO: a FIFO, a device or a folder stands where the log should be.
+    warn_("analytics events cannot be written to " + file_.string() + ": " +
+          (error == EINVAL || error == ENXIO ? "it is not a regular file" : describeError(error)) +
+          "; they are not kept in this run");
 }
 
 std::vector<nlohmann::json> RecordingAnalytics::named(const std::string& name) const {
