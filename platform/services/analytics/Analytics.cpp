@@ -1,7 +1,7 @@
 #include "platform/services/analytics/Analytics.h"
 
 #include <cerrno>
-#include <iostream>
+#include <cstdio>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -11,13 +11,12 @@ namespace cbx::services {
 
 namespace {
 
-template <class T> nlohmann::json orNull(const std::optional<T>& value) {
-    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+template <class T> Json orNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json();
 }
 
-nlohmann::json levelJson(const char* name, const LevelEvent& e, bool withReward,
-                         bool withTutorial) {
-    nlohmann::json j;
+Json levelJson(const char* name, const LevelEvent& e, bool withReward, bool withTutorial) {
+    Json j;
     j["event"] = name;
     j["level"] = e.level;
     j["attempt"] = orNull(e.attempt);
@@ -34,17 +33,17 @@ nlohmann::json levelJson(const char* name, const LevelEvent& e, bool withReward,
     return j;
 }
 
-nlohmann::json adJson(const char* name, const AdShowEvent& e) {
-    return {{"event", name},
-            {"placement", e.placement},
-            {"network", e.network},
-            {"level", orNull(e.level)},
-            {"extraData", orNull(e.extraData)}};
+Json adJson(const char* name, const AdShowEvent& e) {
+    return Json::object({{"event", name},
+                         {"placement", e.placement},
+                         {"network", e.network},
+                         {"level", orNull(e.level)},
+                         {"extraData", orNull(e.extraData)}});
 }
 
 } // namespace
 
-void Analytics::gameStart() { send({{"event", "game_start"}}); }
+void Analytics::gameStart() { send(Json::object({{"event", "game_start"}})); }
 
 void Analytics::levelStart(const LevelEvent& e) { send(levelJson("level_start", e, false, true)); }
 
@@ -55,21 +54,21 @@ void Analytics::levelComplete(const LevelEvent& e) {
 void Analytics::levelFail(const LevelEvent& e) { send(levelJson("level_fail", e, false, false)); }
 
 void Analytics::powerupUsed(const PowerupEvent& e) {
-    send({{"event", "powerup_used"},
-          {"missionId", e.missionId},
-          {"missionType", e.missionType},
-          {"missionAttempt", e.missionAttempt},
-          {"powerupName", e.powerupName},
-          {"additionalData", orNull(e.additionalData)}});
+    send(Json::object({{"event", "powerup_used"},
+                       {"missionId", e.missionId},
+                       {"missionType", e.missionType},
+                       {"missionAttempt", e.missionAttempt},
+                       {"powerupName", e.powerupName},
+                       {"additionalData", orNull(e.additionalData)}}));
 }
 
 void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstitial_show", e)); }
 
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
 
-std::vector<nlohmann::json> Analytics::takeNew() { return std::exchange(recent_, {}); }
+std::vector<Json> Analytics::takeNew() { return std::exchange(recent_, {}); }
 
-void Analytics::send(nlohmann::json event) {
+void Analytics::send(Json event) {
     deliver(event);
     // Bounded so a long run without dumps stays small.
     if (recent_.size() >= 10000)
@@ -84,17 +83,16 @@ LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
         file_ = dataDir / "analytics.jsonl";
     if (!warn_)
         warn_ = [](const std::string& message) {
-            std::cerr << "colorbox: warning: " << message << '\n';
+            // stdio, not streams: the browser build stays free of the locale machinery.
+            std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
         };
 }
 
-void LocalAnalytics::deliver(const nlohmann::json& event) {
+void LocalAnalytics::deliver(const Json& event) {
     if (file_.empty())
         return;
     // One write per line with O_APPEND: a line is never split by another writer's.
-    if (appendToFile(file_,
-                     event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n") ||
-        warned_)
+    if (appendToFile(file_, event.dump() + '\n') || warned_)
         return;
     const int error = errno;
     warned_ = true;
@@ -104,8 +102,8 @@ void LocalAnalytics::deliver(const nlohmann::json& event) {
           "; they are not kept in this run");
 }
 
-std::vector<nlohmann::json> RecordingAnalytics::named(const std::string& name) const {
-    std::vector<nlohmann::json> result;
+std::vector<Json> RecordingAnalytics::named(const std::string& name) const {
+    std::vector<Json> result;
     for (const auto& e : events)
         if (e.value("event", "") == name)
             result.push_back(e);
