@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/DebugBoard.h"
+#include "scene/Settings.h"
 
 namespace {
 
@@ -88,6 +89,17 @@ json containerJson(const cbx::Object& object, const containerScript& c,
 
 } // namespace
 
+nlohmann::json controlsJson(cbx::Engine& engine) {
+    const float points = engine.uiScreen().pointsPerUnit;
+    json out = json::array();
+    for (const cbx::UiControl& c : engine.ui().controls()) {
+        const cbx::Vec2 at = c.area.min * points;
+        const cbx::Vec2 size = (c.area.max - c.area.min) * points;
+        out.push_back({{"name", c.id}, {"x", at.x}, {"y", at.y}, {"w", size.x}, {"h", size.y}});
+    }
+    return out;
+}
+
 void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&)> probe) {
     probes()[key] = std::move(probe);
 }
@@ -156,12 +168,16 @@ nlohmann::json dumpState(cbx::Engine& engine) {
         windows["claim"] = shown(game->propellerClaimWindow);
     }
     for (const char* key : {"levelWon", "levelFailed", "levelFailedSecond", "shop", "bought",
-                            "claim", "notice", "adCard", "storeCard", "review"})
+                            "claim", "notice", "adCard", "storeCard", "review", "settings"})
         if (!windows.contains(key))
             windows[key] = false;
     for (const auto& [key, probe] : probes())
         windows[key] = probe && probe(engine);
     state["windows"] = windows;
+
+    state["settings"] = {{"sound", scene::soundSetting(engine)},
+                         {"vibration", scene::vibrationSetting(engine)}};
+    state["controls"] = controlsJson(engine);
 
     state["log"] = engine.log().takeNew();
     json events = json::array();

@@ -168,7 +168,7 @@ void buildWindows(cbx::Engine& engine, LevelScene& scene) {
     scene.finStopper = stopper.ref();
 
     cbx::Object& confetti = engine.createObject("confetti");
-    confetti.localPosition = {0.0f, 3.0f, 4.0f};
+    confetti.localPosition = {0.0f, 3.0f, kRowZ0 - 2.0f};
     for (int i = 0; i < 12; ++i) {
         cbx::Object& piece = engine.createObject("confetti piece", confetti.ref());
         piece.localPosition = {std::sin(i * 1.7f) * 2.5f, 0.3f * (i % 4),

@@ -91,6 +91,24 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
             }
             options.seed = static_cast<std::uint64_t>(*seed);
             options.seedGiven = true;
+        } else if (arg == "--screen") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            const auto x = v->find('x');
+            std::optional<std::int64_t> w, h;
+            if (x != std::string::npos) {
+                w = parseInteger(v->substr(0, x));
+                h = parseInteger(v->substr(x + 1));
+            }
+            if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000 ||
+                v->find('+') != std::string::npos) {
+                err << "colorbox: --screen needs WIDTHxHEIGHT in points from 100 to 10000, "
+                       "e.g. 390x844, got '"
+                    << *v << "'\n";
+                return std::nullopt;
+            }
+            options.screen = Vec2(static_cast<float>(*w), static_cast<float>(*h));
         } else if (arg == "--script") {
             auto v = value();
             if (!v)
@@ -120,7 +138,8 @@ std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream&
 
 std::string usage(const ScriptRunner& runner) {
     std::ostringstream out;
-    out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--script FILE|-]\n"
+    out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--screen WxH] "
+           "[--script FILE|-]\n"
            "       colorbox [--headless] [--data-dir DIR] [--seed N] --autoplay [--levels N]\n"
            "\n"
            "Colorbox, a colour-sorting puzzle game.\n"
@@ -131,6 +150,8 @@ std::string usage(const ScriptRunner& runner) {
            "                    (default: $XDG_DATA_HOME/colorbox or ~/.local/share/colorbox)\n"
            "  --seed N          seed of the game's random generator (default: a fresh one,\n"
            "                    reported on standard error)\n"
+           "  --screen WxH      the screen the UI is laid out for, in points (default\n"
+           "                    390x844, a phone; 768x1024 a tablet)\n"
            "  --script FILE|-   run the script in FILE, or read it from standard input (-,\n"
            "                    the default)\n"
            "  --autoplay        let the bot play instead of a script; prints one JSON line\n"
@@ -217,7 +238,9 @@ int runHeadless(const HeadlessOptions& options,
     resolved.seed = seed;
     resolved.seedGiven = true;
 
-    Engine engine(engineConfig(dataDir, seed));
+    EngineConfig config = engineConfig(dataDir, seed);
+    config.screenSize = resolved.screen;
+    Engine engine(std::move(config));
     // Analytics go to the data folder's analytics.jsonl; haptics have nothing to shake here.
     engine.services().analytics = std::make_shared<services::LocalAnalytics>(dataDir);
     engine.services().haptics = std::make_shared<services::LocalHaptics>();

@@ -2,6 +2,8 @@
 // The headless host: no window, a fixed frame of 1/60 s, driven by a script or the bot.
 #include <cstdint>
 #include <filesystem>
+
+#include "platform/engine/Math.h"
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -24,6 +26,8 @@ struct HeadlessOptions {
     std::uint64_t seed = 0;        // --seed, or a fresh random seed
     bool seedGiven = false;
     std::string script = "-"; // --script FILE, "-" for standard input
+    // --screen WxH: the screen the UI is laid out for, in points (one pixel each here).
+    Vec2 screen{390.0f, 844.0f};
 };
 
 // Parses the command line. On a mistake returns nullopt after writing a clear message to err.
