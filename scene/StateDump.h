@@ -3,13 +3,13 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/engine/Json.h"
 
 namespace cbx {
 class Engine;
 }
 
-nlohmann::json dumpState(cbx::Engine& engine);
+cbx::Json dumpState(cbx::Engine& engine);
 
 // A window the dump reports under "windows" (key: bought, notice, adCard, storeCard, review,
 // ...): the probe says whether it is in view. Features register theirs once; a key without a
@@ -18,4 +18,4 @@ void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&
 
 // The dump's "controls": every control a tap can press now, {name, x, y, w, h} in points from
 // the top left of the screen, the name the one `press` takes.
-nlohmann::json controlsJson(cbx::Engine& engine);
+cbx::Json controlsJson(cbx::Engine& engine);

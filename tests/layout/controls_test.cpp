@@ -14,11 +14,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
-#include "platform/host/headless/GameCommands.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "platform/host/common/HostSetup.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
 #include "tests/support/Level6Board.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenCase> {
         config.seed = 3;
         config.screenSize = GetParam().points;
         engine = std::make_unique<cbx::Engine>(std::move(config));
+        cbx::host::installServices(*engine);
         registerScenes(*engine);
         cbx::headless::ScriptRunner runner;
         cbx::headless::registerGameCommands(runner);
@@ -139,7 +141,7 @@ TEST_P(ScreenLayout, EveryWindowsControlsAreLargeOnScreenAndApart) {
     for (const WindowCase& w : windowCases()) {
         SCOPED_TRACE(w.name);
         open(w.script);
-        const json state = dumpState(*engine);
+        const json state = json::parse(dumpState(*engine).dump());
         if (std::string(w.name) != "hud") {
             ASSERT_EQ(state["windows"][w.name], true);
         }
@@ -168,7 +170,7 @@ TEST_P(ScreenLayout, EveryWindowsControlsAreLargeOnScreenAndApart) {
 
 TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
     open(windowCases().front().script);
-    const json state = dumpState(*engine);
+    const json state = json::parse(dumpState(*engine).dump());
     Rect propeller{};
     for (const json& c : state["controls"])
         if (c["name"] == "propeller")

@@ -13,12 +13,13 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
 #include "platform/host/desktop/Window.h"
-#include "platform/host/headless/GameCommands.h"
-#include "platform/host/headless/PressCommand.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
 #include "platform/render/ImageFile.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
+#include "tests/support/JsonPrint.h"
 #include "tests/support/Level6Board.h"
 
 namespace {

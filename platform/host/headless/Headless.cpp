@@ -1,267 +1,32 @@
 #include "platform/host/headless/Headless.h"
 
-#include "platform/services/analytics/Analytics.h"
-#include "platform/services/haptics/Haptics.h"
-
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <memory>
-#include <random>
-#include <sstream>
-#include <system_error>
-#include <utility>
-#include <vector>
+#include <optional>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
-#include "platform/host/headless/Autoplay.h"
-#include "platform/host/headless/GameCommands.h"
-#include "platform/host/headless/ScriptRunner.h"
-#include "scene/Scenes.h"
+#include "platform/host/common/HostSetup.h"
 
 namespace cbx::headless {
 
-std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream& err) {
-    HeadlessOptions options;
-    bool scriptGiven = false;
-    bool levelsGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::optional<std::string> inlineValue;
-        if (auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inlineValue = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < argc)
-                return std::string(argv[++i]);
-            err << "colorbox: " << arg << " needs a value (colorbox --help lists the options)\n";
-            return std::nullopt;
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                err << "colorbox: " << arg << " takes no value\n";
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        if (arg == "--headless") {
-            if (!flag(options.headless))
-                return std::nullopt;
-        } else if (arg == "--help" || arg == "-h") {
-            if (!flag(options.help))
-                return std::nullopt;
-        } else if (arg == "--autoplay") {
-            if (!flag(options.autoplay))
-                return std::nullopt;
-        } else if (arg == "--levels") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            auto n = parseInteger(*v);
-            if (!n || *n < 1 || *n > 100000 || (*v)[0] == '+') {
-                err << "colorbox: --levels needs a whole number of levels from 1, got '" << *v
-                    << "'\n";
-                return std::nullopt;
-            }
-            options.levels = static_cast<int>(*n);
-            levelsGiven = true;
-        } else if (arg == "--data-dir") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (v->empty()) {
-                err << "colorbox: --data-dir needs a folder name\n";
-                return std::nullopt;
-            }
-            options.dataDir = *v;
-        } else if (arg == "--seed") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            auto seed = parseInteger(*v);
-            if (!seed || *seed < 0 || (*v)[0] == '+') {
-                err << "colorbox: --seed needs a non-negative integer, got '" << *v << "'\n";
-                return std::nullopt;
-            }
-            options.seed = static_cast<std::uint64_t>(*seed);
-            options.seedGiven = true;
-        } else if (arg == "--screen") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            const auto x = v->find('x');
-            std::optional<std::int64_t> w, h;
-            if (x != std::string::npos) {
-                w = parseInteger(v->substr(0, x));
-                h = parseInteger(v->substr(x + 1));
-            }
-            if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000 ||
-                v->find('+') != std::string::npos) {
-                err << "colorbox: --screen needs WIDTHxHEIGHT in points from 100 to 10000, "
-                       "e.g. 390x844, got '"
-                    << *v << "'\n";
-                return std::nullopt;
-            }
-            options.screen = Vec2(static_cast<float>(*w), static_cast<float>(*h));
-        } else if (arg == "--script") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (v->empty()) {
-                err << "colorbox: --script needs a file name, or - for standard input\n";
-                return std::nullopt;
-            }
-            options.script = *v;
-            scriptGiven = true;
-        } else {
-            err << "colorbox: unknown option '" << argv[i]
-                << "' (colorbox --help lists the options)\n";
-            return std::nullopt;
-        }
-    }
-    if (levelsGiven && !options.autoplay) {
-        err << "colorbox: --levels is for --autoplay; add --autoplay or drop --levels\n";
-        return std::nullopt;
-    }
-    if (options.autoplay && scriptGiven) {
-        err << "colorbox: --autoplay and --script exclude each other; give one of them\n";
-        return std::nullopt;
-    }
-    return options;
-}
-
-std::string usage(const ScriptRunner& runner) {
-    std::ostringstream out;
-    out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--screen WxH] "
-           "[--script FILE|-]\n"
-           "       colorbox [--headless] [--data-dir DIR] [--seed N] --autoplay [--levels N]\n"
-           "\n"
-           "Colorbox, a colour-sorting puzzle game.\n"
-           "\n"
-           "options:\n"
-           "  --headless        run without a window (the only host in this build)\n"
-           "  --data-dir DIR    folder for preferences and other saved data\n"
-           "                    (default: $XDG_DATA_HOME/colorbox or ~/.local/share/colorbox)\n"
-           "  --seed N          seed of the game's random generator (default: a fresh one,\n"
-           "                    reported on standard error)\n"
-           "  --screen WxH      the screen the UI is laid out for, in points (default\n"
-           "                    390x844, a phone; 768x1024 a tablet)\n"
-           "  --script FILE|-   run the script in FILE, or read it from standard input (-,\n"
-           "                    the default)\n"
-           "  --autoplay        let the bot play instead of a script; prints one JSON line\n"
-           "  --levels N        with --autoplay: play N levels in one process (next level after\n"
-           "                    a win; a failed level goes on with coins while they last); one\n"
-           "                    JSON line per level\n"
-           "  --help, -h        show this text\n"
-           "\n"
-           "Exit status: 0 done, 1 script error (reported as script:LINE: message),\n"
-           "2 bad command line or data folder.\n"
-           "\n"
-           "script: one command a line, # starts a comment. Commands:\n";
-    // usage is "ARGUMENTS  effect": the arguments go in the left column with the name.
-    std::vector<std::pair<std::string, std::string>> rows;
-    std::size_t width = 0;
-    for (const auto& [name, command] : runner.commands()) {
-        std::string left = name;
-        std::string effect = command.usage;
-        if (auto gap = effect.find("  "); gap != std::string::npos) {
-            if (gap > 0)
-                left += ' ' + effect.substr(0, gap);
-            effect = effect.substr(gap + 2);
-        }
-        width = std::max(width, left.size());
-        rows.emplace_back(std::move(left), std::move(effect));
-    }
-    for (const auto& [left, effect] : rows)
-        out << "  " << left << std::string(width + 2 - left.size(), ' ') << effect << '\n';
-    return out.str();
-}
-
-std::filesystem::path defaultDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        return std::filesystem::path(xdg) / "colorbox";
-    }
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base = home && *home ? std::filesystem::path(home) : ".";
-    return base / ".local" / "share" / "colorbox";
-}
-
-std::optional<std::filesystem::path> prepareDataDir(const HeadlessOptions& options) {
-    std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec || !std::filesystem::is_directory(dataDir)) {
-        std::cerr << "colorbox: cannot use the data folder " << dataDir.string() << ": "
-                  << (ec ? ec.message() : "it is not a folder")
-                  << " (choose another with --data-dir)\n";
-        return std::nullopt;
-    }
-    return dataDir;
-}
-
-std::uint64_t resolveSeed(const HeadlessOptions& options) {
-    if (options.seedGiven)
-        return options.seed;
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) | device();
-}
-
-EngineConfig engineConfig(const std::filesystem::path& dataDir, std::uint64_t seed) {
-    EngineConfig config;
-    config.dataDir = dataDir;
-    config.seed = seed;
-    config.prefs =
-        std::make_shared<FilePrefStore>(dataDir / "prefs.txt", [](const std::string& message) {
-            std::cerr << "colorbox: warning: " << message << '\n';
-        });
-    return config;
-}
-
-int runHeadless(const HeadlessOptions& options,
-                const std::function<void(ScriptRunner&)>& moreCommands) {
-    const std::optional<std::filesystem::path> prepared = prepareDataDir(options);
+int runHeadless(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame,
+                const Driver& drive) {
+    const std::optional<std::filesystem::path> prepared = host::prepareDataDir(options);
     if (!prepared)
         return 2;
-    const std::filesystem::path& dataDir = *prepared;
-    const std::uint64_t seed = resolveSeed(options);
+    const std::uint64_t seed = host::resolveSeed(options);
     if (!options.seedGiven)
         std::cerr << "colorbox: seed " << seed << '\n';
-    HeadlessOptions resolved = options;
-    resolved.dataDir = dataDir;
+    host::HostOptions resolved = options;
+    resolved.dataDir = *prepared;
     resolved.seed = seed;
     resolved.seedGiven = true;
 
-    EngineConfig config = engineConfig(dataDir, seed);
-    config.screenSize = resolved.screen;
-    Engine engine(std::move(config));
-    // Analytics go to the data folder's analytics.jsonl; haptics have nothing to shake here.
-    engine.services().analytics = std::make_shared<services::LocalAnalytics>(dataDir);
-    engine.services().haptics = std::make_shared<services::LocalHaptics>();
-    registerScenes(engine);
-
-    if (resolved.autoplay)
-        return runAutoplay(resolved, engine);
-
-    ScriptRunner runner;
-    registerGameCommands(runner);
-    if (moreCommands)
-        moreCommands(runner);
-    if (resolved.script == "-")
-        return runner.run(std::cin, engine, std::cout, std::cerr);
-    std::ifstream file(resolved.script);
-    if (!file) {
-        std::cerr << "colorbox: cannot read the script " << resolved.script << ": "
-                  << std::generic_category().message(errno) << '\n';
-        return 2;
-    }
-    return runner.run(file, engine, std::cout, std::cerr);
+    host::HostStart start;
+    start.dataDir = resolved.dataDir;
+    start.seed = seed;
+    start.screenSize = Vec2(options.screenWidth, options.screenHeight);
+    std::unique_ptr<Engine> engine = host::startGame(std::move(start), registerGame);
+    return drive(*engine, resolved);
 }
 
 } // namespace cbx::headless

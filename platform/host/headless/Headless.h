@@ -1,56 +1,23 @@
 #pragma once
-// The headless host: no window, a fixed frame of 1/60 s, driven by a script or the bot.
-#include <cstdint>
-#include <filesystem>
-
-#include "platform/engine/Math.h"
+// The headless host: no window, a fixed frame of 1/60 s; a script, the bot or a replay plays.
 #include <functional>
-#include <optional>
-#include <ostream>
-#include <string>
 
 namespace cbx {
-struct EngineConfig;
+class Engine;
+}
+namespace cbx::host {
+struct HostOptions;
 }
 
 namespace cbx::headless {
 
-class ScriptRunner;
+// Plays one run with the engine the shared set-up made; returns the process exit code.
+using Driver = std::function<int(Engine& engine, const host::HostOptions& resolved)>;
 
-struct HeadlessOptions {
-    bool headless = false; // --headless given (the only host so far either way)
-    bool help = false;     // --help
-    bool autoplay = false; // --autoplay: the bot plays instead of a script
-    int levels = 1; // --levels N: the bot plays N levels in one process, continuing with coins
-    std::filesystem::path dataDir; // --data-dir; empty: defaultDataDir()
-    std::uint64_t seed = 0;        // --seed, or a fresh random seed
-    bool seedGiven = false;
-    std::string script = "-"; // --script FILE, "-" for standard input
-    // --screen WxH: the screen the UI is laid out for, in points (one pixel each here).
-    Vec2 screen{390.0f, 844.0f};
-};
-
-// Parses the command line. On a mistake returns nullopt after writing a clear message to err.
-std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream& err);
-
-// The --help text: every option, and the script commands the runner knows.
-std::string usage(const ScriptRunner& runner);
-
-// $XDG_DATA_HOME/colorbox, else ~/.local/share/colorbox.
-std::filesystem::path defaultDataDir();
-
-// The data folder the options name (or the default), made if missing; nullopt, with the reason
-// on stderr, when it cannot be used.
-std::optional<std::filesystem::path> prepareDataDir(const HeadlessOptions& options);
-// The seed the options give, or a fresh one from the device.
-std::uint64_t resolveSeed(const HeadlessOptions& options);
-// What every host starts its engine with: the data folder, the seed and the preferences file
-// "prefs.txt" in the folder, whose warnings go to stderr.
-EngineConfig engineConfig(const std::filesystem::path& dataDir, std::uint64_t seed);
-
-// Runs the game headless; returns the process exit code (0, 1 on a script error, 2 when the
-// data folder cannot be made). `moreCommands` adds script commands of the build (screenshots).
-int runHeadless(const HeadlessOptions& options,
-                const std::function<void(ScriptRunner&)>& moreCommands = {});
+// Runs the game headless: the data folder and seed of the options (a fresh seed is reported on
+// standard error), the shared set-up with `registerGame`, then `drive` with the options as
+// resolved (data folder and seed filled in). Returns 2 when the data folder cannot be made.
+int runHeadless(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame,
+                const Driver& drive);
 
 } // namespace cbx::headless

@@ -1,6 +1,6 @@
 #pragma once
 // --autoplay: a bot plays the level instead of a script and prints one JSON line at the end.
-#include "platform/host/headless/Headless.h"
+#include "platform/host/common/HostSetup.h"
 
 namespace cbx {
 class Engine;
@@ -9,6 +9,6 @@ class Engine;
 namespace cbx::headless {
 
 // Returns the process exit code. The engine has its scenes registered and nothing loaded.
-int runAutoplay(const HeadlessOptions& options, cbx::Engine& engine);
+int runAutoplay(const host::HostOptions& options, cbx::Engine& engine);
 
 } // namespace cbx::headless

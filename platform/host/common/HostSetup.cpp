@@ -1,0 +1,60 @@
+#include "platform/host/common/HostSetup.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/services/ads/LocalAds.h"
+#include "platform/services/analytics/Analytics.h"
+#include "platform/services/haptics/Haptics.h"
+#include "platform/services/purchases/LocalPurchases.h"
+#include "platform/services/review/LocalReview.h"
+
+namespace cbx::host {
+
+std::unique_ptr<Engine> startGame(HostStart start,
+                                  const std::function<void(Engine&)>& registerGame) {
+    auto warn = start.warn ? start.warn : [](const std::string& message) {
+        std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
+    };
+    EngineConfig config;
+    config.dataDir = start.dataDir;
+    config.seed = start.seed;
+    config.screenSize = start.screenSize;
+    config.prefs = start.prefs;
+    if (!config.prefs && !start.dataDir.empty())
+        config.prefs = std::make_shared<FilePrefStore>(start.dataDir / "prefs.txt", warn);
+    auto engine = std::make_unique<Engine>(std::move(config));
+    auto& services = engine->services();
+    services.analytics = start.analytics;
+    services.haptics = start.haptics;
+    if (!services.haptics)
+        services.haptics = std::make_shared<services::LocalHaptics>(start.hapticsLog);
+    installServices(*engine);
+    if (registerGame)
+        registerGame(*engine);
+    return engine;
+}
+
+void installServices(Engine& engine) {
+    auto& services = engine.services();
+    if (!services.analytics)
+        services.analytics = std::make_shared<services::LocalAnalytics>(engine.dataDir());
+    if (!services.haptics)
+        services.haptics = std::make_shared<services::LocalHaptics>();
+    if (!services.ads) {
+        auto warn = [&engine](const std::string& line) { engine.log("ads: " + line); };
+        auto ads = std::make_shared<services::LocalAds>();
+        ads->units = services::readAdUnits(engine.dataDir(), warn);
+        services.ads = std::move(ads);
+    }
+    if (!services.purchases) {
+        auto warn = [&engine](const std::string& line) { engine.log("store: " + line); };
+        services.purchases = std::make_shared<services::LocalPurchases>(engine.dataDir(), warn);
+    }
+    if (!services.review)
+        services.review = std::make_shared<services::LocalReview>();
+}
+
+} // namespace cbx::host
