@@ -15,7 +15,7 @@ void buildTutorialHints(cbx::Engine& engine, LevelScene& scene) {
     for (int i = 0; i < 3; ++i) {
         cbx::Object& hint = uiRect(engine, "tutorial" + std::to_string(i + 1), scene.canvas,
                                    {0.0f, 0.0f}, points[i], {260, 260});
-        hint.add<cbx::UIImage>().picture = "hand";
+        hint.add<cbx::UIImage>().picture = "handDown";
         if (i > 0)
             hint.setActive(false);
         scene.tutorialHints.push_back(hint.ref());

@@ -10,7 +10,7 @@ namespace scene {
 namespace {
 constexpr float kHintSceneScale = 0.18f;
 constexpr float kHintSize = 1200.0f;          // reference pixels at scale 1
-constexpr cbx::Vec2 kFingertip{0.44f, 0.04f}; // in the "hand" picture
+constexpr cbx::Vec2 kFingertip{0.44f, 0.96f}; // in the "handDown" picture
 } // namespace
 
 void hookTutorial(cbx::Engine& engine, LevelScene& scene) {

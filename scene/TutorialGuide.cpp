@@ -132,6 +132,12 @@ class tutorialHintView : public cbx::Component {
         auto* image = hint.get<cbx::UIImage>();
         if (!rect || !image)
             return;
+        // While the player holds a box the hand steps aside: the move is under way.
+        for (const cbx::ObjectRef& ref : engine().findAllWithTag("container"))
+            if (auto* c = ref.get<containerScript>(); c && c->active) {
+                image->color.a = 0.0f;
+                return;
+            }
         // Hint 2 builds on the box the player put down first; hint 3 points at the box
         // gathering a colour.
         containerScript* first = nullptr;
@@ -145,9 +151,10 @@ class tutorialHintView : public cbx::Component {
                 image->color.a = 0.0f;
                 return;
             }
-            // A slow tap on the box, from below so the box itself stays in sight.
+            // A slow tap on the box's upper edge, the hand above it: the box stays in sight.
             const float bob = 0.5f + 0.5f * std::sin(static_cast<float>(engine().time()) * 5.0f);
-            rect->offset = onScreen(first->object().position() - cbx::Vec3(0, 0, 0.3f)) +
+            rect->offset = onScreen(first->object().position() +
+                                    cbx::Vec3(0.0f, 0.0f, kContainerSize * 0.5f)) -
                            cbx::Vec2(0.0f, 30.0f * bob);
             image->color.a = 0.9f;
             return;
@@ -165,10 +172,10 @@ class tutorialHintView : public cbx::Component {
             image->color.a = 0.0f;
             return;
         }
-        // The fingertip starts under the box (the hand hangs below it, clear of the box) and
-        // ends on the middle of the cell.
+        // The hand points down: the fingertip starts on the box's upper edge (the hand above
+        // it, clear of the box) and ends on the middle of the cell.
         const cbx::Vec2 from =
-            onScreen(grab->object().position() - cbx::Vec3(0.0f, 0.0f, kContainerSize * 0.5f));
+            onScreen(grab->object().position() + cbx::Vec3(0.0f, 0.0f, kContainerSize * 0.5f));
         const cbx::Vec2 to = onScreen(cells[static_cast<std::size_t>(target)]->position());
         const double t = std::fmod(engine().time(), kLoopSeconds);
         const float glide = smooth(static_cast<float>((t - kAppear) / kGlide));
@@ -186,9 +193,10 @@ class tutorialHintView : public cbx::Component {
 } // namespace
 
 void buildTutorialGuide(cbx::Engine& engine, LevelScene& scene) {
-    // The line of text: a dark pill between the score bar and the board.
-    cbx::Object& line =
-        uiRect(engine, "tutorialLine", scene.canvas, {0.5f, 0.0f}, {0.0f, 300.0f}, {960, 120});
+    // The line of text: a dark plate just above the banner, in the band the propeller button
+    // takes from level 3 on (the tutorial is level 1's), clear of the docks and the hand.
+    cbx::Object& line = uiRect(engine, "tutorialLine", scene.canvas, {0.5f, 1.0f},
+                               {0.0f, -(kBannerHeight + kHudEdge)}, {960, 130});
     auto& plate = line.add<cbx::UIImage>();
     plate.picture = "panel";
     plate.color = {0.05f, 0.07f, 0.12f, 0.85f};

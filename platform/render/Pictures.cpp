@@ -247,11 +247,13 @@ Shade pictureShade(const std::string& name) {
     }
     if (has(lower, "hand") || has(lower, "finger") || has(lower, "tap")) {
         // A hand pointing up, white with a dark rim so it reads on the light containers and
-        // on the dark board alike; the fingertip is at (0.44, 0.04) of the picture.
-        return [](float x, float y, float c[4]) {
-            if (handShape(x, y, 0.0f))
+        // on the dark board alike; the fingertip is at (0.44, 0.04) of the picture. "Down" in
+        // the name points it down, the fingertip at (0.44, 0.96).
+        const float flip = has(lower, "down") ? -1.0f : 1.0f;
+        return [flip](float x, float y, float c[4]) {
+            if (handShape(x, y * flip, 0.0f))
                 return white(c, 1.0f);
-            return handShape(x, y, 0.07f) && white(c, 0.12f);
+            return handShape(x, y * flip, 0.07f) && white(c, 0.12f);
         };
     }
     if (has(lower, "ribbon")) {

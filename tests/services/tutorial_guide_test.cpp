@@ -58,14 +58,17 @@ TEST_F(TutorialGuide, TheHandGlidesFromABoxToTheMiddleOfTheBoard) {
     startLevel(1);
     run(0.1);
     EXPECT_EQ(line(), "Drag a box onto the board");
-    // Appearing, the fingertip is under the leftmost box, so the hand hangs clear of it.
+    // Appearing, the fingertip is on the leftmost box's upper edge, the hand above it.
     while (std::fmod(engine->time(), 2.4) > 0.2)
         frame();
     const cbx::Object& box = *cbx::play::dockContainer(*engine, 0);
-    const cbx::Vec2 boxBottom =
-        uiPointOf(box.position() - cbx::Vec3(0.0f, 0.0f, scene::kContainerSize * 0.5f));
-    EXPECT_NEAR(fingertip().x, boxBottom.x, 2.0f);
-    EXPECT_NEAR(fingertip().y, boxBottom.y, 2.0f);
+    const cbx::Vec2 boxTop =
+        uiPointOf(box.position() + cbx::Vec3(0.0f, 0.0f, scene::kContainerSize * 0.5f));
+    EXPECT_NEAR(fingertip().x, boxTop.x, 2.0f);
+    EXPECT_NEAR(fingertip().y, boxTop.y, 2.0f);
+    // Nothing of the hand lies over the box: below the fingertip is only the picture's margin.
+    const cbx::UiRectArea hand = hint().get<cbx::UIRect>()->area();
+    EXPECT_LE(hand.max.y, boxTop.y + 0.05f * (hand.max.y - hand.min.y));
     untilResting();
     const cbx::Vec2 cell = uiPointOf(cbx::play::cell(*engine, 9)->position());
     EXPECT_NEAR(fingertip().x, cell.x, 2.0f);
