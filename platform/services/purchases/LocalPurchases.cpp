@@ -1,8 +1,12 @@
 #include "platform/services/purchases/LocalPurchases.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -13,6 +17,10 @@
 #include "platform/engine/Prefs.h"
 
 namespace cbx::services {
+
+namespace {
+constexpr const char* kIdPrefix = "local-";
+} // namespace
 
 // One initialisation: the listener it was given and the products it configured. Controllers of
 // an older initialisation point at a session that is no longer the service's and do nothing.
@@ -74,7 +82,23 @@ void LocalPurchases::loadLedger() {
     std::stringstream text;
     text << in.rdbuf();
     try {
-        const auto json = nlohmann::json::parse(text.str());
+        // A key written twice would be read as one of its values, silently: damage instead.
+        std::vector<std::set<std::string>> keys;
+        std::string twice;
+        const auto json = nlohmann::json::parse(
+            text.str(), [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+                using Event = nlohmann::json::parse_event_t;
+                if (event == Event::object_start)
+                    keys.emplace_back();
+                else if (event == Event::object_end && !keys.empty())
+                    keys.pop_back();
+                else if (event == Event::key && !keys.empty() &&
+                         !keys.back().insert(parsed.get<std::string>()).second && twice.empty())
+                    twice = parsed.get<std::string>();
+                return true;
+            });
+        if (!twice.empty())
+            throw std::runtime_error("the key \"" + twice + "\" is written twice");
         // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
         // transaction counter: converting it would be undefined.
         const auto& next = json.at("next");
@@ -86,16 +110,38 @@ void LocalPurchases::loadLedger() {
             throw std::runtime_error("\"next\" is not a whole transaction number");
         nextTransaction_ = next.get<long long>();
         for (const auto& e : json.at("transactions")) {
-            LedgerEntry entry{e.at("transaction").get<std::string>(),
-                              e.at("product").get<std::string>(),
-                              e.at("state").get<std::string>() == "finished",
-                              {},
-                              0.0};
+            LedgerEntry read{e.at("transaction").get<std::string>(),
+                             e.at("product").get<std::string>(),
+                             e.at("state").get<std::string>() == "finished",
+                             {},
+                             0.0};
             if (e.contains("balanceBefore")) {
-                entry.balanceBefore = e.at("balanceBefore").get<double>();
-                entry.amount = e.at("amount").get<double>();
+                read.balanceBefore = e.at("balanceBefore").get<double>();
+                read.amount = e.at("amount").get<double>();
             }
-            ledger_.push_back(std::move(entry));
+            if (entry(read.transaction))
+                throw std::runtime_error("transaction \"" + read.transaction +
+                                         "\" is written twice");
+            ledger_.push_back(std::move(read));
+        }
+        // A new purchase must never take the id of one in the ledger, whatever "next" says:
+        // its delivery would find the older entry and credit nothing.
+        long long highest = 0;
+        for (const auto& e : ledger_) {
+            long long n = 0;
+            const char* end = e.transaction.c_str() + e.transaction.size();
+            if (e.transaction.rfind(kIdPrefix, 0) == 0 &&
+                std::from_chars(e.transaction.c_str() + std::strlen(kIdPrefix), end, n).ec ==
+                    std::errc())
+                highest = std::max(highest, n);
+        }
+        if (highest >= nextTransaction_) {
+            if (warn_)
+                warn_("the purchase ledger " + file_.string() + " says the next transaction is " +
+                      std::to_string(nextTransaction_) + " but holds local-" +
+                      std::to_string(highest) + "; new purchases are numbered after it");
+            nextTransaction_ =
+                highest == std::numeric_limits<long long>::max() ? highest : highest + 1;
         }
     } catch (const std::exception& error) {
         // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
@@ -136,6 +182,15 @@ bool LocalPurchases::save() {
         warn_("the purchase ledger " + file_.string() +
               " cannot be written: " + std::generic_category().message(errno));
     return false;
+}
+
+std::optional<std::string> LocalPurchases::newTransactionId() {
+    while (nextTransaction_ < std::numeric_limits<long long>::max()) {
+        std::string id = kIdPrefix + std::to_string(nextTransaction_++);
+        if (!entry(id))
+            return id;
+    }
+    return std::nullopt;
 }
 
 LocalPurchases::LedgerEntry* LocalPurchases::entry(const std::string& transaction) {
@@ -225,7 +280,13 @@ bool LocalPurchases::approve() {
         return false;
     const std::string id = *confirming_;
     confirming_.reset();
-    const std::string transaction = "local-" + std::to_string(nextTransaction_++);
+    const std::optional<std::string> fresh = newTransactionId();
+    if (!fresh) {
+        failPurchase(id, PurchaseFailureReason::PurchasingUnavailable,
+                     "the ledger has no transaction number left");
+        return true;
+    }
+    const std::string transaction = *fresh;
     ledger_.push_back({transaction, id, false, {}, 0.0});
     // The payment stands only once it is on disk; otherwise nothing is taken.
     if (!save()) {
@@ -279,8 +340,8 @@ void LocalPurchases::deliver(const std::string& transaction) {
 
 namespace {
 std::string coins(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", value);
     return text;
 }
 } // namespace

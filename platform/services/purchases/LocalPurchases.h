@@ -76,6 +76,8 @@ class LocalPurchases : public Purchases {
     bool save();
     void loadLedger();
     LedgerEntry* entry(const std::string& transaction);
+    // A transaction id no entry has; nullopt once the numbers are used up.
+    std::optional<std::string> newTransactionId();
     void post(std::function<void()> event) { queue_.post(std::move(event)); }
 
     std::filesystem::path file_;
