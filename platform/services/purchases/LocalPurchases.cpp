@@ -73,14 +73,31 @@ LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
 
 LocalPurchases::~LocalPurchases() = default;
 
+LocalPurchases::LocalPurchases(std::shared_ptr<KeyValueStorage> storage, std::string key,
+                               std::function<void(const std::string&)> warn)
+    : warn_(std::move(warn)), storage_(std::move(storage)), storageKey_(std::move(key)) {
+    loadLedger();
+}
+
+std::string LocalPurchases::where() const {
+    return storage_ ? "'" + storageKey_ + "' in local storage" : file_.string();
+}
+
 void LocalPurchases::loadLedger() {
-    if (file_.empty())
-        return;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in)
-        return; // no purchases yet
     std::stringstream text;
-    text << in.rdbuf();
+    if (storage_) {
+        const std::optional<std::string> stored = storage_->get(storageKey_);
+        if (!stored)
+            return; // no purchases yet
+        text.str(*stored);
+    } else {
+        if (file_.empty())
+            return;
+        std::ifstream in(file_, std::ios::binary);
+        if (!in)
+            return; // no purchases yet
+        text << in.rdbuf();
+    }
     try {
         // A key written twice would be read as one of its values, silently: damage instead.
         std::vector<std::set<std::string>> keys;
@@ -137,7 +154,7 @@ void LocalPurchases::loadLedger() {
         }
         if (highest >= nextTransaction_) {
             if (warn_)
-                warn_("the purchase ledger " + file_.string() + " says the next transaction is " +
+                warn_("the purchase ledger " + where() + " says the next transaction is " +
                       std::to_string(nextTransaction_) + " but holds local-" +
                       std::to_string(highest) + "; new purchases are numbered after it");
             nextTransaction_ =
@@ -147,6 +164,10 @@ void LocalPurchases::loadLedger() {
         // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
         ledger_.clear();
         nextTransaction_ = 1;
+        if (storage_) {
+            keepStoredLedgerAside(error.what());
+            return;
+        }
         const auto aside = firstFreeAsideName(file_);
         std::error_code ec;
         std::filesystem::rename(file_, aside, ec);
@@ -155,13 +176,34 @@ void LocalPurchases::loadLedger() {
                   "); " +
                   (ec ? "it could not be moved aside: " + ec.message()
                       : "moved aside to " + aside.string()));
-        if (ec)
+        if (ec) {
             file_.clear(); // never write over it
+            unrecordable_ = true;
+        }
     }
 }
 
+void LocalPurchases::keepStoredLedgerAside(const std::string& why) {
+    const std::string aside = firstFreeAsideKey(*storage_, storageKey_);
+    if (storage_->copy(storageKey_, aside)) {
+        if (warn_)
+            warn_("the purchase ledger " + where() + " cannot be read (" + why + "); kept it as '" +
+                  aside + "'");
+        return;
+    }
+    // Writing over the only copy could lose a purchase paid and not yet credited; with nothing
+    // recorded durably, nothing can be bought either.
+    unrecordable_ = true;
+    if (warn_)
+        warn_("the purchase ledger " + where() + " cannot be read (" + why +
+              ") and could not be kept aside (local storage is full or switched off); it stays "
+              "as it is and nothing can be bought until some storage is free");
+}
+
 bool LocalPurchases::save() {
-    if (file_.empty())
+    if (unrecordable_)
+        return false;
+    if (file_.empty() && !storage_)
         return true;
     nlohmann::json json;
     json["next"] = nextTransaction_;
@@ -176,7 +218,16 @@ bool LocalPurchases::save() {
         }
         json["transactions"].push_back(std::move(entry));
     }
-    if (writeFileAtomically(file_, json.dump(1) + "\n"))
+    const std::string text = json.dump(1) + "\n";
+    if (storage_) {
+        if (storage_->set(storageKey_, text))
+            return true;
+        if (warn_)
+            warn_("the purchase ledger " + where() +
+                  " cannot be written (local storage is full or switched off)");
+        return false;
+    }
+    if (writeFileAtomically(file_, text))
         return true;
     if (warn_)
         warn_("the purchase ledger " + file_.string() +
