@@ -11,6 +11,7 @@ endif()
 if(EMSCRIPTEN)
     set(COLORBOX_WEB_OUTPUT_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page, colorbox.js and colorbox.wasm go")
     file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp"
+                                                      "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/common/HostSetup.cpp"
                                                       "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
     set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
@@ -39,6 +40,11 @@ if(EMSCRIPTEN)
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
         -lopenal)
+    # bench/web-size-table builds a copy that keeps function names for its size table.
+    option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
+    if(COLORBOX_WEB_FUNCTION_NAMES)
+        target_link_options(colorbox_web PRIVATE --profiling-funcs)
+    endif()
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
