@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
+#include "platform/host/common/HostSetup.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/Scenes.h"
 #include "tests/support/TestSupport.h"
@@ -40,6 +41,7 @@ class LedgerScene : public ::testing::Test {
         config.dataDir = dir.path();
         config.prefs = prefs;
         engine = std::make_unique<cbx::Engine>(config);
+        cbx::host::installServices(*engine);
         registerScenes(*engine);
         engine->loadSceneNow("levelScene");
         frames(10);
