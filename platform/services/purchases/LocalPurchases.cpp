@@ -8,7 +8,6 @@
 #include <limits>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -83,103 +82,146 @@ std::string LocalPurchases::where() const {
     return storage_ ? "'" + storageKey_ + "' in local storage" : file_.string();
 }
 
+namespace {
+
+// The ledger's entries and counter, or false with what is wrong. Nothing here throws: the web
+// build cannot catch.
+bool readLedger(const std::string& text, long long& next,
+                std::vector<LocalPurchases::LedgerEntry>& entries, std::string& error) {
+    // A key written twice would be read as one of its values, silently: damage instead.
+    std::vector<std::set<std::string>> keys;
+    std::string twice;
+    auto noteKeys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start)
+            keys.emplace_back();
+        else if (event == Event::object_end && !keys.empty())
+            keys.pop_back();
+        else if (event == Event::key && !keys.empty() && parsed.is_string() &&
+                 !keys.back().insert(parsed.get<std::string>()).second && twice.empty())
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    const auto json = nlohmann::json::parse(text, noteKeys, false);
+    if (json.is_discarded()) {
+        error = "it is not JSON";
+        return false;
+    }
+    if (!twice.empty()) {
+        error = "the key \"" + twice + "\" is written twice";
+        return false;
+    }
+    // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
+    // transaction counter: converting it would be undefined.
+    if (!json.is_object() || !json.contains("next") || !json["next"].is_number_integer() ||
+        (json["next"].is_number_unsigned() &&
+         json["next"].get<unsigned long long>() >
+             static_cast<unsigned long long>(std::numeric_limits<long long>::max())) ||
+        (!json["next"].is_number_unsigned() && json["next"].get<long long>() < 0)) {
+        error = "\"next\" is not a whole transaction number";
+        return false;
+    }
+    next = json["next"].get<long long>();
+    if (!json.contains("transactions") || !json["transactions"].is_array()) {
+        error = "\"transactions\" is not a list";
+        return false;
+    }
+    for (const auto& e : json["transactions"]) {
+        for (const char* key : {"transaction", "product", "state"})
+            if (!e.is_object() || !e.contains(key) || !e[key].is_string()) {
+                error = std::string("a transaction's \"") + key + "\" is not a text";
+                return false;
+            }
+        LocalPurchases::LedgerEntry entry{e["transaction"].get<std::string>(),
+                                          e["product"].get<std::string>(),
+                                          e["state"].get<std::string>() == "finished",
+                                          {},
+                                          0.0};
+        if (e.contains("balanceBefore")) {
+            if (!e["balanceBefore"].is_number() || !e.contains("amount") ||
+                !e["amount"].is_number()) {
+                error = "a transaction's balance or amount is not a number";
+                return false;
+            }
+            entry.balanceBefore = e["balanceBefore"].get<double>();
+            entry.amount = e["amount"].get<double>();
+        }
+        for (const auto& earlier : entries)
+            if (earlier.transaction == entry.transaction) {
+                error = "transaction \"" + entry.transaction + "\" is written twice";
+                return false;
+            }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// The number of a transaction id of this store ("local-N"), or 0.
+long long transactionNumber(const std::string& id) {
+    long long n = 0;
+    if (id.rfind(kIdPrefix, 0) != 0)
+        return 0;
+    const char* digits = id.c_str() + std::strlen(kIdPrefix);
+    auto [end, ec] = std::from_chars(digits, id.c_str() + id.size(), n);
+    return ec == std::errc() && end == id.c_str() + id.size() ? n : 0;
+}
+
+} // namespace
+
 void LocalPurchases::loadLedger() {
-    std::stringstream text;
+    std::string text;
     if (storage_) {
-        const std::optional<std::string> stored = storage_->get(storageKey_);
+        std::optional<std::string> stored = storage_->get(storageKey_);
         if (!stored)
             return; // no purchases yet
-        text.str(*stored);
+        text = std::move(*stored);
     } else {
         if (file_.empty())
             return;
         std::ifstream in(file_, std::ios::binary);
         if (!in)
             return; // no purchases yet
-        text << in.rdbuf();
+        std::stringstream read;
+        read << in.rdbuf();
+        text = read.str();
     }
-    try {
-        // A key written twice would be read as one of its values, silently: damage instead.
-        std::vector<std::set<std::string>> keys;
-        std::string twice;
-        const auto json = nlohmann::json::parse(
-            text.str(), [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-                using Event = nlohmann::json::parse_event_t;
-                if (event == Event::object_start)
-                    keys.emplace_back();
-                else if (event == Event::object_end && !keys.empty())
-                    keys.pop_back();
-                else if (event == Event::key && !keys.empty() &&
-                         !keys.back().insert(parsed.get<std::string>()).second && twice.empty())
-                    twice = parsed.get<std::string>();
-                return true;
-            });
-        if (!twice.empty())
-            throw std::runtime_error("the key \"" + twice + "\" is written twice");
-        // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
-        // transaction counter: converting it would be undefined.
-        const auto& next = json.at("next");
-        if (!next.is_number_integer() ||
-            (next.is_number_unsigned() &&
-             next.get<unsigned long long>() >
-                 static_cast<unsigned long long>(std::numeric_limits<long long>::max())) ||
-            (!next.is_number_unsigned() && next.get<long long>() < 0))
-            throw std::runtime_error("\"next\" is not a whole transaction number");
-        nextTransaction_ = next.get<long long>();
-        for (const auto& e : json.at("transactions")) {
-            LedgerEntry read{e.at("transaction").get<std::string>(),
-                             e.at("product").get<std::string>(),
-                             e.at("state").get<std::string>() == "finished",
-                             {},
-                             0.0};
-            if (e.contains("balanceBefore")) {
-                read.balanceBefore = e.at("balanceBefore").get<double>();
-                read.amount = e.at("amount").get<double>();
-            }
-            if (entry(read.transaction))
-                throw std::runtime_error("transaction \"" + read.transaction +
-                                         "\" is written twice");
-            ledger_.push_back(std::move(read));
-        }
-        // A new purchase must never take the id of one in the ledger, whatever "next" says:
-        // its delivery would find the older entry and credit nothing.
-        long long highest = 0;
-        for (const auto& e : ledger_) {
-            long long n = 0;
-            const char* end = e.transaction.c_str() + e.transaction.size();
-            if (e.transaction.rfind(kIdPrefix, 0) == 0 &&
-                std::from_chars(e.transaction.c_str() + std::strlen(kIdPrefix), end, n).ec ==
-                    std::errc())
-                highest = std::max(highest, n);
-        }
-        if (highest >= nextTransaction_) {
-            if (warn_)
-                warn_("the purchase ledger " + where() + " says the next transaction is " +
-                      std::to_string(nextTransaction_) + " but holds local-" +
-                      std::to_string(highest) + "; new purchases are numbered after it");
-            nextTransaction_ =
-                highest == std::numeric_limits<long long>::max() ? highest : highest + 1;
-        }
-    } catch (const std::exception& error) {
-        // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
-        ledger_.clear();
-        nextTransaction_ = 1;
-        if (storage_) {
-            keepStoredLedgerAside(error.what());
-            return;
-        }
-        const auto aside = firstFreeAsideName(file_);
-        std::error_code ec;
-        std::filesystem::rename(file_, aside, ec);
+    std::string error;
+    if (!readLedger(text, nextTransaction_, ledger_, error)) {
+        keepLedgerAside(error);
+        return;
+    }
+    // A new purchase must never take the id of one in the ledger, whatever "next" says: its
+    // delivery would find the older entry and credit nothing.
+    long long highest = 0;
+    for (const auto& e : ledger_)
+        highest = std::max(highest, transactionNumber(e.transaction));
+    if (highest >= nextTransaction_) {
         if (warn_)
-            warn_("the purchase ledger " + file_.string() + " cannot be read (" + error.what() +
-                  "); " +
-                  (ec ? "it could not be moved aside: " + ec.message()
-                      : "moved aside to " + aside.string()));
-        if (ec) {
-            file_.clear(); // never write over it
-            unrecordable_ = true;
-        }
+            warn_("the purchase ledger " + where() + " says the next transaction is " +
+                  std::to_string(nextTransaction_) + " but holds local-" + std::to_string(highest) +
+                  "; new purchases are numbered after it");
+        nextTransaction_ = highest == std::numeric_limits<long long>::max() ? highest : highest + 1;
+    }
+}
+
+void LocalPurchases::keepLedgerAside(const std::string& why) {
+    // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
+    ledger_.clear();
+    nextTransaction_ = 1;
+    if (storage_) {
+        keepStoredLedgerAside(why);
+        return;
+    }
+    const auto aside = firstFreeAsideName(file_);
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (warn_)
+        warn_("the purchase ledger " + file_.string() + " cannot be read (" + why + "); " +
+              (ec ? "it could not be moved aside: " + ec.message()
+                  : "moved aside to " + aside.string()));
+    if (ec) {
+        file_.clear(); // never write over it
+        unrecordable_ = true;
     }
 }
 

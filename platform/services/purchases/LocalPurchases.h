@@ -81,6 +81,7 @@ class LocalPurchases : public Purchases {
     bool refuse(PurchaseFailureReason reason, std::string text);
     bool save();
     void loadLedger();
+    void keepLedgerAside(const std::string& why);
     void keepStoredLedgerAside(const std::string& why);
     // The ledger's file or storage key, for messages.
     std::string where() const;
