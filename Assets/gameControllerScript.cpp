@@ -16,7 +16,6 @@ namespace {
 constexpr float kSpawnOffsetX = 12.0f;
 constexpr int kDockGroup = 3;
 constexpr std::int64_t kWinCoins = 25;
-constexpr std::int64_t kFirstRunCoins = 200;
 constexpr double kLevelWonDelay = 1.5;
 constexpr double kPropellerWindowDelay = 1.6;
 
@@ -62,24 +61,7 @@ std::string gameControllerScript::coinText(std::int64_t coins) {
 
 void gameControllerScript::awake() {
     auto& prefs = engine().prefs();
-    if (prefs.getInt("level") == 0) {
-        prefs.setInt("level", 1);
-        prefs.setInt("propeller", 2);
-        storeCoins(prefs, kFirstRunCoins);
-    }
-    // A damaged store: a level below 1 would make the target zero or negative and win the
-    // level at once; a coin balance that is not a whole number of coins cannot be spent right.
-    if (prefs.getInt("level") < 1) {
-        engine().log("stored level " + std::to_string(prefs.getInt("level")) +
-                     " is below 1; starting again from level 1");
-        prefs.setInt("level", 1);
-    }
-    const double coin = prefs.getDouble("coin");
-    if (static_cast<double>(soundCoin(coin)) != coin) {
-        engine().log("stored coin " + std::to_string(coin) +
-                     " is not a whole number of coins; kept as " + coinText(soundCoin(coin)));
-        storeCoins(prefs, soundCoin(coin));
-    }
+    settleStoredValues();
     const std::int32_t level = prefs.getInt("level");
     if (level >= 2 && tutorial) {
         engine().destroy(tutorial);
@@ -190,6 +172,7 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
             finStopper->setActive(true);
         invoke(&gameControllerScript::levelWonEnding, kLevelWonDelay);
         // The last level stays the last: one more would wrap to a negative level.
+        cbx::PrefBatch together(prefs); // the next level and its coins, or neither
         if (level < std::numeric_limits<std::int32_t>::max())
             prefs.setInt("level", level + 1);
         storeCoins(prefs, storedCoins(prefs) + kWinCoins);
