@@ -20,8 +20,6 @@ void applySettings(cbx::Engine& engine) {
 
 namespace {
 
-constexpr glm::vec4 kInk{0.1f, 0.1f, 0.15f, 1.0f};
-
 const char* onOff(bool on) { return on ? "On" : "Off"; }
 
 class settingsPanel : public cbx::Component {
@@ -56,10 +54,17 @@ class settingsPanel : public cbx::Component {
 
   private:
     void refresh() {
-        if (auto* t = soundLabel.get<cbx::UIText>())
-            t->text = std::string("Sound: ") + onOff(soundSetting(engine()));
-        if (auto* t = vibrationLabel.get<cbx::UIText>())
-            t->text = std::string("Vibration: ") + onOff(vibrationSetting(engine()));
+        show(soundLabel, "Sound: ", soundSetting(engine()));
+        show(vibrationLabel, "Vibration: ", vibrationSetting(engine()));
+    }
+
+    // The switch's text, and its plate blue when on, grey when off.
+    static void show(const cbx::ObjectRef& label, const char* what, bool on) {
+        if (auto* t = label.get<cbx::UIText>())
+            t->text = std::string(what) + onOff(on);
+        if (cbx::Object* button = label ? label->parent() : nullptr)
+            if (auto* plate = button->get<cbx::UIImage>())
+                plate->color = buttonColor(on ? ButtonStyle::Secondary : ButtonStyle::Quiet);
     }
 };
 
@@ -78,18 +83,15 @@ void hookSettings(cbx::Engine& engine, LevelScene& scene) {
     const cbx::ObjectRef ref = holder.ref();
 
     cbx::Object& w = uiWindow(engine, "settingsWindow", scene.canvas, 50);
-    cbx::Object& card = uiRect(engine, "panel", w.ref(), {0.5f, 0.5f}, {0, 0}, {860, 900});
-    card.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
-    cbx::Object& title = uiRect(engine, "title", card.ref(), {0.5f, 0.5f}, {0, -340}, {800, 110});
-    addText(title, "Settings", 72.0f).color = kInk;
+    cbx::Object& card = uiPanel(engine, "settingsPanel", w.ref(), {0, 0}, {880, 860}, "Settings");
     cbx::Object& sound =
-        uiButton(engine, "sound", "Sound: On", card.ref(), {0.5f, 0.5f}, {0, -150}, {600, 140},
+        uiButton(engine, "sound", "Sound: On", card.ref(), {0.5f, 0.0f}, {0, 170}, {620, 140},
                  onPanel(ref, [](settingsPanel& p) { p.toggle(kSoundOffKey); }));
     cbx::Object& vibration =
-        uiButton(engine, "vibration", "Vibration: On", card.ref(), {0.5f, 0.5f}, {0, 30},
-                 {600, 140}, onPanel(ref, [](settingsPanel& p) { p.toggle(kVibrationOffKey); }));
-    uiButton(engine, "settings-close", "Close", card.ref(), {0.5f, 0.5f}, {0, 270}, {420, 140},
-             onPanel(ref, [](settingsPanel& p) { p.close(); }));
+        uiButton(engine, "vibration", "Vibration: On", card.ref(), {0.5f, 0.0f}, {0, 350},
+                 {620, 140}, onPanel(ref, [](settingsPanel& p) { p.toggle(kVibrationOffKey); }));
+    uiButton(engine, "settings-close", "Close", card.ref(), {0.5f, 1.0f}, {0, -60}, {420, 140},
+             onPanel(ref, [](settingsPanel& p) { p.close(); }), ButtonStyle::Primary);
     w.setActive(false);
 
     panel.window = w.ref();

@@ -64,10 +64,16 @@ void buildHud(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& count =
         uiRect(engine, "propellerPowerUpText", propeller.ref(), {1.0f, 0.0f}, {0, 0}, {60, 60});
     addText(count, "2", 40.0f);
+    // The price when none is stored: the coin and "40" on a dark tag under the button.
     cbx::Object& buy =
-        uiRect(engine, "propellerBuyText", propeller.ref(), {0.5f, 1.0f}, {0, 0}, {150, 50});
-    addText(buy, "40", 36.0f);
-    buy.add<cbx::UIImage>().picture = "coin";
+        uiRect(engine, "propellerBuyText", propeller.ref(), {0.5f, 1.0f}, {0, 10}, {150, 60});
+    auto& tag = buy.add<cbx::UIImage>();
+    tag.picture = "panel";
+    tag.color = {0.08f, 0.1f, 0.16f, 0.9f};
+    cbx::Object& coin = uiRect(engine, "coin", buy.ref(), {0.0f, 0.5f}, {8, 0}, {48, 48});
+    coin.add<cbx::UIImage>().picture = "coin";
+    cbx::Object& price = uiRect(engine, "price", buy.ref(), {1.0f, 0.5f}, {-12, 0}, {80, 60});
+    addText(price, "40", 40.0f).align = cbx::UIText::Align::Right;
     buy.setActive(false);
     scene.propellerButton = propeller.ref();
     scene.propellerCount = count.ref();

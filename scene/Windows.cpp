@@ -129,8 +129,8 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
     // Each page is a panel of its own.
     cbx::Object& first =
         uiPanel(engine, "firstPage", w.ref(), {0.0f, -60.0f}, {940, 1100}, "Out of space!");
-    addText(uiRect(engine, "hint", first.ref(), {0.5f, 0.0f}, {0, 150}, {820, 70}),
-            "The board is full. Clear two boxes and go on?", 40.0f)
+    addText(uiRect(engine, "hint", first.ref(), {0.5f, 0.0f}, {0, 150}, {880, 70}),
+            "No room left. Clear two boxes and go on?", 36.0f)
         .color = {0.8f, 0.85f, 0.95f, 1.0f};
     cbx::Object& bar =
         uiProgressBar(engine, "levelFailBar", first.ref(), {0.5f, 0.0f}, {0.0f, 260.0f});
