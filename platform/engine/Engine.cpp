@@ -264,7 +264,11 @@ void Engine::enlist(std::vector<Component*>& list, Component* component) {
         list.insert(std::upper_bound(list.begin(), list.end(), component, younger), component);
 }
 
-void Engine::hierarchyActivated() { startsDue_ = true; }
+void Engine::hierarchyChanged(bool nowActive) {
+    ++activityVersion_;
+    if (nowActive)
+        startsDue_ = true;
+}
 
 void Engine::fixedTick() {
     runPendingStarts();

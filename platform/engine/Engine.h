@@ -123,9 +123,11 @@ class Engine {
     // --- engine-side hooks used by Object, Component and the subsystems ---
     void componentAdded(Component& component);
     void objectActivated(Object& object);
-    // An object became active in the hierarchy (activated itself or moved under an active
-    // parent): components waiting for that may start.
-    void hierarchyActivated();
+    // An object became active or inactive in the hierarchy (itself or through a parent): on
+    // activation, components waiting for that may start.
+    void hierarchyChanged(bool nowActive);
+    // Changes whenever an object's activity in the hierarchy does.
+    std::uint64_t activityVersion() const { return activityVersion_; }
     const std::vector<Collider*>& colliders() const { return colliders_; }
     void suspendUntil(Routine::Handle handle, double seconds);
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
@@ -171,6 +173,7 @@ class Engine {
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
+    std::uint64_t activityVersion_ = 0;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     RoutineSlot* runningSlot_ = nullptr;
