@@ -10,7 +10,8 @@ endif()
 
 if(EMSCRIPTEN)
     set(COLORBOX_WEB_OUTPUT_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page, colorbox.js and colorbox.wasm go")
-    file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp")
+    file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp"
+                                                      "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
     set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
     set(font_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox_font.cpp")
@@ -66,7 +67,8 @@ find_package(OpenAL REQUIRED)
 find_library(COLORBOX_GLES_LIBRARY GLESv2 REQUIRED)
 find_library(COLORBOX_EGL_LIBRARY EGL REQUIRED)
 
-file(GLOB COLORBOX_DESKTOP_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/desktop/*.cpp")
+file(GLOB COLORBOX_DESKTOP_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/desktop/*.cpp"
+                                                          "${CMAKE_CURRENT_SOURCE_DIR}/tools/screen/*.cpp")
 add_library(colorbox_render STATIC ${COLORBOX_RENDER_SOURCES} ${COLORBOX_DESKTOP_SOURCES})
 target_include_directories(colorbox_render SYSTEM PUBLIC "${COLORBOX_STB_INCLUDE}" ${OPENAL_INCLUDE_DIR})
 target_compile_definitions(colorbox_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/host/headless/GameCommands.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 #include "scene/Scenes.h"
 
 namespace {

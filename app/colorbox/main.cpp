@@ -1,12 +1,12 @@
 // colorbox: the game. Until a window host exists every run is headless.
 #include <iostream>
 
-#include "platform/host/headless/GameCommands.h"
-#include "platform/host/headless/Headless.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/GameCommands.h"
+#include "platform/host/common/HostSetup.h"
+#include "tools/script/ScriptRunner.h"
 #ifdef COLORBOX_WITH_SCREEN
 #include "platform/host/desktop/Desktop.h"
-#include "platform/host/desktop/ScreenshotCommand.h"
+#include "tools/screen/ScreenshotCommand.h"
 #endif
 
 int main(int argc, char** argv) {

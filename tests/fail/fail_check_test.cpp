@@ -1,7 +1,7 @@
 // The fail check: a full board that stays full for three seconds fails the level; the window
 // with its continues and its decline.
 #include "Assets/maxAdsScript.h"
-#include "platform/host/headless/PressCommand.h"
+#include "tools/script/PressCommand.h"
 #include "tests/fail/FailFixture.h"
 
 namespace fail_test {

@@ -1,6 +1,6 @@
 // The propeller power-up: paying for it, the bowed flight, the arrival, and the claim window
 // that hands it over at level 3.
-#include "platform/host/headless/PressCommand.h"
+#include "tools/script/PressCommand.h"
 #include "tests/fail/FailFixture.h"
 
 namespace fail_test {

@@ -4,7 +4,7 @@
 
 
 #include "platform/engine/Engine.h"
-#include "platform/host/headless/Autoplay.h"
+#include "tools/bot/Autoplay.h"
 #include "scene/Scenes.h"
 
 namespace {

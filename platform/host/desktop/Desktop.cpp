@@ -12,7 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
 #include "platform/host/desktop/Window.h"
-#include "platform/host/headless/Headless.h"
+#include "platform/host/common/HostSetup.h"
 #include "platform/render/AudioPlayer.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/Scenes.h"

@@ -1,4 +1,4 @@
-#include "platform/host/headless/DebugScoreCommand.h"
+#include "tools/script/DebugScoreCommand.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::headless {
 

@@ -1,11 +1,11 @@
-#include "platform/host/headless/PlayCommands.h"
+#include "tools/script/PlayCommands.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/ScriptRunner.h"
 #include "scene/DebugBoard.h"
 #include "scene/PointerPlay.h"
 

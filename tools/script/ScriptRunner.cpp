@@ -1,4 +1,4 @@
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/ScriptRunner.h"
 
 #include <charconv>
 #include <cmath>

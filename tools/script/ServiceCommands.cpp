@@ -1,10 +1,10 @@
-#include "platform/host/headless/ServiceCommands.h"
+#include "tools/script/ServiceCommands.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/ScriptRunner.h"
 #include "platform/services/ads/LocalAds.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/ServiceCards.h"

@@ -1,6 +1,6 @@
 #pragma once
 // --autoplay: a bot plays the level instead of a script and prints one JSON line at the end.
-#include "platform/host/headless/Headless.h"
+#include "platform/host/common/HostSetup.h"
 
 namespace cbx {
 class Engine;

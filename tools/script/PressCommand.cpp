@@ -1,9 +1,9 @@
-#include "platform/host/headless/PressCommand.h"
+#include "tools/script/PressCommand.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/UI.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::headless {
 

@@ -1,4 +1,4 @@
-#include "platform/host/headless/Autoplay.h"
+#include "tools/bot/Autoplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,8 +18,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
-#include "platform/host/headless/PressCommand.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/DebugBoard.h"
 #include "scene/Invariants.h"

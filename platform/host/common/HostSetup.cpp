@@ -1,4 +1,4 @@
-#include "platform/host/headless/Headless.h"
+#include "platform/host/common/HostSetup.h"
 
 #include "platform/services/analytics/Analytics.h"
 #include "platform/services/haptics/Haptics.h"
@@ -16,9 +16,9 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
-#include "platform/host/headless/Autoplay.h"
-#include "platform/host/headless/GameCommands.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/bot/Autoplay.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 #include "scene/Scenes.h"
 
 namespace cbx::headless {

@@ -1,4 +1,4 @@
-#include "platform/host/desktop/ScreenshotCommand.h"
+#include "tools/screen/ScreenshotCommand.h"
 
 #include <filesystem>
 #include <memory>
@@ -6,7 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/host/desktop/Window.h"
-#include "platform/host/headless/ScriptRunner.h"
+#include "tools/script/ScriptRunner.h"
 #include "platform/render/ImageFile.h"
 
 namespace cbx::desktop {

@@ -1,0 +1,18 @@
+#include "tools/script/GameCommands.h"
+
+#include "tools/script/DebugScoreCommand.h"
+#include "tools/script/PlayCommands.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
+#include "tools/script/ServiceCommands.h"
+
+namespace cbx::headless {
+
+void registerGameCommands(ScriptRunner& runner) {
+    registerPlayCommands(runner);
+    registerPressCommand(runner);
+    registerServiceCommands(runner);
+    registerDebugScoreCommand(runner);
+}
+
+} // namespace cbx::headless
