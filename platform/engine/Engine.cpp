@@ -68,7 +68,8 @@ Engine* Engine::current() { return gCurrent; }
 
 Object& Engine::createObject(std::string name, const ObjectRef& parent) {
     auto object = std::make_shared<Object>(*this, std::move(name), nextSerial_++);
-    objects_.push_back(object);
+    object->self_ = object;
+    objects_.push_back(object.get());
     ++objectSetVersion_;
     if (parent)
         object->setParent(parent, false);
@@ -160,17 +161,17 @@ void Engine::destroy(const ObjectRef& ref, double delaySeconds) {
 }
 
 ObjectRef Engine::find(std::string_view name) const {
-    for (const auto& object : objects_)
+    for (Object* object : objects_)
         if (object->name == name && object->activeInHierarchy())
-            return ObjectRef(object);
+            return ObjectRef(object->self_);
     return {};
 }
 
 std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<ObjectRef> result;
-    for (const auto& object : objects_)
+    for (Object* object : objects_)
         if (object->tag == tag && object->activeInHierarchy())
-            result.emplace_back(object);
+            result.emplace_back(object->self_);
     return result;
 }
 
@@ -571,7 +572,7 @@ void Engine::removeDestroyed() {
     std::vector<std::shared_ptr<Object>> keep;
     keep.reserve(leaving.size());
     removeBySerial(objects_, leaving,
-                   [&keep](std::shared_ptr<Object>& object) { keep.push_back(std::move(object)); });
+                   [&keep](Object* object) { keep.push_back(std::move(object->self_)); });
     assert(keep.size() == leaving.size() && "a leaving object is not listed");
 }
 
@@ -601,7 +602,13 @@ void Engine::unloadScene() {
     pressed_.reset();
     pressedButton_ = nullptr;
     pressedButtonObject_.reset();
+    // Released in creation order once none is listed any more.
+    std::vector<std::shared_ptr<Object>> owned;
+    owned.reserve(objects_.size());
+    for (Object* object : objects_)
+        owned.push_back(std::move(object->self_));
     objects_.clear();
+    owned.clear();
     ++objectSetVersion_;
     sceneName_.clear();
 }

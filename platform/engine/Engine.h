@@ -66,7 +66,7 @@ class Engine {
     // Active objects with this tag, in creation order.
     std::vector<ObjectRef> findAllWithTag(std::string_view tag) const;
     // Every object, in creation order (those marked for destruction included).
-    const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+    const std::vector<ObjectEntry>& objects() const { return objects_; }
     // Every component of every object, in the order they were added (serials ascending), so
     // the components added since a serial seen earlier are found at the end.
     const std::vector<Component*>& components() const { return components_; }
@@ -157,7 +157,9 @@ class Engine {
     UiSystem ui_;
     services::Services services_;
 
-    std::vector<std::shared_ptr<Object>> objects_;
+    // Plain pointers, so removal closes the gaps with a memmove; each object owns itself
+    // (Object::self_) until it leaves.
+    std::vector<ObjectEntry> objects_;
     std::vector<Component*> components_; // in creation order; owned by their objects
     std::vector<Collider*> colliders_;
     // The started components of components_ less those found to keep the empty update() /

@@ -1,6 +1,7 @@
 #include "platform/services/analytics/Analytics.h"
 
 #include <fstream>
+#include <iterator>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -65,13 +66,17 @@ void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstiti
 
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
 
-std::vector<nlohmann::json> Analytics::takeNew() { return std::exchange(recent_, {}); }
+std::vector<nlohmann::json> Analytics::takeNew() {
+    std::vector<nlohmann::json> result(std::make_move_iterator(recent_.begin()),
+                                       std::make_move_iterator(recent_.end()));
+    recent_.clear();
+    return result;
+}
 
 void Analytics::send(nlohmann::json event) {
     deliver(event);
-    // Bounded so a long run without dumps stays small.
-    if (recent_.size() >= 10000)
-        recent_.erase(recent_.begin());
+    if (recent_.size() >= kKeptEvents)
+        recent_.pop_front();
     recent_.push_back(std::move(event));
 }
 

@@ -3,7 +3,9 @@
 // interstitial show and rewarded video show. Every implementation sees the same event objects
 // ({"event": name, argument: value, ...}, absent arguments as null) and the base keeps the ones
 // sent since the last takeNew() for the headless state dump.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,8 +60,10 @@ class Analytics {
     void interstitialShow(const AdShowEvent& e);
     void rewardedVideoShow(const AdShowEvent& e);
 
-    // Events sent since the previous call, oldest first.
+    // Events sent since the previous call, oldest first: at most the latest kKeptEvents (a bot
+    // that never asks would otherwise keep every event of hours of play).
     std::vector<nlohmann::json> takeNew();
+    static constexpr std::size_t kKeptEvents = 256;
 
   protected:
     // Delivers one event object ({"event": "level_start", ...}).
@@ -67,7 +71,7 @@ class Analytics {
 
   private:
     void send(nlohmann::json event);
-    std::vector<nlohmann::json> recent_;
+    std::deque<nlohmann::json> recent_;
 };
 
 // The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With
