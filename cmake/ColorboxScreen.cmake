@@ -11,6 +11,7 @@ endif()
 if(EMSCRIPTEN)
     set(COLORBOX_WEB_OUTPUT_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page, colorbox.js and colorbox.wasm go")
     file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp"
+                                                      "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/common/HostSetup.cpp"
                                                       "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
     set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
@@ -34,9 +35,16 @@ if(EMSCRIPTEN)
         -sASSERTIONS=0 -g0
         # emmalloc is a few KB smaller than the default dlmalloc.
         -sMALLOC=emmalloc
+        # The page forbids eval (Content-Security-Policy): the glue must never need it.
+        -sDYNAMIC_EXECUTION=0
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString
         -lopenal)
+    # bench/web-size-table builds a copy that keeps function names for its size table.
+    option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
+    if(COLORBOX_WEB_FUNCTION_NAMES)
+        target_link_options(colorbox_web PRIVATE --profiling-funcs)
+    endif()
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
@@ -52,8 +60,14 @@ if(EMSCRIPTEN)
         message(WARNING "${closure} is missing: the web build's JavaScript is not minified; "
                         "run scripts/build-web (it installs app/web/tools with npm)")
     endif()
+    # A change to the page relinks, so that the copy below runs again.
+    set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css")
     add_custom_command(TARGET colorbox_web POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css"
+                "${COLORBOX_WEB_OUTPUT_DIR}/"
         COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
     return()
 endif()

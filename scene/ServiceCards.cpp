@@ -19,7 +19,6 @@ namespace {
 
 using cbx::services::LocalAds;
 using cbx::services::LocalPurchases;
-using cbx::services::LocalReview;
 
 cbx::Object& card(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& canvas,
                   int order, glm::vec4 color) {
@@ -130,21 +129,6 @@ class serviceCardsView : public cbx::Component {
 };
 
 } // namespace
-
-void installLocalServices(cbx::Engine& engine) {
-    auto& services = engine.services();
-    if (!services.ads) {
-        auto warn = [&engine](const std::string& line) { engine.log("ads: " + line); };
-        cbx::services::configureAdUnits(cbx::services::readAdUnits(engine.dataDir(), warn));
-        services.ads = std::make_shared<LocalAds>();
-    }
-    if (!services.purchases) {
-        auto warn = [&engine](const std::string& line) { engine.log("store: " + line); };
-        services.purchases = std::make_shared<LocalPurchases>(engine.dataDir(), warn);
-    }
-    if (!services.review)
-        services.review = std::make_shared<LocalReview>();
-}
 
 void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& viewObject = engine.createObject("localServices");

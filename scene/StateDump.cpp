@@ -14,17 +14,17 @@
 
 namespace {
 
-using nlohmann::json;
+using cbx::Json;
 
 std::map<std::string, std::function<bool(cbx::Engine&)>>& probes() {
     static std::map<std::string, std::function<bool(cbx::Engine&)>> table;
     return table;
 }
 
-json nameOrNull(const cbx::ObjectRef& ref) {
+Json nameOrNull(const cbx::ObjectRef& ref) {
     if (cbx::Object* o = ref.get())
         return o->name;
-    return nullptr;
+    return Json();
 }
 
 bool shown(const cbx::ObjectRef& ref) { return ref && ref->activeInHierarchy(); }
@@ -67,23 +67,23 @@ std::string where(const containerScript& c, const gameControllerScript* game,
     return "dock?";
 }
 
-json containerJson(const cbx::Object& object, const containerScript& c,
+Json containerJson(const cbx::Object& object, const containerScript& c,
                    const gameControllerScript* game, const levelControllerScript* layout) {
-    json slots = json::array();
+    Json slots = Json::array();
     for (const auto& slot : c.balls) {
         if (auto* ball = slot.get<ballScript>())
-            slots.push_back(ball->ballColor);
+            slots.push(ball->ballColor);
         else
-            slots.push_back(nullptr);
+            slots.push(Json());
     }
-    return {{"name", object.name},
-            {"where", where(c, game, layout)},
-            {"placed", c.placed},
-            {"firstColor", c.firstColor},
-            {"firstColorCount", c.firstColorCount},
-            {"secondColor", c.secondColor},
-            {"secondColorCount", c.secondColorCount},
-            {"slots", slots}};
+    return Json::object({{"name", object.name},
+                         {"where", where(c, game, layout)},
+                         {"placed", c.placed},
+                         {"firstColor", c.firstColor},
+                         {"firstColorCount", c.firstColorCount},
+                         {"secondColor", c.secondColor},
+                         {"secondColorCount", c.secondColorCount},
+                         {"slots", slots}});
 }
 
 } // namespace
@@ -92,8 +92,8 @@ void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&
     probes()[key] = std::move(probe);
 }
 
-nlohmann::json dumpState(cbx::Engine& engine) {
-    json state;
+cbx::Json dumpState(cbx::Engine& engine) {
+    Json state;
     state["time"] = engine.time();
     state["frame"] = engine.frameCount();
     state["level"] = engine.prefs().getInt("level");
@@ -102,50 +102,50 @@ nlohmann::json dumpState(cbx::Engine& engine) {
 
     auto* game = cbx::play::controller(engine);
     auto* layout = engine.find("levelController").get<levelControllerScript>();
-    state["score"] = game ? json(game->score) : json(nullptr);
-    state["target"] = game ? json(game->target) : json(nullptr);
+    state["score"] = game ? Json(game->score) : Json(nullptr);
+    state["target"] = game ? Json(game->target) : Json(nullptr);
     state["won"] = game && game->levelWon;
     state["failed"] = game && game->levelFailed;
-    state["unlockedPlacesCount"] = game ? json(game->unlockedPlacesCount) : json(nullptr);
+    state["unlockedPlacesCount"] = game ? Json(game->unlockedPlacesCount) : Json(nullptr);
     state["checkingActive"] = game && game->checkingActive;
 
     const std::vector<cbx::ObjectRef> tagged = engine.findAllWithTag("container");
-    json cells = json::array();
+    Json cells = Json::array();
     if (layout) {
         for (std::size_t i = 0; i < layout->places.size(); ++i) {
             auto* cell = layout->places[i].get<boxPlaceScript>();
             if (!cell)
                 continue;
-            json occupant = nullptr;
+            Json occupant;
             for (const auto& ref : tagged) {
                 auto* c = ref.get<containerScript>();
                 if (c && c->placed && c->selectedBoxPlace == layout->places[i])
                     occupant = ref->name;
             }
-            cells.push_back({{"index", i},
-                             {"state", cellState(*cell)},
-                             {"lockScore", cell->lockScore},
-                             {"container", occupant}});
+            cells.push(Json::object({{"index", i},
+                                     {"state", cellState(*cell)},
+                                     {"lockScore", cell->lockScore},
+                                     {"container", occupant}}));
         }
     }
     state["cells"] = cells;
 
-    json containers = json::array();
+    Json containers = Json::array();
     for (const auto& ref : tagged) {
         cbx::Object* object = ref.get();
         auto* c = ref.get<containerScript>();
         if (object && c && !object->markedForDestroy())
-            containers.push_back(containerJson(*object, *c, game, layout));
+            containers.push(containerJson(*object, *c, game, layout));
     }
     state["containers"] = containers;
 
-    json checkList = json::array();
+    Json checkList = Json::array();
     if (game)
         for (const auto& slot : game->checkList)
-            checkList.push_back(nameOrNull(slot));
+            checkList.push(nameOrNull(slot));
     state["checkList"] = checkList;
 
-    json windows;
+    Json windows;
     if (game) {
         windows["levelWon"] = shown(game->levelWonUi);
         const bool failShown = shown(game->levelFailUi) && !flag(game->levelFailUi, "down");
@@ -163,11 +163,11 @@ nlohmann::json dumpState(cbx::Engine& engine) {
         windows[key] = probe && probe(engine);
     state["windows"] = windows;
 
-    state["log"] = engine.log().takeNew();
-    json events = json::array();
+    state["log"] = Json::arrayOf(engine.log().takeNew());
+    Json events = Json::array();
     if (auto* a = cbx::services::analytics(engine))
         for (auto& e : a->takeNew())
-            events.push_back(std::move(e));
+            events.push(std::move(e));
     state["analytics"] = events;
     return state;
 }

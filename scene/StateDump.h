@@ -3,13 +3,13 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "platform/engine/Json.h"
 
 namespace cbx {
 class Engine;
 }
 
-nlohmann::json dumpState(cbx::Engine& engine);
+cbx::Json dumpState(cbx::Engine& engine);
 
 // A window the dump reports under "windows" (key: bought, notice, adCard, storeCard, review,
 // ...): the probe says whether it is in view. Features register theirs once; a key without a

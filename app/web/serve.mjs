@@ -8,14 +8,25 @@ import { fileURLToPath } from 'node:url';
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
   '.json': 'application/json',
 };
 
-export function serve(folder, port = 0, host = '127.0.0.1') {
+// The page's own policy (its meta tag) is sent as a header too, so that it holds from the first
+// byte; a header can also forbid framing, which a meta tag cannot.
+export async function contentSecurityPolicy(folder) {
+  const page = await readFile(join(folder, 'index.html'), 'utf8');
+  const meta = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/.exec(page);
+  if (!meta) throw new Error(`${folder}/index.html has no Content-Security-Policy meta tag`);
+  return `${meta[1]}; frame-ancestors 'none'`;
+}
+
+export async function serve(folder, port = 0, host = '127.0.0.1') {
   const root = resolve(folder);
+  const policy = await contentSecurityPolicy(root);
   const server = createServer(async (request, response) => {
     try {
       const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
@@ -29,6 +40,8 @@ export function serve(folder, port = 0, host = '127.0.0.1') {
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
+        'Content-Security-Policy': policy,
+        'X-Content-Type-Options': 'nosniff',
       });
       response.end(body);
     } catch {
@@ -51,7 +64,8 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
   serve(folder, port).then(
     (server) => console.log(`Colorbox is served at http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`),
     (error) => {
-      console.error(`colorbox: cannot serve on 127.0.0.1:${port}: ${error.message} (pick another with --port)`);
+      const hint = error.code === 'EADDRINUSE' ? ' (pick another with --port)' : '';
+      console.error(`colorbox: cannot serve ${folder} on 127.0.0.1:${port}: ${error.message}${hint}`);
       process.exit(2);
     });
 }

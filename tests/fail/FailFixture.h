@@ -19,6 +19,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
+#include "tests/support/JsonPrint.h"
 #include "scene/DebugBoard.h"
 #include "scene/PointerPlay.h"
 #include "scene/Scenes.h"

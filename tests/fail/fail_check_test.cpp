@@ -111,7 +111,7 @@ TEST_F(FailCheck, DecliningSendsOneLevelFailEventAndTurnsThePage) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0]["level"], 6);
     EXPECT_EQ(events[0]["attempt"], 0);
-    EXPECT_TRUE(events[0]["score"].is_null());
+    EXPECT_TRUE(events[0]["score"].isNull());
     EXPECT_EQ(events[0]["missionType"], "Level");
     EXPECT_EQ(events[0]["missionName"], "Level");
     EXPECT_TRUE(failWindow().getBool("secondWindow"));

@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
+#include "tests/support/JsonPrint.h"
 #include "scene/Scenes.h"
 
 class LevelTest : public ::testing::Test {

@@ -24,16 +24,16 @@ TEST_F(LevelTest, DumpShowsTheBoardTheDockAndTheHud) {
     EXPECT_EQ(state["cells"][5]["state"], "taken");
     EXPECT_EQ(state["cells"][5]["container"], "L3 cell 5");
     EXPECT_EQ(state["cells"][1]["state"], "free");
-    EXPECT_TRUE(state["cells"][1]["container"].is_null());
+    EXPECT_TRUE(state["cells"][1]["container"].isNull());
 
     int docked = 0, placed = 0;
     for (const auto& c : state["containers"]) {
         ASSERT_EQ(c["slots"].size(), 9u);
         if (c["placed"] == true) {
             ++placed;
-            EXPECT_EQ(c["where"].get<std::string>().rfind("cell", 0), 0u);
+            EXPECT_EQ(c["where"].asString().rfind("cell", 0), 0u);
         } else {
-            EXPECT_EQ(c["where"].get<std::string>().rfind("dock", 0), 0u);
+            EXPECT_EQ(c["where"].asString().rfind("dock", 0), 0u);
             ++docked;
         }
     }

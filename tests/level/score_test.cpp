@@ -24,8 +24,8 @@ TEST_F(LevelTest, WinAtTheTargetHappensOnceAndStoresTheNextLevel) {
     const auto done = analytics->named("level_complete")[0];
     EXPECT_EQ(done["level"], 1);
     EXPECT_EQ(done["attempt"], 0);
-    EXPECT_TRUE(done["score"].is_null());
-    EXPECT_TRUE(done["reward"].is_null());
+    EXPECT_TRUE(done["score"].isNull());
+    EXPECT_TRUE(done["reward"].isNull());
     EXPECT_EQ(done["missionType"], "Level");
     // the coin display waits for the next scene
     EXPECT_EQ(text(g.coinMainText), "200");

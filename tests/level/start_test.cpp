@@ -53,12 +53,12 @@ TEST_F(LevelTest, VeryFirstStartStoresFirstRunValuesAndShowsThem) {
     ASSERT_EQ(countEvents("level_start"), 1);
     const auto start = analytics->named("level_start")[0];
     EXPECT_EQ(start["level"], 1);
-    EXPECT_TRUE(start["attempt"].is_null());
-    EXPECT_TRUE(start["score"].is_null());
-    EXPECT_TRUE(start["levelCollection1"].is_null());
+    EXPECT_TRUE(start["attempt"].isNull());
+    EXPECT_TRUE(start["score"].isNull());
+    EXPECT_TRUE(start["levelCollection1"].isNull());
     EXPECT_EQ(start["missionType"], "Level");
     EXPECT_EQ(start["missionName"], "Level");
-    EXPECT_TRUE(start["tutorial"].is_null());
+    EXPECT_TRUE(start["tutorial"].isNull());
     // game start comes in the first start-up phase, level start in the second
     EXPECT_EQ(analytics->events[0]["event"], "game_start");
 

@@ -16,6 +16,7 @@
 #include "platform/render/ImageFile.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
+#include "tests/support/JsonPrint.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(DesktopScreen, LevelThreeShowsCellsDockContainersAndScore) {
     ASSERT_TRUE(cbx::render::writePng((dir / "desktop-level3.png").string(), shot));
     ASSERT_EQ(shot.width, static_cast<int>(window.framebufferSize().x));
 
-    const nlohmann::json state = dumpState(*engine);
+    const cbx::Json state = dumpState(*engine);
     ASSERT_EQ(state["level"], 3);
     const cbx::Camera* camera = cbx::Camera::main(*engine);
     ASSERT_NE(camera, nullptr);
@@ -99,7 +100,7 @@ TEST_F(DesktopScreen, LevelThreeShowsCellsDockContainersAndScore) {
     for (const auto& cell : state["cells"]) {
         if (cell["state"] != "free")
             continue;
-        const int index = cell["index"];
+        const int index = static_cast<int>(cell["index"].asInt());
         const cbx::ObjectRef object = engine->find("cell " + std::to_string(index));
         ASSERT_TRUE(object) << "cell " << index;
         const Rgb centre = pixel(shot, screenOf(object->position()));
@@ -125,11 +126,11 @@ TEST_F(DesktopScreen, LevelThreeShowsCellsDockContainersAndScore) {
     // Dock containers: three, each with its balls drawn in their own colours.
     int docked = 0;
     for (const auto& c : state["containers"]) {
-        const std::string where = c["where"];
+        const std::string where = c["where"].asString();
         if (where.rfind("dock", 0) != 0)
             continue;
         ++docked;
-        const cbx::ObjectRef container = engine->find(c["name"].get<std::string>());
+        const cbx::ObjectRef container = engine->find(c["name"].asString());
         ASSERT_TRUE(container);
         int balls = 0, matching = 0;
         for (const cbx::Object* ball : [&] {

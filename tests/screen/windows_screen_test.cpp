@@ -19,6 +19,7 @@
 #include "platform/render/ImageFile.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
+#include "tests/support/JsonPrint.h"
 #include "tests/support/Level6Board.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/engine/UI.h"
 #include "platform/services/ads/ScriptedAds.h"
 #include "platform/services/analytics/Analytics.h"
+#include "tests/support/JsonPrint.h"
 #include "platform/services/purchases/ScriptedPurchases.h"
 #include "platform/services/review/ScriptedReview.h"
 #include "scene/DebugBoard.h"

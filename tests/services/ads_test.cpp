@@ -25,7 +25,7 @@ class Ads : public ServicesTest {
 TEST_F(Ads, StartUpInitialisesLoadsAndCreatesTheBanner) {
     startLevel(2);
     EXPECT_TRUE(ads->initialized);
-    const auto& units = cbx::services::configuredAdUnits();
+    const auto& units = ads->units;
     EXPECT_EQ(ads->count("setVerboseLogging true"), 1);
     EXPECT_EQ(ads->count("createBanner " + units.banner + " bottom"), 1);
     EXPECT_EQ(ads->count("loadRewarded " + units.rewarded), 1);
@@ -143,7 +143,7 @@ TEST_F(Ads, ShowsSendTheirAnalyticsEventsFirst) {
     ASSERT_EQ(rewarded.size(), 1u);
     EXPECT_EQ(rewarded[0]["placement"], "multiplier");
     EXPECT_EQ(rewarded[0]["network"], "unknown");
-    EXPECT_TRUE(rewarded[0]["level"].is_null());
+    EXPECT_TRUE(rewarded[0]["level"].isNull());
     auto inter = analytics->named("interstitial_show");
     ASSERT_EQ(inter.size(), 1u);
     EXPECT_EQ(inter[0]["placement"], "interstitial");

@@ -1,6 +1,6 @@
 #include "platform/services/analytics/Analytics.h"
 
-#include <fstream>
+#include <cstdio>
 #include <iterator>
 #include <utility>
 
@@ -10,13 +10,12 @@ namespace cbx::services {
 
 namespace {
 
-template <class T> nlohmann::json orNull(const std::optional<T>& value) {
-    return value ? nlohmann::json(*value) : nlohmann::json(nullptr);
+template <class T> Json orNull(const std::optional<T>& value) {
+    return value ? Json(*value) : Json();
 }
 
-nlohmann::json levelJson(const char* name, const LevelEvent& e, bool withReward,
-                         bool withTutorial) {
-    nlohmann::json j;
+Json levelJson(const char* name, const LevelEvent& e, bool withReward, bool withTutorial) {
+    Json j;
     j["event"] = name;
     j["level"] = e.level;
     j["attempt"] = orNull(e.attempt);
@@ -33,17 +32,17 @@ nlohmann::json levelJson(const char* name, const LevelEvent& e, bool withReward,
     return j;
 }
 
-nlohmann::json adJson(const char* name, const AdShowEvent& e) {
-    return {{"event", name},
-            {"placement", e.placement},
-            {"network", e.network},
-            {"level", orNull(e.level)},
-            {"extraData", orNull(e.extraData)}};
+Json adJson(const char* name, const AdShowEvent& e) {
+    return Json::object({{"event", name},
+                         {"placement", e.placement},
+                         {"network", e.network},
+                         {"level", orNull(e.level)},
+                         {"extraData", orNull(e.extraData)}});
 }
 
 } // namespace
 
-void Analytics::gameStart() { send({{"event", "game_start"}}); }
+void Analytics::gameStart() { send(Json::object({{"event", "game_start"}})); }
 
 void Analytics::levelStart(const LevelEvent& e) { send(levelJson("level_start", e, false, true)); }
 
@@ -54,26 +53,26 @@ void Analytics::levelComplete(const LevelEvent& e) {
 void Analytics::levelFail(const LevelEvent& e) { send(levelJson("level_fail", e, false, false)); }
 
 void Analytics::powerupUsed(const PowerupEvent& e) {
-    send({{"event", "powerup_used"},
-          {"missionId", e.missionId},
-          {"missionType", e.missionType},
-          {"missionAttempt", e.missionAttempt},
-          {"powerupName", e.powerupName},
-          {"additionalData", orNull(e.additionalData)}});
+    send(Json::object({{"event", "powerup_used"},
+                       {"missionId", e.missionId},
+                       {"missionType", e.missionType},
+                       {"missionAttempt", e.missionAttempt},
+                       {"powerupName", e.powerupName},
+                       {"additionalData", orNull(e.additionalData)}}));
 }
 
 void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstitial_show", e)); }
 
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
 
-std::vector<nlohmann::json> Analytics::takeNew() {
-    std::vector<nlohmann::json> result(std::make_move_iterator(recent_.begin()),
-                                       std::make_move_iterator(recent_.end()));
+std::vector<Json> Analytics::takeNew() {
+    std::vector<Json> result(std::make_move_iterator(recent_.begin()),
+                             std::make_move_iterator(recent_.end()));
     recent_.clear();
     return result;
 }
 
-void Analytics::send(nlohmann::json event) {
+void Analytics::send(Json event) {
     deliver(event);
     if (recent_.size() >= kKeptEvents)
         recent_.pop_front();
@@ -85,17 +84,20 @@ LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir) {
         file_ = dataDir / "analytics.jsonl";
 }
 
-void LocalAnalytics::deliver(const nlohmann::json& event) {
+void LocalAnalytics::deliver(const Json& event) {
     if (file_.empty())
         return;
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
+    // stdio, not streams: the browser build stays free of the locale machinery.
+    std::FILE* out = std::fopen(file_.c_str(), "ab");
     if (!out)
         return;
-    out << event.dump() << '\n';
+    const std::string line = event.dump() + '\n';
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fclose(out);
 }
 
-std::vector<nlohmann::json> RecordingAnalytics::named(const std::string& name) const {
-    std::vector<nlohmann::json> result;
+std::vector<Json> RecordingAnalytics::named(const std::string& name) const {
+    std::vector<Json> result;
     for (const auto& e : events)
         if (e.value("event", "") == name)
             result.push_back(e);

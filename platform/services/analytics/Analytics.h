@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "platform/engine/Json.h"
 
 namespace cbx {
 class Engine;
@@ -29,7 +29,7 @@ struct LevelEvent {
     std::optional<std::string> levelCollection2;
     std::string missionType = "Level";
     std::string missionName = "Level";
-    std::optional<nlohmann::json> additionalData;
+    std::optional<Json> additionalData;
     std::optional<bool> tutorial; // level start and complete only
 };
 
@@ -38,14 +38,14 @@ struct PowerupEvent {
     std::string missionType;
     std::int32_t missionAttempt = 0;
     std::string powerupName;
-    std::optional<nlohmann::json> additionalData;
+    std::optional<Json> additionalData;
 };
 
 struct AdShowEvent {
     std::string placement;
     std::string network = "unknown";
     std::optional<std::int32_t> level;
-    std::optional<nlohmann::json> extraData;
+    std::optional<Json> extraData;
 };
 
 class Analytics {
@@ -62,16 +62,16 @@ class Analytics {
 
     // Events sent since the previous call, oldest first: at most the latest kKeptEvents (a bot
     // that never asks would otherwise keep every event of hours of play).
-    std::vector<nlohmann::json> takeNew();
+    std::vector<Json> takeNew();
     static constexpr std::size_t kKeptEvents = 256;
 
   protected:
     // Delivers one event object ({"event": "level_start", ...}).
-    virtual void deliver(const nlohmann::json& event) = 0;
+    virtual void deliver(const Json& event) = 0;
 
   private:
-    void send(nlohmann::json event);
-    std::deque<nlohmann::json> recent_;
+    void send(Json event);
+    std::deque<Json> recent_;
 };
 
 // The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With
@@ -82,7 +82,7 @@ class LocalAnalytics : public Analytics {
     const std::filesystem::path& path() const { return file_; }
 
   protected:
-    void deliver(const nlohmann::json& event) override;
+    void deliver(const Json& event) override;
 
   private:
     std::filesystem::path file_;
@@ -91,12 +91,12 @@ class LocalAnalytics : public Analytics {
 // Test double: keeps every event in order.
 class RecordingAnalytics : public Analytics {
   public:
-    std::vector<nlohmann::json> events;
+    std::vector<Json> events;
     // Events with this "event" name.
-    std::vector<nlohmann::json> named(const std::string& name) const;
+    std::vector<Json> named(const std::string& name) const;
 
   protected:
-    void deliver(const nlohmann::json& event) override { events.push_back(event); }
+    void deliver(const Json& event) override { events.push_back(event); }
 };
 
 // The engine's analytics service, or nullptr when none is set (then nothing is sent):

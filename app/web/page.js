@@ -1,0 +1,97 @@
+// The page's own script: sizes the canvas, passes pointer and page events to the game and
+// offers window.colorbox to tests. A file of its own so that the page runs under a
+// Content-Security-Policy without inline code.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var message = document.getElementById('message');
+  var ready = false;
+
+  function sizeCanvas() {
+    // Draw at the screen's real pixel density so that text stays sharp.
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    var height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    if (ready) Module._colorbox_resize(width, height);
+  }
+
+  function takeString(pointer) {
+    var text = Module.UTF8ToString(pointer);
+    Module._free(pointer);
+    return text;
+  }
+
+  function point(event) {
+    var rect = canvas.getBoundingClientRect();
+    var ratio = canvas.width / Math.max(rect.width, 1);
+    return [(event.clientX - rect.left) * ratio, (event.clientY - rect.top) * ratio];
+  }
+
+  function send(kind, event) {
+    if (!ready || !event.isPrimary) return;
+    var p = point(event);
+    Module._colorbox_pointer(kind, p[0], p[1], event.button === 2 ? 1 : 0, event.pointerType === 'mouse' ? 1 : 0);
+  }
+
+  canvas.addEventListener('pointerdown', function (event) {
+    event.preventDefault();
+    try { canvas.setPointerCapture(event.pointerId); } catch (e) {}
+    send(0, event);
+  });
+  canvas.addEventListener('pointermove', function (event) { event.preventDefault(); send(1, event); });
+  canvas.addEventListener('pointerup', function (event) { event.preventDefault(); send(2, event); });
+  canvas.addEventListener('pointercancel', function (event) { send(2, event); });
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  document.addEventListener('touchmove', function (event) { event.preventDefault(); }, { passive: false });
+
+  canvas.addEventListener('webglcontextlost', function (event) {
+    // Asking for the context back: the browser restores it when it can.
+    event.preventDefault();
+    if (ready) Module._colorbox_context_lost();
+    message.textContent = 'Restoring the picture…';
+    message.style.display = '';
+  });
+  canvas.addEventListener('webglcontextrestored', function () {
+    if (ready) Module._colorbox_context_restored();
+    message.style.display = 'none';
+  });
+
+  // visibilityState is the standard answer; document.hidden is only its older alias.
+  document.addEventListener('visibilitychange', function () {
+    if (ready) Module._colorbox_set_hidden(document.visibilityState === 'hidden' ? 1 : 0);
+  });
+  window.addEventListener('pagehide', function () { if (ready) Module._colorbox_set_hidden(1); });
+  window.addEventListener('resize', sizeCanvas);
+
+  // For tests and the curious: the same JSON as the headless `dump`.
+  window.colorbox = {
+    state: function () { return ready ? JSON.parse(takeString(Module._colorbox_state())) : null; },
+    dragPath: function (dock, cell) { return ready ? JSON.parse(takeString(Module._colorbox_drag_path(dock, cell))) : null; },
+    framesDrawn: function () { return ready ? Module._colorbox_frames_drawn() : 0; },
+    firstFrameAt: function () { return Module.firstFrameAt; },
+    // The analytics events kept in local storage, oldest first (the latest 500).
+    analytics: function () {
+      var stored = null;
+      try { stored = window.localStorage.getItem('colorbox.analytics'); } catch (e) {}
+      return stored ? stored.split('\n').map(function (line) { return JSON.parse(line); }) : [];
+    }
+  };
+
+  window.Module = {
+    canvas: canvas,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    preRun: [function () { sizeCanvas(); }],
+    onRuntimeInitialized: function () {
+      ready = true;
+      message.style.display = 'none';
+      sizeCanvas();
+    },
+    onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.style.display = ''; }
+  };
+  sizeCanvas();
+}());

@@ -1,0 +1,182 @@
+// The game's own JSON value and number text: the same bytes as the nlohmann/json the desktop
+// used to write, numbers read and written without printf, and damaged input refused cleanly.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Json.h"
+#include "platform/engine/NumberText.h"
+#include "platform/engine/Random.h"
+#include "tests/support/JsonPrint.h"
+
+using cbx::Json;
+
+namespace {
+
+std::string dumped(double value) {
+    std::string out;
+    cbx::appendJsonNumber(out, value);
+    return out;
+}
+
+TEST(JsonNumber, RealsAreWrittenAsTheStateDumpAlwaysWroteThem) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {1.0, "1.0"},
+        {-0.0, "-0.0"},
+        {0.0, "0.0"},
+        {0.25, "0.25"},
+        {static_cast<double>(0.1f), "0.10000000149011612"},
+        {120.5, "120.5"},
+        {1e14, "100000000000000.0"},
+        {1e15, "1e+15"},
+        {123456789012345.6, "123456789012345.6"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {1.5e-7, "1.5e-07"},
+        {-2.5e300, "-2.5e+300"},
+        {std::numeric_limits<double>::infinity(), "null"},
+        {std::nan(""), "null"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dumped(c.value), c.text) << c.value;
+}
+
+TEST(JsonNumber, RandomRealsMatchNlohmannAndStdToChars) {
+    cbx::Random random;
+    random.setSeed(7);
+    int differences = 0;
+    for (int i = 0; i < 20000; ++i) {
+        // Every bit pattern of a finite double, and floats widened as the game's fields are.
+        std::uint64_t bits = static_cast<std::uint64_t>(random.next()) << 32 | random.next();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        if (i % 2)
+            value = static_cast<double>(static_cast<float>(random.range(-5000.0f, 5000.0f)));
+        // nlohmann's Grisu2 may pick a longer text in rare cases; then both read back the same.
+        if (dumped(value) != nlohmann::json(value).dump()) {
+            ++differences;
+            EXPECT_EQ(std::stod(dumped(value)), value);
+        }
+        // Past 2^64, std::to_chars writes a whole number's every exact digit; ours writes
+        // zeros after the shortest digits, which read back the same.
+        char ours[400], theirs[400];
+        char* end = cbx::writeShortest(ours, ours + sizeof ours, value);
+        ASSERT_NE(end, nullptr);
+        const auto std = std::to_chars(theirs, theirs + sizeof theirs, value);
+        if (std::fabs(value) < 1.8e19)
+            EXPECT_EQ(std::string(ours, end), std::string(theirs, std.ptr));
+        else
+            EXPECT_EQ(std::stod(std::string(ours, end)), value);
+        const float f = static_cast<float>(value);
+        if (std::isfinite(f) && std::fabs(f) < 1.8e19f) {
+            end = cbx::writeShortest(ours, ours + sizeof ours, f);
+            const auto stdf = std::to_chars(theirs, theirs + sizeof theirs, f);
+            EXPECT_EQ(std::string(ours, end), std::string(theirs, stdf.ptr));
+        }
+    }
+    EXPECT_LT(differences, 20);
+}
+
+TEST(JsonNumber, ReadRealTakesWhatFromCharsTakes) {
+    const struct {
+        const char* text;
+        int used; // -1: not a number
+        double value;
+        bool outOfRange;
+    } cases[] = {
+        {"1.5", 3, 1.5, false},        {"-0", 2, -0.0, false},
+        {"12abc", 2, 12, false},       {"1e", 1, 1, false},
+        {"2.5E-3x", 6, 0.0025, false}, {".5", 2, 0.5, false},
+        {"inf", 3, INFINITY, false},   {"-Infinity", 9, -INFINITY, false},
+        {"1e400", 5, 0, true},         {"+1", -1, 0, false},
+        {" 1", -1, 0, false},          {"abc", -1, 0, false},
+        {"-", -1, 0, false},           {"", -1, 0, false},
+    };
+    for (const auto& c : cases) {
+        double value = 0;
+        bool outOfRange = false;
+        const char* first = c.text;
+        const char* end = cbx::readReal(first, first + std::strlen(first), value, outOfRange);
+        if (c.used < 0) {
+            EXPECT_EQ(end, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(end, nullptr) << c.text;
+        EXPECT_EQ(end - first, c.used) << c.text;
+        EXPECT_EQ(outOfRange, c.outOfRange) << c.text;
+        if (!c.outOfRange) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+    float f = 0;
+    bool outOfRange = false;
+    const char text[] = "0.1";
+    ASSERT_NE(cbx::readReal(text, text + 3, f, outOfRange), nullptr);
+    EXPECT_EQ(f, 0.1f);
+}
+
+TEST(Json, ObjectsAreWrittenCompactWithSortedKeysLikeNlohmann) {
+    Json state;
+    state["time"] = 1.5;
+    state["frame"] = std::uint64_t{90};
+    state["level"] = -3;
+    state["name"] = "L3 \"cell\" 5\n\t\\\x01 \xc3\xa7";
+    state["won"] = false;
+    state["none"] = Json();
+    Json slots = Json::array({1, Json(), 2.0f});
+    slots.push(Json::object());
+    state["slots"] = slots;
+    state["log"] = Json::arrayOf(std::vector<std::string>{"a", "b"});
+    const std::string expected =
+        nlohmann::json::parse(
+            R"({"time":1.5,"frame":90,"level":-3,"name":"L3 \"cell\" 5\n\t\\\u0001 ç",
+                                  "won":false,"none":null,"slots":[1,null,2.0,{}],"log":["a","b"]})")
+            .dump();
+    EXPECT_EQ(state.dump(), expected);
+
+    bool ok = false;
+    const Json back = Json::parse(state.dump(), ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(back, state);
+    EXPECT_EQ(back["level"], -3);
+    EXPECT_EQ(back["slots"][2], 2);
+    EXPECT_TRUE(back["slots"][1].isNull());
+    EXPECT_TRUE(back["missing"]["deeper"].isNull());
+    EXPECT_EQ(back.value("name", "?"), state["name"].asString());
+    EXPECT_EQ(back.value("won", "?"), "?");
+}
+
+TEST(Json, DamagedTextIsRefusedWithAReason) {
+    const char* cases[] = {"",        "[1,",         "{\"a\" 1}", "{\"a\":1,}", "01",
+                           "1 2",     "\"\\ud800\"", "\"a",       "tru",        "-",
+                           "[1e999]", "\"\x01\"",    "{1:2}",     "\"\\q\""};
+    for (const char* text : cases) {
+        bool ok = true;
+        std::string error;
+        const Json value = Json::parse(text, ok, &error);
+        EXPECT_FALSE(ok) << text;
+        EXPECT_TRUE(value.isNull()) << text;
+        EXPECT_NE(error.find(" at byte "), std::string::npos) << text << ": " << error;
+    }
+    bool ok = true;
+    EXPECT_TRUE(Json::parse(std::string(100000, '['), ok).isNull());
+    EXPECT_FALSE(ok);
+    const Json text = Json::parse(R"( ["\u00e7\ud83d\ude00\/", 18446744073709551615] )", ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(text[0], "\xc3\xa7\xf0\x9f\x98\x80/");
+    EXPECT_EQ(text[1].dump(), "18446744073709551615");
+}
+
+} // namespace
