@@ -73,6 +73,9 @@ class Engine {
     // Changes whenever an object or a component is added or an object leaves: a list built
     // from objects() (indices, components found) holds for as long as this reads the same.
     std::uint64_t objectSetVersion() const { return objectSetVersion_; }
+    // Changes whenever objects leave (a subset of the changes above): references taken since
+    // it last read the same all still name live objects.
+    std::uint64_t removalVersion() const { return removalVersion_; }
 
     // --- time and loop ---
     void frame(double dt);
@@ -141,7 +144,7 @@ class Engine {
     struct DelayedCall;
     void awakeTree(Object& root);
     void runPendingStarts();
-    template <bool Component::*Idle, void (Component::*Hook)()>
+    template <bool Component::*Idle, bool Component::*Asleep, void (Component::*Hook)()>
     static void tickAll(std::vector<Component*>& list);
     static void enlist(std::vector<Component*>& list, Component* component);
     void fixedTick();
@@ -170,8 +173,10 @@ class Engine {
     // inactive objects that never start; the frame loops need not touch them.
     std::vector<Component*> updaters_;
     std::vector<Component*> fixedUpdaters_;
-    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> pendingStarts_; // joined since the last start-up pass
+    std::vector<Component*> waitingStarts_; // their objects were inactive at a pass, in order
     bool startsDue_ = false; // something joined pendingStarts_ or became active since the last pass
+    bool activatedSincePass_ = false;  // an object became active since the last pass
     std::vector<Object*> unawoken_;    // made by createObject outside a build
     std::vector<ObjectRef> scheduled_; // marked for destruction and still in the scene
     int buildDepth_ = 0;
@@ -179,6 +184,7 @@ class Engine {
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
     std::uint64_t activityVersion_ = 0;
+    std::uint64_t removalVersion_ = 0;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     RoutineSlot* runningSlot_ = nullptr;
