@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,10 +76,13 @@ class Analytics {
 };
 
 // The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With
-// no data folder nothing is written. A file that cannot be opened costs the event, not the game.
+// no data folder nothing is written. A file that cannot be written (a link, a FIFO, a full
+// disk) costs the event, not the game; the first such failure is reported through `warn`
+// (default: standard error).
 class LocalAnalytics : public Analytics {
   public:
-    explicit LocalAnalytics(std::filesystem::path dataDir);
+    explicit LocalAnalytics(std::filesystem::path dataDir,
+                            std::function<void(const std::string&)> warn = {});
     const std::filesystem::path& path() const { return file_; }
 
   protected:
@@ -86,6 +90,8 @@ class LocalAnalytics : public Analytics {
 
   private:
     std::filesystem::path file_;
+    std::function<void(const std::string&)> warn_;
+    bool warned_ = false;
 };
 
 // Test double: keeps every event in order.
