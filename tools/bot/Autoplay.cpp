@@ -18,13 +18,13 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
-#include "tools/script/PressCommand.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/DebugBoard.h"
 #include "scene/Invariants.h"
 #include "scene/PointerPlay.h"
 #include "scene/StateDump.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::headless {
 
@@ -191,7 +191,7 @@ int playLevel(const host::HostOptions& options, Engine& engine,
         if (gameControllerScript::soundCoin(engine.prefs().getFloat("coin")) < kContinuePrice)
             return false;
         for (double until = engine.time() + kWindowWait; engine.time() < until; step())
-            if (pressControl(engine, "continue-coins").empty())
+            if (pressIfShown(engine, "continue-coins"))
                 return true;
         return false;
     };
@@ -344,7 +344,7 @@ int runAutoplay(const host::HostOptions& options, Engine& engine) {
         ObjectRef finished = engine.find("gameController");
         bool pressed = false;
         for (double until = engine.time() + kWindowWait; !pressed && engine.time() < until;) {
-            pressed = pressControl(engine, "next").empty();
+            pressed = pressIfShown(engine, "next");
             engine.frame(ScriptRunner::kFrameSeconds);
         }
         if (!pressed || finished) {
