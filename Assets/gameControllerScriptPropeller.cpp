@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPropellerPrice = 40.0f;
+constexpr std::int64_t kPropellerPrice = 40;
 constexpr double kClaimReveal = 0.65;
 constexpr double kClaimClose = 1.25;
 constexpr float kButtonScale = 0.9f;
@@ -38,7 +38,7 @@ void gameControllerScript::propellerPowerUp() {
         return;
     }
     auto& prefs = engine().prefs();
-    const float coins = soundCoin(prefs.getFloat("coin"));
+    const std::int64_t coins = storedCoins(prefs);
     // The launch at a random placed container; one from the stock is taken only when it flies.
     auto launch = [&](propellerScript::Paid paid) {
         const int k = randomContainerPick(-1, true);
@@ -56,7 +56,7 @@ void gameControllerScript::propellerPowerUp() {
         launch(propellerScript::Paid::storedPropeller);
     } else if (coins >= kPropellerPrice) {
         sendPowerupUsed(engine());
-        prefs.setFloat("coin", coins - kPropellerPrice);
+        storeCoins(prefs, coins - kPropellerPrice);
         coinMainTextShow();
         launch(propellerScript::Paid::coins);
     } else {
@@ -103,7 +103,7 @@ void gameControllerScript::propellerRefund(propellerScript::Paid paid) {
             propellerBuyText->setActive(false); // one to use again: no buy label
 
     } else if (paid == propellerScript::Paid::coins) {
-        prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + kPropellerPrice);
+        storeCoins(prefs, storedCoins(prefs) + kPropellerPrice);
         coinMainTextShow();
     }
 }
