@@ -95,7 +95,8 @@
       ready = true;
       message.style.display = 'none';
       sizeCanvas();
-      updateHidden();
+      // After main() has made the game, which runs right after this callback.
+      setTimeout(updateHidden, 0);
     },
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.style.display = ''; }
   };
