@@ -86,9 +86,9 @@ TEST_F(Settings, AChoiceThatIsOffReachesNoSpeakerAndNoMotor) {
          {Case{"", true, true}, Case{"soundOff=1", false, true},
           Case{"vibrationOff=1", true, false}, Case{"soundOff=1 vibrationOff=1", false, false}}) {
         SCOPED_TRACE(c.prefs);
+        haptics = std::make_shared<cbx::services::RecordingHaptics>();
         SetUp();
         soundsOut = 0;
-        haptics->calls.clear();
         // A pick-up and a landing (light impacts, the drop sound), then a container that
         // completes and bursts (soft impacts, the burst sounds).
         const std::string prefs = std::string("prefs level=2 ") + c.prefs + "\n";
