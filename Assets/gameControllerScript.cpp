@@ -1,5 +1,6 @@
 #include "Assets/gameControllerScript.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -7,6 +8,7 @@
 #include "Assets/containerScript.h"
 #include "Assets/levelControllerScript.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
 
@@ -45,9 +47,16 @@ float gameControllerScript::soundCoin(float stored) {
 }
 
 std::string gameControllerScript::coinText(float coins) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(soundCoin(coins)));
-    return buffer;
+    // Every digit of the whole number, without printf (the web build links none).
+    const double whole = soundCoin(coins);
+    if (whole < 18446744073709551616.0) {
+        char text[24];
+        const auto n = static_cast<unsigned long long>(whole);
+        return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
+    }
+    const cbx::DecimalDigits d = cbx::shortestDigits(whole);
+    return std::string(d.digits, static_cast<std::size_t>(d.count)) +
+           std::string(static_cast<std::size_t>(d.point - d.count), '0');
 }
 
 void gameControllerScript::awake() {

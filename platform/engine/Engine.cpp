@@ -4,11 +4,11 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
-#include <sstream>
+
+#include "platform/engine/ReadFile.h"
 
 namespace cbx {
 
@@ -641,20 +641,26 @@ const std::string& Engine::deviceUniqueIdentifier() {
         return id.size() == 32 &&
                std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
     };
-    if (!file.empty()) {
-        std::ifstream in(file);
-        std::string id;
-        if (in >> id && valid(id))
+    std::string stored;
+    if (!file.empty() && readWholeFile(file, stored)) {
+        // The first word of the file, as it was written ("<32 hex digits>\n").
+        const auto start = stored.find_first_not_of(" \t\r\n");
+        const std::string id =
+            start == std::string::npos
+                ? std::string()
+                : stored.substr(start, stored.find_first_of(" \t\r\n", start) - start);
+        if (valid(id))
             return deviceId_ = id;
     }
     std::random_device device; // not the game's generator: a seeded run stays reproducible
-    std::ostringstream id;
+    static const char hex[] = "0123456789abcdef";
+    std::string id;
     for (int i = 0; i < 4; ++i) {
-        char part[9];
-        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
-        id << part;
+        const auto part = static_cast<std::uint32_t>(device());
+        for (int shift = 28; shift >= 0; shift -= 4)
+            id += hex[(part >> shift) & 15u];
     }
-    deviceId_ = id.str();
+    deviceId_ = id;
     if (!file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
         log("could not keep the device identifier in " + file.string());
     return deviceId_;

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -249,7 +249,9 @@ FilePrefStore::FilePrefStore(std::filesystem::path file,
                              std::function<void(const std::string&)> warn)
     : file_(std::move(file)), warn_(std::move(warn)) {
     if (!warn_) {
-        warn_ = [](const std::string& message) { std::cerr << "warning: " << message << "\n"; };
+        warn_ = [](const std::string& message) {
+            std::fputs(("warning: " + message + "\n").c_str(), stderr);
+        };
     }
     std::string text;
     int error = 0;

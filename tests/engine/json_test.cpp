@@ -145,6 +145,8 @@ TEST(Json, ObjectsAreWrittenCompactWithSortedKeysLikeNlohmann) {
                                   "won":false,"none":null,"slots":[1,null,2.0,{}],"log":["a","b"]})")
             .dump();
     EXPECT_EQ(state.dump(), expected);
+    // The purchase ledger's layout: one space a level, as the file has always been written.
+    EXPECT_EQ(state.dump(1), nlohmann::json::parse(expected).dump(1));
 
     bool ok = false;
     const Json back = Json::parse(state.dump(), ok);

@@ -4,6 +4,8 @@
 
 #include <emscripten.h>
 
+#include "platform/engine/NumberText.h"
+
 // clang-format off
 EM_JS(char*, colorbox_storage_get, (const char* key), {
     try {
@@ -28,6 +30,17 @@ EM_JS(int, colorbox_storage_set, (const char* key, const char* value), {
 });
 // clang-format on
 
+namespace {
+
+// The page's clock in milliseconds, as text: a name no earlier copy has.
+std::string nowText() {
+    char text[64];
+    char* end = cbx::writeShortest(text, text + sizeof text, emscripten_get_now());
+    return end ? std::string(text, end) : std::string("0");
+}
+
+} // namespace
+
 namespace cbx::web {
 
 WebPrefStore::WebPrefStore(std::string storageKey, std::function<void(const std::string&)> warn)
@@ -42,7 +55,7 @@ WebPrefStore::WebPrefStore(std::string storageKey, std::function<void(const std:
         values_ = std::move(parsed);
         return;
     }
-    const std::string aside = storageKey_ + ".unreadable." + std::to_string(emscripten_get_now());
+    const std::string aside = storageKey_ + ".unreadable." + nowText();
     colorbox_storage_set(aside.c_str(), text.c_str());
     if (warn_)
         warn_("the stored preferences could not be read; kept them under '" + aside +

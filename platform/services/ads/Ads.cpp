@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/ReadFile.h"
 
 namespace cbx::services {
 
@@ -46,10 +46,12 @@ AdUnits readAdUnits(const std::filesystem::path& dataDir,
     };
     if (!dataDir.empty()) {
         const auto file = dataDir / "ads.txt";
-        std::ifstream in(file);
-        std::string line;
-        while (in && std::getline(in, line)) {
-            line = trim(line);
+        std::string text;
+        readWholeFile(file, text);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t newline = std::min(text.find('\n', at), text.size());
+            std::string line = trim(text.substr(at, newline - at));
+            at = newline + 1;
             if (line.empty() || line[0] == '#')
                 continue;
             const auto eq = line.find('=');

@@ -1,16 +1,13 @@
 #include "platform/services/purchases/LocalPurchases.h"
 
 #include <cstdio>
-#include <fstream>
-#include <limits>
-#include <sstream>
-#include <stdexcept>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine/Engine.h"
+#include "platform/engine/Json.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/ReadFile.h"
 
 namespace cbx::services {
 
@@ -65,39 +62,63 @@ LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
 
 LocalPurchases::~LocalPurchases() = default;
 
+namespace {
+
+// The ledger's entries and counter, or false with what is wrong.
+bool readLedger(const std::string& text, long long& next,
+                std::vector<LocalPurchases::LedgerEntry>& entries, std::string& error) {
+    bool ok = false;
+    const Json json = Json::parse(text, ok, &error);
+    if (!ok)
+        return false;
+    // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
+    // transaction counter: converting it would be undefined.
+    const Json& counter = json["next"];
+    const bool whole = counter.kind() == Json::Kind::Int || counter.kind() == Json::Kind::Unsigned;
+    if (!whole || counter.asInt() < 0) { // asInt() wraps a count past long long below zero
+        error = "\"next\" is not a whole transaction number";
+        return false;
+    }
+    next = counter.asInt();
+    const Json& transactions = json["transactions"];
+    if (!transactions.isArray()) {
+        error = "\"transactions\" is not a list";
+        return false;
+    }
+    for (const Json& e : transactions) {
+        for (const char* key : {"transaction", "product", "state"})
+            if (!e[key].isString()) {
+                error = std::string("a transaction's \"") + key + "\" is not a text";
+                return false;
+            }
+        LocalPurchases::LedgerEntry entry{e["transaction"].asString(),
+                                          e["product"].asString(),
+                                          e["state"].asString() == "finished",
+                                          {},
+                                          0.0};
+        if (e.contains("balanceBefore")) {
+            if (!e["balanceBefore"].isNumber() || !e["amount"].isNumber()) {
+                error = "a transaction's balance or amount is not a number";
+                return false;
+            }
+            entry.balanceBefore = e["balanceBefore"].asReal();
+            entry.amount = e["amount"].asReal();
+        }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+} // namespace
+
 void LocalPurchases::loadLedger() {
     if (file_.empty())
         return;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!readWholeFile(file_, text))
         return; // no purchases yet
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        const auto json = nlohmann::json::parse(text.str());
-        // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
-        // transaction counter: converting it would be undefined.
-        const auto& next = json.at("next");
-        if (!next.is_number_integer() ||
-            (next.is_number_unsigned() &&
-             next.get<unsigned long long>() >
-                 static_cast<unsigned long long>(std::numeric_limits<long long>::max())) ||
-            (!next.is_number_unsigned() && next.get<long long>() < 0))
-            throw std::runtime_error("\"next\" is not a whole transaction number");
-        nextTransaction_ = next.get<long long>();
-        for (const auto& e : json.at("transactions")) {
-            LedgerEntry entry{e.at("transaction").get<std::string>(),
-                              e.at("product").get<std::string>(),
-                              e.at("state").get<std::string>() == "finished",
-                              {},
-                              0.0};
-            if (e.contains("balanceBefore")) {
-                entry.balanceBefore = e.at("balanceBefore").get<double>();
-                entry.amount = e.at("amount").get<double>();
-            }
-            ledger_.push_back(std::move(entry));
-        }
-    } catch (const std::exception& error) {
+    std::string error;
+    if (!readLedger(text, nextTransaction_, ledger_, error)) {
         // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
         ledger_.clear();
         nextTransaction_ = 1;
@@ -105,8 +126,7 @@ void LocalPurchases::loadLedger() {
         std::error_code ec;
         std::filesystem::rename(file_, aside, ec);
         if (warn_)
-            warn_("the purchase ledger " + file_.string() + " cannot be read (" + error.what() +
-                  "); " +
+            warn_("the purchase ledger " + file_.string() + " cannot be read (" + error + "); " +
                   (ec ? "it could not be moved aside: " + ec.message()
                       : "moved aside to " + aside.string()));
         if (ec)
@@ -117,18 +137,18 @@ void LocalPurchases::loadLedger() {
 bool LocalPurchases::save() {
     if (file_.empty())
         return true;
-    nlohmann::json json;
+    Json json;
     json["next"] = nextTransaction_;
-    json["transactions"] = nlohmann::json::array();
+    json["transactions"] = Json::array();
     for (const auto& e : ledger_) {
-        nlohmann::json entry = {{"transaction", e.transaction},
-                                {"product", e.product},
-                                {"state", e.finished ? "finished" : "paid"}};
+        Json entry = Json::object({{"transaction", e.transaction},
+                                   {"product", e.product},
+                                   {"state", e.finished ? "finished" : "paid"}});
         if (e.balanceBefore) {
             entry["balanceBefore"] = *e.balanceBefore;
             entry["amount"] = e.amount;
         }
-        json["transactions"].push_back(std::move(entry));
+        json["transactions"].push(std::move(entry));
     }
     if (writeFileAtomically(file_, json.dump(1) + "\n"))
         return true;
@@ -280,8 +300,8 @@ void LocalPurchases::deliver(const std::string& transaction) {
 namespace {
 std::string coins(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
+    char* end = writeShortest(text, text + sizeof text, value);
+    return end ? std::string(text, end) : std::string();
 }
 } // namespace
 
