@@ -75,7 +75,7 @@ void gameControllerScript::awake() {
     }
     const float coin = prefs.getFloat("coin");
     if (soundCoin(coin) != coin) {
-        engine().log("stored coin " + std::to_string(coin) +
+        engine().log("stored coin " + cbx::fixedText(coin) +
                      " is not a whole number of coins; kept as " + coinText(coin));
         prefs.setFloat("coin", soundCoin(coin));
     }

@@ -238,10 +238,10 @@ std::filesystem::path firstFreeAsideName(const std::filesystem::path& file) {
     for (int n = 1;; ++n) {
         std::filesystem::path candidate = file;
         candidate += ".unreadable-" + std::to_string(n);
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
+        // lstat, not std::filesystem: its error texts would bring printf into the web build.
+        struct stat seen;
+        if (::lstat(candidate.c_str(), &seen) != 0)
             return candidate;
-        }
     }
 }
 

@@ -1,7 +1,8 @@
 #include "platform/services/purchases/LocalPurchases.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <system_error>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Json.h"
@@ -123,13 +124,14 @@ void LocalPurchases::loadLedger() {
         ledger_.clear();
         nextTransaction_ = 1;
         const auto aside = firstFreeAsideName(file_);
-        std::error_code ec;
-        std::filesystem::rename(file_, aside, ec);
+        // stdio, not std::filesystem: its error texts would bring printf into the web build.
+        const bool moved = std::rename(file_.c_str(), aside.c_str()) == 0;
+        const std::string why = moved ? "" : std::strerror(errno);
         if (warn_)
             warn_("the purchase ledger " + file_.string() + " cannot be read (" + error + "); " +
-                  (ec ? "it could not be moved aside: " + ec.message()
-                      : "moved aside to " + aside.string()));
-        if (ec)
+                  (moved ? "moved aside to " + aside.string()
+                         : "it could not be moved aside: " + why));
+        if (!moved)
             file_.clear(); // never write over it
     }
 }
@@ -154,7 +156,7 @@ bool LocalPurchases::save() {
         return true;
     if (warn_)
         warn_("the purchase ledger " + file_.string() +
-              " cannot be written: " + std::generic_category().message(errno));
+              " cannot be written: " + std::strerror(errno));
     return false;
 }
 
