@@ -38,6 +38,11 @@ EM_JS(void, colorbox_first_frame, (), {
 });
 
 EM_JS(void, colorbox_console, (const char* line), { console.log(UTF8ToString(line)); });
+
+// Start-up steps with the time each ended, for bench/web-first-frame.mjs.
+EM_JS(void, colorbox_mark, (const char* step), {
+    (Module['marks'] = Module['marks'] || []).push([UTF8ToString(step), performance.now()]);
+});
 // clang-format on
 
 namespace {
@@ -86,8 +91,10 @@ void tick() {
     g.renderer.render(*g.engine, g.width, g.height);
     g.lastSignature = signature;
     g.mustDraw = false;
-    if (++g.framesDrawn == 1)
+    if (++g.framesDrawn == 1) {
+        colorbox_mark("first frame");
         colorbox_first_frame();
+    }
 }
 
 bool makeContext(WebGame& g) {
@@ -102,11 +109,13 @@ bool makeContext(WebGame& g) {
     if (g.context <= 0)
         return false;
     emscripten_webgl_make_context_current(g.context);
+    colorbox_mark("context");
     std::string error;
     if (!g.renderer.init(error)) {
         colorbox_console(("colorbox: " + error).c_str());
         return false;
     }
+    colorbox_mark("renderer");
     return true;
 }
 
@@ -230,6 +239,7 @@ char* colorbox_drag_path(int dock, int cell) {
 }
 
 int main() {
+    colorbox_mark("main");
     game = new WebGame();
     game->prefs =
         std::make_shared<cbx::web::WebPrefStore>("colorbox.prefs", [](const std::string& message) {
@@ -250,6 +260,7 @@ int main() {
     game->engine = std::make_unique<cbx::Engine>(std::move(config));
     cbx::Engine& engine = *game->engine;
     engine.services().haptics = std::make_shared<cbx::web::WebHaptics>();
+    colorbox_mark("engine");
 
     game->renderer.setPointerVisible(false);
     if (!makeContext(*game)) {
@@ -259,10 +270,13 @@ int main() {
     if (!game->renderer.setFont(cbx::web::embeddedFont()))
         colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
                          "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
+    colorbox_mark("font");
     game->audio.open(engine.log());
+    colorbox_mark("audio");
     engine.audioOut = [](const cbx::AudioSource& source) { game->audio.play(source); };
     registerScenes(engine);
     engine.loadSceneNow("levelScene");
+    colorbox_mark("scene");
     game->lastTime = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(tick, 0, 0);
     return 0;
