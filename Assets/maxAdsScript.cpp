@@ -23,13 +23,7 @@ void sendInterstitialShow(cbx::Engine& engine) {
 }
 } // namespace
 
-maxAdsScript::maxAdsScript() {
-    // The ad units come from the game's configuration, read by the host before any scene.
-    const auto& units = cbx::services::configuredAdUnits();
-    rwID = units.rewarded;
-    bannerID = units.banner;
-    interID = units.interstitial;
-}
+maxAdsScript::maxAdsScript() = default;
 
 void maxAdsScript::awake() {
     auto* ads = cbx::services::ads(engine());
@@ -37,6 +31,10 @@ void maxAdsScript::awake() {
         engine().log("maxAds: no advertising service is set up; advertisements are off");
         return;
     }
+    // The ad units come from the game's configuration, which the host gave the service.
+    rwID = ads->units.rewarded;
+    bannerID = ads->units.banner;
+    interID = ads->units.interstitial;
     ads->subscribeInitialized(objectRef(), [] {});
     ads->setUserId(engine().deviceUniqueIdentifier());
     ads->setVerboseLogging(true);

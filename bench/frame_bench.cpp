@@ -20,6 +20,7 @@
 #include "Assets/uiBallVfxScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/host/common/HostSetup.h"
 #include "scene/DebugBoard.h"
 #include "scene/Scenes.h"
 
@@ -46,6 +47,7 @@ std::unique_ptr<cbx::Engine> makeEngine(int level) {
     config.prefs = prefs;
     config.seed = 7;
     auto engine = std::make_unique<cbx::Engine>(config);
+    cbx::host::installServices(*engine);
     registerScenes(*engine);
     return engine;
 }

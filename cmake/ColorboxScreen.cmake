@@ -11,6 +11,7 @@ endif()
 if(EMSCRIPTEN)
     set(COLORBOX_WEB_OUTPUT_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page, colorbox.js and colorbox.wasm go")
     file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp"
+                                                      "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/common/HostSetup.cpp"
                                                       "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
     set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")

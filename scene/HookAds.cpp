@@ -34,7 +34,6 @@ cbx::Prefab makeNoticeTemplate() {
 } // namespace
 
 void hookAds(cbx::Engine& engine, LevelScene& scene) {
-    installLocalServices(engine);
     auto& ads = scene.maxAds->add<maxAdsScript>();
     ads.gameController = scene.gameController;
     ads.canvas = scene.canvas;

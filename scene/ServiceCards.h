@@ -10,9 +10,6 @@ namespace scene {
 
 struct LevelScene;
 
-// Sets up the local advertising, purchase and review services where none is set, reading the
-// ad units from the configuration in the data folder and the environment.
-void installLocalServices(cbx::Engine& engine);
 void buildServiceCards(cbx::Engine& engine, LevelScene& scene);
 
 // The dump's windows of this feature: bought, notice, adCard, storeCard, review.

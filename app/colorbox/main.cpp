@@ -1,38 +1,50 @@
-// colorbox: the game. Until a window host exists every run is headless.
+// colorbox: the game. A window where a display is present, else (or with --headless) a script,
+// the bot or a replay plays it headless.
 #include <iostream>
 
-#include "tools/script/GameCommands.h"
 #include "platform/host/common/HostSetup.h"
+#include "platform/host/headless/Headless.h"
+#include "scene/Scenes.h"
+#include "tools/bot/Autoplay.h"
+#include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 #ifdef COLORBOX_WITH_SCREEN
 #include "platform/host/desktop/Desktop.h"
 #include "tools/screen/ScreenshotCommand.h"
 #endif
 
+namespace {
+
+void moreCommands(cbx::headless::ScriptRunner& runner) {
+#ifdef COLORBOX_WITH_SCREEN
+    cbx::desktop::registerScreenCommands(runner);
+#else
+    (void)runner;
+#endif
+}
+
+int drive(cbx::Engine& engine, const cbx::host::HostOptions& options) {
+    if (options.autoplay)
+        return cbx::headless::runAutoplay(options, engine);
+    return cbx::headless::runScriptFile(options.script, engine, moreCommands);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    using namespace cbx::headless;
-    auto options = parseOptions(argc, argv, std::cerr);
+    auto options = cbx::host::parseOptions(argc, argv, std::cerr);
     if (!options)
         return 2;
     if (options->help) {
-        ScriptRunner runner;
-        registerGameCommands(runner);
-#ifdef COLORBOX_WITH_SCREEN
-        cbx::desktop::registerScreenCommands(runner);
-#endif
-        std::cout << usage(runner);
+        cbx::headless::ScriptRunner runner;
+        cbx::headless::registerGameCommands(runner);
+        moreCommands(runner);
+        std::cout << cbx::host::usage(cbx::headless::commandTable(runner));
         return 0;
     }
-    if (!options->headless) {
 #ifdef COLORBOX_WITH_SCREEN
-        if (cbx::desktop::wantsWindow(*options))
-            return cbx::desktop::runDesktop(*options);
+    if (cbx::desktop::wantsWindow(*options))
+        return cbx::desktop::runDesktop(*options, registerScenes);
 #endif
-        std::cerr << "colorbox: no window host in this build yet; running headless\n";
-    }
-#ifdef COLORBOX_WITH_SCREEN
-    return runHeadless(*options, cbx::desktop::registerScreenCommands);
-#else
-    return runHeadless(*options);
-#endif
+    return cbx::headless::runHeadless(*options, registerScenes, drive);
 }

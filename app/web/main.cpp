@@ -1,5 +1,6 @@
 // The browser host: the game in a WebGL2 canvas, driven by the page's pointer events, one
 // frame per animation frame. The page (app/web/index.html) calls the exported functions below.
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,7 +12,9 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
+#include "platform/host/common/HostSetup.h"
 #include "platform/host/web/EmbeddedFont.h"
+#include "platform/host/web/WebAnalytics.h"
 #include "platform/host/web/WebHaptics.h"
 #include "platform/host/web/WebPrefStore.h"
 #include "platform/render/AudioPlayer.h"
@@ -42,6 +45,16 @@ EM_JS(void, colorbox_console, (const char* line), { console.log(UTF8ToString(lin
 // Start-up steps with the time each ended, for bench/web-first-frame.mjs.
 EM_JS(void, colorbox_mark, (const char* step), {
     (Module['marks'] = Module['marks'] || []).push([UTF8ToString(step), performance.now()]);
+});
+
+// The page address's ?seed=N, or null when it has none.
+EM_JS(char*, colorbox_page_seed, (), {
+    var seed = new URLSearchParams(window.location.search).get('seed');
+    if (seed === null) return 0;
+    var size = lengthBytesUTF8(seed) + 1;
+    var out = _malloc(size);
+    stringToUTF8(seed, out, size);
+    return out;
 });
 // clang-format on
 
@@ -238,28 +251,46 @@ char* colorbox_drag_path(int dock, int cell) {
     return copyString(out.dump());
 }
 
+// The seed of ?seed=N (a whole number), else a fresh one.
+std::uint64_t pageSeed() {
+    if (char* text = colorbox_page_seed()) {
+        const std::string given(text);
+        std::free(text);
+        std::uint64_t seed = 0;
+        auto [end, ec] = std::from_chars(given.data(), given.data() + given.size(), seed);
+        if (ec == std::errc() && end == given.data() + given.size() && !given.empty())
+            return seed;
+        colorbox_console(("colorbox: ?seed=" + given +
+                          " is not a whole number from 0; playing with a fresh seed")
+                             .c_str());
+    }
+    return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
+           static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
+}
+
 int main() {
     colorbox_mark("main");
     game = new WebGame();
-    game->prefs =
-        std::make_shared<cbx::web::WebPrefStore>("colorbox.prefs", [](const std::string& message) {
-            colorbox_console(("colorbox: warning: " + message).c_str());
-        });
-    cbx::EngineConfig config;
-    config.prefs = game->prefs;
-    config.seed = static_cast<std::uint64_t>(emscripten_get_now() * 1000.0) ^
-                  static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
+    auto warn = [](const std::string& message) {
+        colorbox_console(("colorbox: warning: " + message).c_str());
+    };
+    game->prefs = std::make_shared<cbx::web::WebPrefStore>("colorbox.prefs", warn);
+    cbx::host::HostStart start;
+    start.prefs = game->prefs;
+    start.seed = pageSeed();
+    start.warn = warn;
+    start.analytics = std::make_shared<cbx::web::WebAnalytics>();
+    start.haptics = std::make_shared<cbx::web::WebHaptics>();
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
     game->width = std::max(1, static_cast<int>(cssWidth * ratio));
     game->height = std::max(1, static_cast<int>(cssHeight * ratio));
     emscripten_set_canvas_element_size("#canvas", game->width, game->height);
-    config.screenSize =
+    start.screenSize =
         cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
-    game->engine = std::make_unique<cbx::Engine>(std::move(config));
+    game->engine = cbx::host::startGame(std::move(start), registerScenes);
     cbx::Engine& engine = *game->engine;
-    engine.services().haptics = std::make_shared<cbx::web::WebHaptics>();
     colorbox_mark("engine");
 
     game->renderer.setPointerVisible(false);
@@ -274,7 +305,6 @@ int main() {
     game->audio.open(engine.log());
     colorbox_mark("audio");
     engine.audioOut = [](const cbx::AudioSource& source) { game->audio.play(source); };
-    registerScenes(engine);
     engine.loadSceneNow("levelScene");
     colorbox_mark("scene");
     game->lastTime = emscripten_get_now() / 1000.0;

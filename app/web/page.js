@@ -72,7 +72,13 @@
     state: function () { return ready ? JSON.parse(takeString(Module._colorbox_state())) : null; },
     dragPath: function (dock, cell) { return ready ? JSON.parse(takeString(Module._colorbox_drag_path(dock, cell))) : null; },
     framesDrawn: function () { return ready ? Module._colorbox_frames_drawn() : 0; },
-    firstFrameAt: function () { return Module.firstFrameAt; }
+    firstFrameAt: function () { return Module.firstFrameAt; },
+    // The analytics events kept in local storage, oldest first (the latest 500).
+    analytics: function () {
+      var stored = null;
+      try { stored = window.localStorage.getItem('colorbox.analytics'); } catch (e) {}
+      return stored ? stored.split('\n').map(function (line) { return JSON.parse(line); }) : [];
+    }
   };
 
   window.Module = {

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-
 #include "platform/engine/Engine.h"
-#include "tools/bot/Autoplay.h"
 #include "scene/Scenes.h"
+#include "tools/bot/Autoplay.h"
 
 namespace {
 
@@ -14,7 +13,7 @@ nlohmann::json play(std::uint64_t seed, int& exitCode) {
     config.seed = seed;
     cbx::Engine engine(config);
     registerScenes(engine);
-    cbx::headless::HeadlessOptions options;
+    cbx::host::HostOptions options;
     options.autoplay = true;
     options.seed = seed;
     options.seedGiven = true;

@@ -25,7 +25,7 @@ class Ads : public ServicesTest {
 TEST_F(Ads, StartUpInitialisesLoadsAndCreatesTheBanner) {
     startLevel(2);
     EXPECT_TRUE(ads->initialized);
-    const auto& units = cbx::services::configuredAdUnits();
+    const auto& units = ads->units;
     EXPECT_EQ(ads->count("setVerboseLogging true"), 1);
     EXPECT_EQ(ads->count("createBanner " + units.banner + " bottom"), 1);
     EXPECT_EQ(ads->count("loadRewarded " + units.rewarded), 1);

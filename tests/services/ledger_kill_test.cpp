@@ -12,6 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
+#include "platform/host/common/HostSetup.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/Scenes.h"
 #include "tests/support/StoreListener.h"
@@ -49,6 +50,7 @@ std::unique_ptr<cbx::Engine> boot(const fs::path& dir, std::shared_ptr<cbx::Pref
     config.dataDir = dir;
     config.prefs = std::move(prefs);
     auto engine = std::make_unique<cbx::Engine>(config);
+    cbx::host::installServices(*engine);
     registerScenes(*engine);
     engine->loadSceneNow("levelScene");
     return engine;

@@ -14,8 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/UI.h"
-#include "tools/script/GameCommands.h"
-#include "tools/script/ScriptRunner.h"
+#include "platform/host/common/HostSetup.h"
 #include "platform/services/ads/LocalAds.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "platform/services/review/LocalReview.h"
@@ -23,6 +22,8 @@
 #include "tests/support/JsonLines.h"
 #include "tests/support/StoreListener.h"
 #include "tests/support/TestSupport.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ class LocalScene : public ::testing::Test {
         engine = std::make_unique<cbx::Engine>(config);
         engine->prefs().setInt("level", 2);
         engine->prefs().setFloat("coin", coins);
+        cbx::host::installServices(*engine);
         registerScenes(*engine);
         engine->loadSceneNow("levelScene");
     }
@@ -289,6 +291,7 @@ TEST_F(LocalScene, ScriptBuysAPackThroughTheConfirmCard) {
     cbx::EngineConfig config;
     config.dataDir = dir.path();
     cbx::Engine e(config);
+    cbx::host::installServices(e);
     registerScenes(e);
     cbx::headless::ScriptRunner runner;
     cbx::headless::registerGameCommands(runner);
@@ -314,6 +317,7 @@ TEST_F(LocalScene, KilledBetweenPaymentAndCreditTheNextStartCreditsOnce) {
         config.dataDir = dir.path();
         config.prefs = prefs;
         auto e = std::make_unique<cbx::Engine>(config);
+        cbx::host::installServices(*e);
         registerScenes(*e);
         e->loadSceneNow("levelScene");
         return e;

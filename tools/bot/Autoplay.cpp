@@ -159,7 +159,7 @@ struct LevelEnd {
 
 // Plays the level scene that is loaded (or loads it) to its end and prints its JSON line. With
 // `continueWithCoins`, a failed level is continued with coins while they last.
-int playLevel(const HeadlessOptions& options, Engine& engine,
+int playLevel(const host::HostOptions& options, Engine& engine,
               const std::shared_ptr<services::RecordingHaptics>& haptics, bool load,
               bool continueWithCoins, std::chrono::steady_clock::time_point wallStart,
               LevelEnd& end) {
@@ -325,7 +325,7 @@ int playLevel(const HeadlessOptions& options, Engine& engine,
 
 } // namespace
 
-int runAutoplay(const HeadlessOptions& options, Engine& engine) {
+int runAutoplay(const host::HostOptions& options, Engine& engine) {
     const auto wallStart = std::chrono::steady_clock::now();
     auto haptics = std::make_shared<services::RecordingHaptics>();
     engine.services().haptics = haptics;

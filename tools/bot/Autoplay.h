@@ -9,6 +9,6 @@ class Engine;
 namespace cbx::headless {
 
 // Returns the process exit code. The engine has its scenes registered and nothing loaded.
-int runAutoplay(const HeadlessOptions& options, cbx::Engine& engine);
+int runAutoplay(const host::HostOptions& options, cbx::Engine& engine);
 
 } // namespace cbx::headless

@@ -1,8 +1,12 @@
 #include "tools/script/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "scene/StateDump.h"
@@ -204,6 +208,27 @@ std::optional<double> parseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
+}
+
+std::string commandTable(const ScriptRunner& runner) {
+    std::ostringstream out;
+    // usage is "ARGUMENTS  effect": the arguments go in the left column with the name.
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::size_t width = 0;
+    for (const auto& [name, command] : runner.commands()) {
+        std::string left = name;
+        std::string effect = command.usage;
+        if (auto gap = effect.find("  "); gap != std::string::npos) {
+            if (gap > 0)
+                left += ' ' + effect.substr(0, gap);
+            effect = effect.substr(gap + 2);
+        }
+        width = std::max(width, left.size());
+        rows.emplace_back(std::move(left), std::move(effect));
+    }
+    for (const auto& [left, effect] : rows)
+        out << "  " << left << std::string(width + 2 - left.size(), ' ') << effect << '\n';
+    return out.str();
 }
 
 } // namespace cbx::headless

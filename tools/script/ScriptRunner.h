@@ -108,6 +108,9 @@ std::vector<std::string> splitScriptLine(std::string_view line);
 
 // Strict parses of a whole word: nullopt when the word is not exactly a number of that kind.
 std::optional<std::int64_t> parseInteger(std::string_view text);
+
+// The script commands the runner knows, one a line with its arguments and effect, for --help.
+std::string commandTable(const ScriptRunner& runner);
 std::optional<double> parseNumber(std::string_view text); // finite decimal numbers only
 
 } // namespace cbx::headless

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "tools/script/ScriptRunner.h"
+#include "platform/host/common/HostSetup.h"
 #include "platform/services/ads/LocalAds.h"
 #include "platform/services/purchases/LocalPurchases.h"
-#include "scene/ServiceCards.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::headless {
 
@@ -16,7 +16,7 @@ namespace {
 void adsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         ctx.fail("ads needs one argument: ads fill=on, ads fill=off, ads finish or ads close");
-    scene::installLocalServices(ctx.engine()); // `ads fill=off` may come before `start`
+    cbx::host::installServices(ctx.engine()); // `ads fill=off` may come before `start`
     auto* ads = services::localAds(ctx.engine());
     if (!ads)
         ctx.fail("ads: the advertising service is not the local one");
@@ -65,7 +65,7 @@ void storeCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 
 void registerServiceCommands(ScriptRunner& runner) {
     // The local services exist before the scene starts so `ads fill=off` can come first.
-    runner.beforeStart([](ScriptContext& ctx) { scene::installLocalServices(ctx.engine()); });
+    runner.beforeStart([](ScriptContext& ctx) { cbx::host::installServices(ctx.engine()); });
     runner.addCommand("ads", {false, adsCommand,
                               "fill=on|off|finish|close  local advertising: availability "
                               "(off also drops what is loaded); finish the card showing now with "

@@ -1,52 +1,49 @@
 #pragma once
-// The headless host: no window, a fixed frame of 1/60 s, driven by a script or the bot.
+// What every host does before its first frame: build the engine and install every service. The
+// desktop window, the page and the headless runner all start the game through startGame(), so
+// they cannot drift apart. HostOptions.h reads the native command line, data folder and seed.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
-#include <ostream>
+#include <memory>
 #include <string>
 
+#include "platform/host/common/HostOptions.h"
+
+#include "platform/engine/Math.h"
+
 namespace cbx {
-struct EngineConfig;
-}
+class Engine;
+class PrefStore;
+namespace services {
+class Analytics;
+class Haptics;
+} // namespace services
+} // namespace cbx
 
-namespace cbx::headless {
+namespace cbx::host {
 
-class ScriptRunner;
-
-struct HeadlessOptions {
-    bool headless = false; // --headless given (the only host so far either way)
-    bool help = false;     // --help
-    bool autoplay = false; // --autoplay: the bot plays instead of a script
-    int levels = 1; // --levels N: the bot plays N levels in one process, continuing with coins
-    std::filesystem::path dataDir; // --data-dir; empty: defaultDataDir()
-    std::uint64_t seed = 0;        // --seed, or a fresh random seed
-    bool seedGiven = false;
-    std::string script = "-"; // --script FILE, "-" for standard input
+// What a host starts the game with. Left empty, a part gets the default every host shares.
+struct HostStart {
+    std::filesystem::path dataDir; // empty: nothing is written to disk (the page, tests)
+    std::uint64_t seed = 1;
+    Vec2 screenSize{1080.0f, 1920.0f};
+    std::shared_ptr<PrefStore> prefs;                   // default: "prefs.txt" in the data folder
+    std::shared_ptr<services::Analytics> analytics;     // default: "analytics.jsonl" there
+    std::shared_ptr<services::Haptics> haptics;         // default: a log line per preset
+    std::function<void(const std::string&)> warn;       // default: standard error
+    std::function<void(const std::string&)> hapticsLog; // where the default haptics log
 };
 
-// Parses the command line. On a mistake returns nullopt after writing a clear message to err.
-std::optional<HeadlessOptions> parseOptions(int argc, char** argv, std::ostream& err);
+// Builds the engine, installs every service and registers the game's scenes through
+// `registerGame`; nothing is loaded yet.
+std::unique_ptr<Engine> startGame(HostStart start,
+                                  const std::function<void(Engine&)>& registerGame);
 
-// The --help text: every option, and the script commands the runner knows.
-std::string usage(const ScriptRunner& runner);
+// Installs the local implementation of each service the engine has none of yet: analytics to
+// "analytics.jsonl" in the data folder, haptics as log lines, advertisements with the ad units
+// of the configuration (the data folder's "ads.txt" and the environment), the purchase store
+// with its ledger, and the review card. Tests that set a scripted double first keep it.
+void installServices(Engine& engine);
 
-// $XDG_DATA_HOME/colorbox, else ~/.local/share/colorbox.
-std::filesystem::path defaultDataDir();
-
-// The data folder the options name (or the default), made if missing; nullopt, with the reason
-// on stderr, when it cannot be used.
-std::optional<std::filesystem::path> prepareDataDir(const HeadlessOptions& options);
-// The seed the options give, or a fresh one from the device.
-std::uint64_t resolveSeed(const HeadlessOptions& options);
-// What every host starts its engine with: the data folder, the seed and the preferences file
-// "prefs.txt" in the folder, whose warnings go to stderr.
-EngineConfig engineConfig(const std::filesystem::path& dataDir, std::uint64_t seed);
-
-// Runs the game headless; returns the process exit code (0, 1 on a script error, 2 when the
-// data folder cannot be made). `moreCommands` adds script commands of the build (screenshots).
-int runHeadless(const HeadlessOptions& options,
-                const std::function<void(ScriptRunner&)>& moreCommands = {});
-
-} // namespace cbx::headless
+} // namespace cbx::host

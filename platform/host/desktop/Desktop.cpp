@@ -7,29 +7,24 @@
 #include <system_error>
 #include <thread>
 
-#include <unistd.h>
-
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
-#include "platform/host/desktop/Window.h"
 #include "platform/host/common/HostSetup.h"
+#include "platform/host/desktop/Window.h"
 #include "platform/render/AudioPlayer.h"
-#include "platform/services/haptics/Haptics.h"
-#include "scene/Scenes.h"
 
 namespace cbx::desktop {
 
-bool wantsWindow(const headless::HeadlessOptions& options) {
-    return !options.headless && !options.autoplay && options.script == "-" && displayAvailable() &&
-           isatty(STDIN_FILENO);
+bool wantsWindow(const host::HostOptions& options) {
+    return !options.headless && !options.autoplay && !options.scriptGiven &&
+           options.replay.empty() && displayAvailable();
 }
 
-int runDesktop(const headless::HeadlessOptions& options) {
-    const std::optional<std::filesystem::path> prepared = headless::prepareDataDir(options);
+int runDesktop(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame) {
+    const std::optional<std::filesystem::path> prepared = host::prepareDataDir(options);
     if (!prepared)
         return 2;
-    const std::filesystem::path& dataDir = *prepared;
-    const std::uint64_t seed = headless::resolveSeed(options);
+    const std::uint64_t seed = host::resolveSeed(options);
 
     Window window;
     std::string error;
@@ -40,18 +35,22 @@ int runDesktop(const headless::HeadlessOptions& options) {
     if (!error.empty())
         std::cerr << "colorbox: warning: " << error << '\n';
 
-    EngineConfig config = headless::engineConfig(dataDir, seed);
-    config.screenSize = window.framebufferSize();
-    Engine engine(std::move(config));
-    if (std::getenv("COLORBOX_VERBOSE"))
-        engine.log().echo = [](const std::string& line) { std::cerr << line << '\n'; };
+    const bool verbose = std::getenv("COLORBOX_VERBOSE") != nullptr;
+    auto echo = [](const std::string& line) { std::cerr << line << '\n'; };
+    host::HostStart start;
+    start.dataDir = *prepared;
+    start.seed = seed;
+    start.screenSize = window.framebufferSize();
+    if (verbose)
+        start.hapticsLog = echo;
+    std::unique_ptr<Engine> game = host::startGame(std::move(start), registerGame);
+    Engine& engine = *game;
+    if (verbose)
+        engine.log().echo = echo;
     render::AudioPlayer audio;
     if (!audio.open(engine.log()))
         std::cerr << "colorbox: no sound device; playing silent\n";
     engine.audioOut = [&audio](const AudioSource& source) { audio.play(source); };
-    if (!engine.services().haptics)
-        engine.services().haptics = std::make_shared<services::LocalHaptics>(engine.log().echo);
-    registerScenes(engine);
     window.attach(engine);
     engine.loadSceneNow("levelScene");
 

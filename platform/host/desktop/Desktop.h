@@ -1,17 +1,23 @@
 #pragma once
 // The desktop host: the game in a window, played with the mouse, at the target frame rate.
-namespace cbx::headless {
-struct HeadlessOptions;
+#include <functional>
+
+namespace cbx {
+class Engine;
+}
+namespace cbx::host {
+struct HostOptions;
 }
 
 namespace cbx::desktop {
 
-// A person at a display gets the window: no script, no bot, a display, and standard input a
-// terminal (a script piped in stays headless).
-bool wantsWindow(const headless::HeadlessOptions& options);
+// The window is for a person at a display: no --headless, no script, no bot, no replay to play,
+// and a display to open it on. How the game was started (a terminal, an icon, a script) does
+// not matter.
+bool wantsWindow(const host::HostOptions& options);
 
 // Runs the game in a window until it is closed or Esc is pressed; returns the exit code
 // (2 when no window can be opened or the data folder cannot be made).
-int runDesktop(const headless::HeadlessOptions& options);
+int runDesktop(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame);
 
 } // namespace cbx::desktop

@@ -26,11 +26,6 @@ std::string trim(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-AdUnits& configured() {
-    static AdUnits units = defaultAdUnits();
-    return units;
-}
-
 } // namespace
 
 AdUnits readAdUnits(const std::filesystem::path& dataDir,
@@ -78,9 +73,6 @@ AdUnits readAdUnits(const std::filesystem::path& dataDir,
             take(*slot, value, name);
     return units;
 }
-
-const AdUnits& configuredAdUnits() { return configured(); }
-void configureAdUnits(AdUnits units) { configured() = std::move(units); }
 
 namespace {
 template <class S> void prune(std::vector<S>& subs) {

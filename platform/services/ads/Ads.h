@@ -32,9 +32,6 @@ bool isAdUnitId(const std::string& text);
 // not 16 hex digits is skipped with a line through `warn`.
 AdUnits readAdUnits(const std::filesystem::path& dataDir,
                     const std::function<void(const std::string&)>& warn = {});
-// The identifiers the advertising manager is built with: set once by the host at start-up.
-const AdUnits& configuredAdUnits();
-void configureAdUnits(AdUnits units);
 
 struct AdError {
     int code = 0;
@@ -80,6 +77,10 @@ struct BannerAdHandlers {
 class Ads {
   public:
     virtual ~Ads() = default;
+
+    // The identifiers the advertising manager asks for: the host's set-up reads them from the
+    // configuration when it installs the service.
+    AdUnits units = defaultAdUnits();
 
     // --- the service ---
     void subscribeInitialized(const ObjectRef& owner, std::function<void()> handler);

@@ -1,0 +1,184 @@
+#include "platform/host/common/HostOptions.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <system_error>
+#include <utility>
+
+namespace cbx::host {
+
+namespace {
+
+std::optional<std::int64_t> parseInteger(std::string_view text) {
+    std::int64_t value = 0;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (first != last && *first == '+')
+        ++first;
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || first == last)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err) {
+    HostOptions options;
+    bool levelsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> inlineValue;
+        if (auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+        }
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue)
+                return inlineValue;
+            if (i + 1 < argc)
+                return std::string(argv[++i]);
+            err << "colorbox: " << arg << " needs a value (colorbox --help lists the options)\n";
+            return std::nullopt;
+        };
+        auto flag = [&](bool& target) {
+            if (inlineValue) {
+                err << "colorbox: " << arg << " takes no value\n";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        if (arg == "--headless") {
+            if (!flag(options.headless))
+                return std::nullopt;
+        } else if (arg == "--help" || arg == "-h") {
+            if (!flag(options.help))
+                return std::nullopt;
+        } else if (arg == "--autoplay") {
+            if (!flag(options.autoplay))
+                return std::nullopt;
+        } else if (arg == "--levels") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            auto n = parseInteger(*v);
+            if (!n || *n < 1 || *n > 100000 || (*v)[0] == '+') {
+                err << "colorbox: --levels needs a whole number of levels from 1, got '" << *v
+                    << "'\n";
+                return std::nullopt;
+            }
+            options.levels = static_cast<int>(*n);
+            levelsGiven = true;
+        } else if (arg == "--data-dir") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (v->empty()) {
+                err << "colorbox: --data-dir needs a folder name\n";
+                return std::nullopt;
+            }
+            options.dataDir = *v;
+        } else if (arg == "--seed") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            auto seed = parseInteger(*v);
+            if (!seed || *seed < 0 || (*v)[0] == '+') {
+                err << "colorbox: --seed needs a non-negative integer, got '" << *v << "'\n";
+                return std::nullopt;
+            }
+            options.seed = static_cast<std::uint64_t>(*seed);
+            options.seedGiven = true;
+        } else if (arg == "--script") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (v->empty()) {
+                err << "colorbox: --script needs a file name, or - for standard input\n";
+                return std::nullopt;
+            }
+            options.script = *v;
+            options.scriptGiven = true;
+        } else {
+            err << "colorbox: unknown option '" << argv[i]
+                << "' (colorbox --help lists the options)\n";
+            return std::nullopt;
+        }
+    }
+    if (levelsGiven && !options.autoplay) {
+        err << "colorbox: --levels is for --autoplay; add --autoplay or drop --levels\n";
+        return std::nullopt;
+    }
+    if (options.autoplay && options.scriptGiven) {
+        err << "colorbox: --autoplay and --script exclude each other; give one of them\n";
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string usage(std::string_view scriptCommands) {
+    std::ostringstream out;
+    out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--script FILE|-]\n"
+           "       colorbox [--headless] [--data-dir DIR] [--seed N] --autoplay [--levels N]\n"
+           "\n"
+           "Colorbox, a colour-sorting puzzle game.\n"
+           "\n"
+           "options:\n"
+           "  --headless        run without a window, even where a display is present\n"
+           "  --data-dir DIR    folder for preferences and other saved data\n"
+           "                    (default: $XDG_DATA_HOME/colorbox or ~/.local/share/colorbox)\n"
+           "  --seed N          seed of the game's random generator (default: a fresh one,\n"
+           "                    reported on standard error)\n"
+           "  --script FILE|-   run the script in FILE, or read it from standard input (-,\n"
+           "                    the default)\n"
+           "  --autoplay        let the bot play instead of a script; prints one JSON line\n"
+           "  --levels N        with --autoplay: play N levels in one process (next level after\n"
+           "                    a win; a failed level goes on with coins while they last); one\n"
+           "                    JSON line per level\n"
+           "  --help, -h        show this text\n"
+           "\n"
+           "Exit status: 0 done, 1 script error (reported as script:LINE: message),\n"
+           "2 bad command line or data folder.\n"
+           "\n"
+           "script: one command a line, # starts a comment. Commands:\n";
+    out << scriptCommands;
+    return out.str();
+}
+
+std::filesystem::path defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
+        return std::filesystem::path(xdg) / "colorbox";
+    }
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = home && *home ? std::filesystem::path(home) : ".";
+    return base / ".local" / "share" / "colorbox";
+}
+
+std::optional<std::filesystem::path> prepareDataDir(const HostOptions& options) {
+    std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec || !std::filesystem::is_directory(dataDir)) {
+        std::cerr << "colorbox: cannot use the data folder " << dataDir.string() << ": "
+                  << (ec ? ec.message() : "it is not a folder")
+                  << " (choose another with --data-dir)\n";
+        return std::nullopt;
+    }
+    return dataDir;
+}
+
+std::uint64_t resolveSeed(const HostOptions& options) {
+    return options.seedGiven ? options.seed : freshSeed();
+}
+
+std::uint64_t freshSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) | device();
+}
+
+} // namespace cbx::host

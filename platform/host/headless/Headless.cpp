@@ -1,0 +1,31 @@
+#include "platform/host/headless/Headless.h"
+
+#include <iostream>
+#include <optional>
+
+#include "platform/engine/Engine.h"
+#include "platform/host/common/HostSetup.h"
+
+namespace cbx::headless {
+
+int runHeadless(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame,
+                const Driver& drive) {
+    const std::optional<std::filesystem::path> prepared = host::prepareDataDir(options);
+    if (!prepared)
+        return 2;
+    const std::uint64_t seed = host::resolveSeed(options);
+    if (!options.seedGiven)
+        std::cerr << "colorbox: seed " << seed << '\n';
+    host::HostOptions resolved = options;
+    resolved.dataDir = *prepared;
+    resolved.seed = seed;
+    resolved.seedGiven = true;
+
+    host::HostStart start;
+    start.dataDir = resolved.dataDir;
+    start.seed = seed;
+    std::unique_ptr<Engine> engine = host::startGame(std::move(start), registerGame);
+    return drive(*engine, resolved);
+}
+
+} // namespace cbx::headless
