@@ -130,6 +130,9 @@ class gameControllerScript : public cbx::Component {
     static std::string coinText(float coins);
 
   private:
+    // The first-run values where nothing (or nothing sound) is stored, all in one save
+    // (gameControllerScriptStore.cpp).
+    void settleStoredValues();
     // A new container gliding in from the right to dock position `dock` (within
     // contFirstPlace); empty when there is no such position.
     cbx::ObjectRef dockContainerSummon(int dock);

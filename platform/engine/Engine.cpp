@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/engine/ReadFile.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx {
 
@@ -657,9 +657,11 @@ const std::string& Engine::deviceUniqueIdentifier() {
         return id.size() == 32 &&
                std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
     };
-    std::string stored;
-    if (!file.empty() && readWholeFile(file, stored)) {
-        // The first word of the file, as it was written ("<32 hex digits>\n").
+    if (!file.empty()) {
+        // 32 digits and a newline; a longer file, a link or a FIFO is no identifier of ours.
+        FileRead read = readRegularFile(file, 64);
+        const std::string stored = read.status == ReadStatus::Read ? read.text : std::string();
+        // The first word of the file, as it was written.
         const auto start = stored.find_first_not_of(" \t\r\n");
         const std::string id =
             start == std::string::npos
@@ -667,6 +669,7 @@ const std::string& Engine::deviceUniqueIdentifier() {
                 : stored.substr(start, stored.find_first_of(" \t\r\n", start) - start);
         if (valid(id))
             return deviceId_ = id;
+        removeStaleTemps(file);
     }
     std::random_device device; // not the game's generator: a seeded run stays reproducible
     static const char hex[] = "0123456789abcdef";
@@ -678,7 +681,8 @@ const std::string& Engine::deviceUniqueIdentifier() {
     }
     deviceId_ = id;
     if (!file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
-        log("could not keep the device identifier in " + file.string());
+        log("could not keep the device identifier in " + file.string() + ": " +
+            describeError(errno));
     return deviceId_;
 }
 

@@ -23,6 +23,7 @@ std::unique_ptr<Engine> startGame(HostStart start,
     config.seed = start.seed;
     config.screenSize = start.screenSize;
     config.prefs = start.prefs;
+    config.warn = warn;
     if (!config.prefs && !start.dataDir.empty())
         config.prefs = std::make_shared<FilePrefStore>(start.dataDir / "prefs.txt", warn);
     auto engine = std::make_unique<Engine>(std::move(config));
@@ -40,7 +41,8 @@ std::unique_ptr<Engine> startGame(HostStart start,
 void installServices(Engine& engine) {
     auto& services = engine.services();
     if (!services.analytics)
-        services.analytics = std::make_shared<services::LocalAnalytics>(engine.dataDir());
+        services.analytics = std::make_shared<services::LocalAnalytics>(
+            engine.dataDir(), [&engine](const std::string& line) { engine.warn(line); });
     if (!services.haptics)
         services.haptics = std::make_shared<services::LocalHaptics>();
     if (!services.ads) {
@@ -50,7 +52,8 @@ void installServices(Engine& engine) {
         services.ads = std::move(ads);
     }
     if (!services.purchases) {
-        auto warn = [&engine](const std::string& line) { engine.log("store: " + line); };
+        // A damaged ledger may hold a paid pack: the player hears of it like of damaged prefs.
+        auto warn = [&engine](const std::string& line) { engine.warn("store: " + line); };
         services.purchases = std::make_shared<services::LocalPurchases>(engine.dataDir(), warn);
     }
     if (!services.review)
