@@ -5,6 +5,7 @@
 // (gameControllerScriptCheckList.cpp, ...Fail.cpp, ...Rescue.cpp, ...Propeller.cpp, ...Shop.cpp).
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -84,6 +85,9 @@ class gameControllerScript : public cbx::Component {
     void removeFromCheckList(cbx::ObjectRef contRemove);
     void checkTheCheckList();
     void checkAllOnScene();
+    // The board states in which an examination started since the last landing (see
+    // checkTheCheckList); the landing empties it.
+    std::unordered_set<std::string> examinedStates;
 
     // --- fail check and continue (gameControllerScriptFail.cpp) ---
     void failCheckListAdd(cbx::ObjectRef containerOn);

@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/DebugBoard.h"
+#include "scene/Settings.h"
 
 namespace {
 
@@ -88,6 +89,18 @@ Json containerJson(const cbx::Object& object, const containerScript& c,
 
 } // namespace
 
+cbx::Json controlsJson(cbx::Engine& engine) {
+    const float points = engine.uiScreen().pointsPerUnit;
+    Json out = Json::array();
+    for (const cbx::UiControl& c : engine.ui().controls()) {
+        const cbx::Vec2 at = c.area.min * points;
+        const cbx::Vec2 size = (c.area.max - c.area.min) * points;
+        out.push(
+            Json::object({{"name", c.id}, {"x", at.x}, {"y", at.y}, {"w", size.x}, {"h", size.y}}));
+    }
+    return out;
+}
+
 void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&)> probe) {
     probes()[key] = std::move(probe);
 }
@@ -156,12 +169,16 @@ cbx::Json dumpState(cbx::Engine& engine) {
         windows["claim"] = shown(game->propellerClaimWindow);
     }
     for (const char* key : {"levelWon", "levelFailed", "levelFailedSecond", "shop", "bought",
-                            "claim", "notice", "adCard", "storeCard", "review"})
+                            "claim", "notice", "adCard", "storeCard", "review", "settings"})
         if (!windows.contains(key))
             windows[key] = false;
     for (const auto& [key, probe] : probes())
         windows[key] = probe && probe(engine);
     state["windows"] = windows;
+
+    state["settings"] = Json::object(
+        {{"sound", scene::soundSetting(engine)}, {"vibration", scene::vibrationSetting(engine)}});
+    state["controls"] = controlsJson(engine);
 
     state["log"] = Json::arrayOf(engine.log().takeNew());
     Json events = Json::array();

@@ -15,3 +15,7 @@ cbx::Json dumpState(cbx::Engine& engine);
 // ...): the probe says whether it is in view. Features register theirs once; a key without a
 // probe reads false. A later registration under the same key replaces the earlier one.
 void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&)> probe);
+
+// The dump's "controls": every control a tap can press now, {name, x, y, w, h} in points from
+// the top left of the screen, the name the one `press` takes.
+cbx::Json controlsJson(cbx::Engine& engine);

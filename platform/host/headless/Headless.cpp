@@ -24,6 +24,7 @@ int runHeadless(const host::HostOptions& options, const std::function<void(Engin
     host::HostStart start;
     start.dataDir = resolved.dataDir;
     start.seed = seed;
+    start.screenSize = Vec2(options.screenWidth, options.screenHeight);
     std::unique_ptr<Engine> engine = host::startGame(std::move(start), registerGame);
     return drive(*engine, resolved);
 }
