@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -73,12 +75,38 @@ struct WebGame {
     bool mustDraw = true;
     bool hidden = false;
     bool contextLost = false;
-    bool audioResumed = false;
+    bool audioOpened = false;
+    // Loops asked for before the first touch opened the audio; they start with it.
+    std::vector<cbx::Ref<cbx::AudioSource>> waitingLoops;
     bool pointerVisible = false; // until a mouse shows up
     int framesDrawn = 0;
 };
 
 WebGame* game = nullptr;
+
+void playSound(const cbx::AudioSource& source) {
+    WebGame& g = *game;
+    if (g.audioOpened) {
+        g.audio.play(source);
+    } else if (source.loop) {
+        g.waitingLoops.emplace_back(const_cast<cbx::AudioSource*>(&source));
+    }
+}
+
+// Browsers let a page's audio run only after a touch, so the audio context is made on the
+// first one (it also keeps it off the way to the first frame).
+void openAudio() {
+    WebGame& g = *game;
+    if (g.audioOpened)
+        return;
+    g.audioOpened = true;
+    g.audio.open(g.engine->log());
+    colorbox_resume_audio();
+    for (const auto& loop : std::exchange(g.waitingLoops, {}))
+        if (cbx::AudioSource* source = loop.get())
+            g.audio.play(*source);
+    g.audio.setPaused(g.hidden);
+}
 
 char* copyString(const std::string& text) {
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
@@ -110,6 +138,7 @@ void tick() {
     }
 }
 
+// page.js asks for the same context early; keep the two sets of attributes alike.
 bool makeContext(WebGame& g) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -157,10 +186,7 @@ EMSCRIPTEN_KEEPALIVE void colorbox_pointer(int kind, float x, float y, int butto
     }
     const cbx::Vec2 p(x, y);
     if (kind == 0) {
-        if (!game->audioResumed) {
-            colorbox_resume_audio();
-            game->audioResumed = true;
-        }
+        openAudio();
         game->engine->input().pointerDown(p, button);
     } else if (kind == 1) {
         game->engine->input().pointerMove(p);
@@ -287,8 +313,7 @@ int main() {
     game->width = std::max(1, static_cast<int>(cssWidth * ratio));
     game->height = std::max(1, static_cast<int>(cssHeight * ratio));
     emscripten_set_canvas_element_size("#canvas", game->width, game->height);
-    start.screenSize =
-        cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
+    start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     game->engine = cbx::host::startGame(std::move(start), registerScenes);
     cbx::Engine& engine = *game->engine;
     colorbox_mark("engine");
@@ -302,9 +327,7 @@ int main() {
         colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
                          "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
     colorbox_mark("font");
-    game->audio.open(engine.log());
-    colorbox_mark("audio");
-    engine.audioOut = [](const cbx::AudioSource& source) { game->audio.play(source); };
+    engine.audioOut = playSound;
     engine.loadSceneNow("levelScene");
     colorbox_mark("scene");
     game->lastTime = emscripten_get_now() / 1000.0;
