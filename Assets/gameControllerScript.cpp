@@ -1,6 +1,6 @@
 #include "Assets/gameControllerScript.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -16,7 +16,7 @@ namespace {
 
 constexpr float kSpawnOffsetX = 12.0f;
 constexpr int kDockGroup = 3;
-constexpr std::int32_t kWinCoins = 25;
+constexpr std::int64_t kWinCoins = 25;
 constexpr double kLevelWonDelay = 1.5;
 constexpr double kPropellerWindowDelay = 1.6;
 
@@ -40,23 +40,24 @@ std::int32_t gameControllerScript::targetForLevel(std::int32_t level) {
     return static_cast<std::int32_t>(wide);
 }
 
-float gameControllerScript::soundCoin(float stored) {
-    if (!std::isfinite(stored) || stored < 0.0f)
-        return 0.0f;
-    return std::floor(stored);
+std::int64_t gameControllerScript::soundCoin(double stored) {
+    if (!std::isfinite(stored) || stored < 0.0)
+        return 0;
+    if (stored >= static_cast<double>(kMaxCoins))
+        return kMaxCoins;
+    return static_cast<std::int64_t>(std::floor(stored));
 }
 
-std::string gameControllerScript::coinText(float coins) {
-    // Every digit of the whole number, without printf (the web build links none).
-    const double whole = soundCoin(coins);
-    if (whole < 18446744073709551616.0) {
-        char text[24];
-        const auto n = static_cast<unsigned long long>(whole);
-        return std::string(text, std::to_chars(text, text + sizeof text, n).ptr);
-    }
-    const cbx::DecimalDigits d = cbx::shortestDigits(whole);
-    return std::string(d.digits, static_cast<std::size_t>(d.count)) +
-           std::string(static_cast<std::size_t>(d.point - d.count), '0');
+std::int64_t gameControllerScript::storedCoins(const cbx::PrefStore& prefs) {
+    return soundCoin(prefs.getDouble("coin"));
+}
+
+void gameControllerScript::storeCoins(cbx::PrefStore& prefs, std::int64_t coins) {
+    prefs.setDouble("coin", static_cast<double>(std::clamp<std::int64_t>(coins, 0, kMaxCoins)));
+}
+
+std::string gameControllerScript::coinText(std::int64_t coins) {
+    return std::to_string(std::clamp<std::int64_t>(coins, 0, kMaxCoins));
 }
 
 void gameControllerScript::awake() {
@@ -175,7 +176,7 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
         cbx::PrefBatch together(prefs); // the next level and its coins, or neither
         if (level < std::numeric_limits<std::int32_t>::max())
             prefs.setInt("level", level + 1);
-        prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + kWinCoins);
+        storeCoins(prefs, storedCoins(prefs) + kWinCoins);
     }
     setText(barText, std::to_string(score) + "/" + std::to_string(target));
     if (auto* image = bar.get<cbx::UIImage>())
@@ -186,7 +187,7 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
 }
 
 void gameControllerScript::coinMainTextShow() {
-    setText(coinMainText, coinText(engine().prefs().getFloat("coin")));
+    setText(coinMainText, coinText(storedCoins(engine().prefs())));
 }
 
 void gameControllerScript::propellerCountShow() {

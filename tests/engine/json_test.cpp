@@ -195,9 +195,9 @@ TEST(Json, TextThatIsNotUtf8IsWrittenAsReplacementCharacters) {
 }
 
 TEST(Json, DamagedTextIsRefusedWithAReason) {
-    const char* cases[] = {"",        "[1,",         "{\"a\" 1}", "{\"a\":1,}", "01",
-                           "1 2",     "\"\\ud800\"", "\"a",       "tru",        "-",
-                           "[1e999]", "\"\x01\"",    "{1:2}",     "\"\\q\""};
+    const char* cases[] = {
+        "",    "[1,", "{\"a\" 1}", "{\"a\":1,}", "01",    "1 2",     "\"\\ud800\"",      "\"a",
+        "tru", "-",   "[1e999]",   "\"\x01\"",   "{1:2}", "\"\\q\"", "{\"a\":1,\"a\":2}"};
     for (const char* text : cases) {
         bool ok = true;
         std::string error;

@@ -109,6 +109,27 @@ TEST(FilePrefStore, WritesOneReadableLinePerKey) {
     EXPECT_FALSE(fs::exists(dir.path() / "prefs.txt.tmp"));
 }
 
+TEST(FilePrefStore, WholeRealsAreExactUpTo2To53) {
+    // Beyond 2^24 a float loses whole numbers (100000001 reads as 100000000); the coin balance
+    // must not.
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    const double big = 9007199254740992.0; // 2^53
+    {
+        FilePrefStore store(file);
+        store.setDouble("coin", 100000001.0);
+        store.setDouble("top", big - 1.0);
+    }
+    EXPECT_EQ(readFile(file), "f coin 100000001\nf top 9007199254740991\n");
+    FilePrefStore store(file);
+    EXPECT_EQ(store.getDouble("coin"), 100000001.0);
+    EXPECT_EQ(store.getDouble("top"), big - 1.0);
+    EXPECT_EQ(store.getFloat("coin"), 100000000.0f);
+    store.setDouble("huge", 1e300); // a real beyond the float range reads as an infinite float
+    EXPECT_EQ(store.getFloat("huge"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.getInt("huge"), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     const char* bad[] = {
         "i level 3",              // cut off: no final newline
@@ -137,7 +158,7 @@ TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(FilePrefStore::parse("i a%20b 1\nf % -2.5\n", out));
     EXPECT_EQ(std::get<std::int32_t>(out.at("a b")), 1);
-    EXPECT_EQ(std::get<float>(out.at("")), -2.5f);
+    EXPECT_EQ(std::get<double>(out.at("")), -2.5);
 }
 
 TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
@@ -174,6 +195,33 @@ TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     EXPECT_NE(warnings.messages[1].find(".unreadable-2"), std::string::npos);
     EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-1"), corrupt);
     EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-2"), "\x7f\x45\x4c\x46 binary");
+}
+
+TEST(FilePrefStore, ABatchIsOneReplaceAtItsEnd) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    int renames = 0;
+    cbx::setRenameHookForTests([&](const fs::path&, bool done) { renames += done; });
+    {
+        FilePrefStore store(file);
+        {
+            cbx::PrefBatch outer(store);
+            store.setInt("level", 2);
+            {
+                cbx::PrefBatch inner(store); // nested: still one save, at the outer end
+                store.setFloat("coin", 225.0f);
+            }
+            EXPECT_EQ(renames, 0);
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_EQ(store.getInt("level"), 2) << "reads see the batch's writes at once";
+        }
+        EXPECT_EQ(renames, 1);
+        EXPECT_EQ(readFile(file), "f coin 225\ni level 2\n");
+        { cbx::PrefBatch empty(store); } // nothing written, nothing saved
+        store.setInt("propeller", 1);    // outside a batch each write saves again
+        EXPECT_EQ(renames, 2);
+    }
+    cbx::setRenameHookForTests({});
 }
 
 TEST(FilePrefStore, AFailedWriteWarnsAndKeepsTheValueInMemory) {

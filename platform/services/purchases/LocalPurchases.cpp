@@ -1,8 +1,12 @@
 #include "platform/services/purchases/LocalPurchases.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Json.h"
@@ -11,6 +15,10 @@
 #include "platform/engine/ReadFile.h"
 
 namespace cbx::services {
+
+namespace {
+constexpr const char* kIdPrefix = "local-";
+} // namespace
 
 // One initialisation: the listener it was given and the products it configured. Controllers of
 // an older initialisation point at a session that is no longer the service's and do nothing.
@@ -63,11 +71,23 @@ LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
 
 LocalPurchases::~LocalPurchases() = default;
 
+LocalPurchases::LocalPurchases(std::shared_ptr<KeyValueStorage> storage, std::string key,
+                               std::function<void(const std::string&)> warn)
+    : warn_(std::move(warn)), storage_(std::move(storage)), storageKey_(std::move(key)) {
+    loadLedger();
+}
+
+std::string LocalPurchases::where() const {
+    return storage_ ? "'" + storageKey_ + "' in local storage" : file_.string();
+}
+
 namespace {
 
-// The ledger's entries and counter, or false with what is wrong.
+// The ledger's entries and counter, or false with what is wrong. Nothing here throws: the web
+// build cannot catch.
 bool readLedger(const std::string& text, long long& next,
                 std::vector<LocalPurchases::LedgerEntry>& entries, std::string& error) {
+    // A key written twice would be read as one of its values, silently: the reader refuses it.
     bool ok = false;
     const Json json = Json::parse(text, ok, &error);
     if (!ok)
@@ -81,12 +101,11 @@ bool readLedger(const std::string& text, long long& next,
         return false;
     }
     next = counter.asInt();
-    const Json& transactions = json["transactions"];
-    if (!transactions.isArray()) {
+    if (!json["transactions"].isArray()) {
         error = "\"transactions\" is not a list";
         return false;
     }
-    for (const Json& e : transactions) {
+    for (const Json& e : json["transactions"]) {
         for (const char* key : {"transaction", "product", "state"})
             if (!e[key].isString()) {
                 error = std::string("a transaction's \"") + key + "\" is not a text";
@@ -105,39 +124,103 @@ bool readLedger(const std::string& text, long long& next,
             entry.balanceBefore = e["balanceBefore"].asReal();
             entry.amount = e["amount"].asReal();
         }
+        for (const auto& earlier : entries)
+            if (earlier.transaction == entry.transaction) {
+                error = "transaction \"" + entry.transaction + "\" is written twice";
+                return false;
+            }
         entries.push_back(std::move(entry));
     }
     return true;
 }
 
+// The number of a transaction id of this store ("local-N"), or 0.
+long long transactionNumber(const std::string& id) {
+    long long n = 0;
+    if (id.rfind(kIdPrefix, 0) != 0)
+        return 0;
+    const char* digits = id.c_str() + std::strlen(kIdPrefix);
+    auto [end, ec] = std::from_chars(digits, id.c_str() + id.size(), n);
+    return ec == std::errc() && end == id.c_str() + id.size() ? n : 0;
+}
+
 } // namespace
 
 void LocalPurchases::loadLedger() {
-    if (file_.empty())
-        return;
     std::string text;
-    if (!readWholeFile(file_, text))
-        return; // no purchases yet
+    if (storage_) {
+        std::optional<std::string> stored = storage_->get(storageKey_);
+        if (!stored)
+            return; // no purchases yet
+        text = std::move(*stored);
+    } else {
+        if (file_.empty())
+            return;
+        if (!readWholeFile(file_, text))
+            return; // no purchases yet
+    }
     std::string error;
     if (!readLedger(text, nextTransaction_, ledger_, error)) {
-        // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
-        ledger_.clear();
-        nextTransaction_ = 1;
-        const auto aside = firstFreeAsideName(file_);
-        // stdio, not std::filesystem: its error texts would bring printf into the web build.
-        const bool moved = std::rename(file_.c_str(), aside.c_str()) == 0;
-        const std::string why = moved ? "" : std::strerror(errno);
+        keepLedgerAside(error);
+        return;
+    }
+    // A new purchase must never take the id of one in the ledger, whatever "next" says: its
+    // delivery would find the older entry and credit nothing.
+    long long highest = 0;
+    for (const auto& e : ledger_)
+        highest = std::max(highest, transactionNumber(e.transaction));
+    if (highest >= nextTransaction_) {
         if (warn_)
-            warn_("the purchase ledger " + file_.string() + " cannot be read (" + error + "); " +
-                  (moved ? "moved aside to " + aside.string()
-                         : "it could not be moved aside: " + why));
-        if (!moved)
-            file_.clear(); // never write over it
+            warn_("the purchase ledger " + where() + " says the next transaction is " +
+                  std::to_string(nextTransaction_) + " but holds local-" + std::to_string(highest) +
+                  "; new purchases are numbered after it");
+        nextTransaction_ = highest == std::numeric_limits<long long>::max() ? highest : highest + 1;
     }
 }
 
+void LocalPurchases::keepLedgerAside(const std::string& why) {
+    // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
+    ledger_.clear();
+    nextTransaction_ = 1;
+    if (storage_) {
+        keepStoredLedgerAside(why);
+        return;
+    }
+    const auto aside = firstFreeAsideName(file_);
+    // stdio, not std::filesystem: its error texts would bring printf into the web build.
+    const bool moved = std::rename(file_.c_str(), aside.c_str()) == 0;
+    const std::string failure = moved ? "" : std::strerror(errno);
+    if (warn_)
+        warn_("the purchase ledger " + file_.string() + " cannot be read (" + why + "); " +
+              (moved ? "moved aside to " + aside.string()
+                     : "it could not be moved aside: " + failure));
+    if (!moved) {
+        file_.clear(); // never write over it
+        unrecordable_ = true;
+    }
+}
+
+void LocalPurchases::keepStoredLedgerAside(const std::string& why) {
+    const std::string aside = firstFreeAsideKey(*storage_, storageKey_);
+    if (storage_->copy(storageKey_, aside)) {
+        if (warn_)
+            warn_("the purchase ledger " + where() + " cannot be read (" + why + "); kept it as '" +
+                  aside + "'");
+        return;
+    }
+    // Writing over the only copy could lose a purchase paid and not yet credited; with nothing
+    // recorded durably, nothing can be bought either.
+    unrecordable_ = true;
+    if (warn_)
+        warn_("the purchase ledger " + where() + " cannot be read (" + why +
+              ") and could not be kept aside (local storage is full or switched off); it stays "
+              "as it is and nothing can be bought until some storage is free");
+}
+
 bool LocalPurchases::save() {
-    if (file_.empty())
+    if (unrecordable_)
+        return false;
+    if (file_.empty() && !storage_)
         return true;
     Json json;
     json["next"] = nextTransaction_;
@@ -152,12 +235,30 @@ bool LocalPurchases::save() {
         }
         json["transactions"].push(std::move(entry));
     }
-    if (writeFileAtomically(file_, json.dump(1) + "\n"))
+    const std::string text = json.dump(1) + "\n";
+    if (storage_) {
+        if (storage_->set(storageKey_, text))
+            return true;
+        if (warn_)
+            warn_("the purchase ledger " + where() +
+                  " cannot be written (local storage is full or switched off)");
+        return false;
+    }
+    if (writeFileAtomically(file_, text))
         return true;
     if (warn_)
         warn_("the purchase ledger " + file_.string() +
               " cannot be written: " + std::strerror(errno));
     return false;
+}
+
+std::optional<std::string> LocalPurchases::newTransactionId() {
+    while (nextTransaction_ < std::numeric_limits<long long>::max()) {
+        std::string id = kIdPrefix + std::to_string(nextTransaction_++);
+        if (!entry(id))
+            return id;
+    }
+    return std::nullopt;
 }
 
 LocalPurchases::LedgerEntry* LocalPurchases::entry(const std::string& transaction) {
@@ -247,7 +348,13 @@ bool LocalPurchases::approve() {
         return false;
     const std::string id = *confirming_;
     confirming_.reset();
-    const std::string transaction = "local-" + std::to_string(nextTransaction_++);
+    const std::optional<std::string> fresh = newTransactionId();
+    if (!fresh) {
+        failPurchase(id, PurchaseFailureReason::PurchasingUnavailable,
+                     "the ledger has no transaction number left");
+        return true;
+    }
+    const std::string transaction = *fresh;
     ledger_.push_back({transaction, id, false, {}, 0.0});
     // The payment stands only once it is on disk; otherwise nothing is taken.
     if (!save()) {
@@ -300,10 +407,12 @@ void LocalPurchases::deliver(const std::string& transaction) {
 }
 
 namespace {
+// The balance as a whole number of coins, rounded as printf's "%.0f" rounds.
 std::string coins(double value) {
-    char text[64];
-    char* end = writeShortest(text, text + sizeof text, value);
-    return end ? std::string(text, end) : std::string();
+    std::string text = fixedText(std::nearbyint(value));
+    if (text.size() > 7 && text.compare(text.size() - 7, 7, ".000000") == 0)
+        text.resize(text.size() - 7);
+    return text;
 }
 } // namespace
 
