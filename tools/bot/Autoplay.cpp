@@ -191,7 +191,7 @@ int playLevel(const host::HostOptions& options, Engine& engine,
         if (gameControllerScript::storedCoins(engine.prefs()) < kContinuePrice)
             return false;
         for (double until = engine.time() + kWindowWait; engine.time() < until; step())
-            if (pressControl(engine, "continue-coins").empty())
+            if (pressIfShown(engine, "continue-coins"))
                 return true;
         return false;
     };
@@ -344,7 +344,7 @@ int runAutoplay(const host::HostOptions& options, Engine& engine) {
         ObjectRef finished = engine.find("gameController");
         bool pressed = false;
         for (double until = engine.time() + kWindowWait; !pressed && engine.time() < until;) {
-            pressed = pressControl(engine, "next").empty();
+            pressed = pressIfShown(engine, "next");
             engine.frame(ScriptRunner::kFrameSeconds);
         }
         if (!pressed || finished) {
