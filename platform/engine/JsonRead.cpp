@@ -5,6 +5,7 @@
 
 #include "platform/engine/Json.h"
 #include "platform/engine/NumberText.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx {
 
@@ -122,7 +123,8 @@ class Reader {
                 return false;
             // A key written twice would be read as one of its values, silently: damage.
             if (out.contains(key))
-                return fail(("the key \"" + key + "\" is written twice").c_str());
+                return fail(
+                    ("the key \"" + quoteForMessage(key, 40) + "\" is written twice").c_str());
             out[key] = std::move(item);
             blanks();
             if (atEnd())

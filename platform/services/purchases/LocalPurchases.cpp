@@ -12,12 +12,14 @@
 #include "platform/engine/Json.h"
 #include "platform/engine/NumberText.h"
 #include "platform/engine/Prefs.h"
-#include "platform/engine/ReadFile.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx::services {
 
 namespace {
 constexpr const char* kIdPrefix = "local-";
+// About 130 000 purchases; a bigger file is not one this store wrote.
+constexpr std::size_t kMaxLedgerBytes = 16u << 20;
 } // namespace
 
 // One initialisation: the listener it was given and the products it configured. Controllers of
@@ -126,7 +128,8 @@ bool readLedger(const std::string& text, long long& next,
         }
         for (const auto& earlier : entries)
             if (earlier.transaction == entry.transaction) {
-                error = "transaction \"" + entry.transaction + "\" is written twice";
+                error = "transaction \"" + quoteForMessage(entry.transaction, 40) +
+                        "\" is written twice";
                 return false;
             }
         entries.push_back(std::move(entry));
@@ -156,8 +159,15 @@ void LocalPurchases::loadLedger() {
     } else {
         if (file_.empty())
             return;
-        if (!readWholeFile(file_, text))
+        removeStaleTemps(file_);
+        FileRead read = readRegularFile(file_, kMaxLedgerBytes);
+        if (read.status == ReadStatus::Missing)
             return; // no purchases yet
+        if (read.status != ReadStatus::Read) {
+            keepLedgerAside(read.why());
+            return;
+        }
+        text = std::move(read.text);
     }
     std::string error;
     if (!readLedger(text, nextTransaction_, ledger_, error)) {
@@ -186,15 +196,12 @@ void LocalPurchases::keepLedgerAside(const std::string& why) {
         keepStoredLedgerAside(why);
         return;
     }
-    const auto aside = firstFreeAsideName(file_);
-    // stdio, not std::filesystem: its error texts would bring printf into the web build.
-    const bool moved = std::rename(file_.c_str(), aside.c_str()) == 0;
-    const std::string failure = moved ? "" : std::strerror(errno);
+    const std::optional<std::filesystem::path> aside = keepAside(file_);
     if (warn_)
         warn_("the purchase ledger " + file_.string() + " cannot be read (" + why + "); " +
-              (moved ? "moved aside to " + aside.string()
-                     : "it could not be moved aside: " + failure));
-    if (!moved) {
+              (aside ? "moved aside to " + aside->string()
+                     : "it could not be moved aside: " + describeError(errno)));
+    if (!aside) {
         file_.clear(); // never write over it
         unrecordable_ = true;
     }
