@@ -26,7 +26,7 @@
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
 #include "platform/engine/UI.h"
-#include "platform/services/Services.h"
+#include "platform/engine/Services.h"
 
 namespace cbx {
 
