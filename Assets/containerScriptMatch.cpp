@@ -392,180 +392,207 @@ void containerScript::check() {
     startRoutine(checkFunc());
 }
 
+namespace {
+
+// The examination, step by step. Each step is a routine of its own that the one above it
+// awaits, so its waits pause the whole examination; all of them end with the container.
+
+// The pull loop: balls of the pull's colour go from the giver's slots, highest first, into
+// the lowest holes of `r`, one every 0.05 s; an emptied giver leaves the board.
+cbx::Routine pullLoop(containerScript& r, cbx::ObjectRef giverRef, Pull pull) {
+    cbx::Engine& eng = r.engine();
+    for (int j = kSlots - 1; j >= 0; --j) {
+        auto* n = giverRef.get<containerScript>();
+        if (!n)
+            break;
+        cbx::ObjectRef ballRef =
+            j < static_cast<int>(n->balls.size()) ? n->balls[j] : cbx::ObjectRef();
+        auto* ball = ballRef.get<ballScript>();
+        if (!ball)
+            continue; // an empty slot is passed over
+        if (ball->ballColor == pull.colour && total(r) < kSlots) {
+            int k = lowestEmptySlot(r);
+            receiveBall(r, ballRef, k);
+            n->*pull.giverCount -= 1;
+            r.organize = true;
+            r.*pull.receiverCount += 1;
+            n->organize = true;
+            if (pull.completes && r.*pull.receiverCount == kSlots) {
+                r.fullSame = true;
+                ball->lastBall = true;
+                ball->container = r.objectRef();
+            }
+            n->balls[j].reset();
+            if (total(*n) == 0) {
+                // An emptied giver leaves the board; its cell is free at once.
+                if (auto* cell = n->selectedBoxPlace.get<boxPlaceScript>())
+                    cell->empty = true;
+                eng.destroy(giverRef, kEmptiedDestroyDelay);
+                co_await cbx::wait(kEmptiedDestroyDelay);
+                co_await cbx::wait(kMoveWait);
+            } else {
+                co_await cbx::wait(kMoveWait);
+            }
+        }
+        if (total(r) > kSlots - 1 || !giverRef)
+            break;
+    }
+}
+
+// The importance fill of one list (0: the first colour, 1: the second): every holder of the
+// colour but the first-ranked one gives it into the holes of `r`; then they are all queued
+// again.
+cbx::Routine importanceFill(containerScript& r, int list) {
+    cbx::Engine& eng = r.engine();
+    auto& ranked = list == 0 ? r.firstColorImportance : r.secondColorImportance;
+    const std::int32_t colour = list == 0 ? r.firstColor : r.secondColor;
+    const Count receiverCount =
+        list == 0 ? &containerScript::firstColorCount : &containerScript::secondColorCount;
+    if (ranked.size() < 2 || !ranked[0] || !ranked[1])
+        co_return;
+    eng.log("nulla importlu");
+    for (std::size_t e = ranked.size() - 1; e >= 1 && total(r) < kSlots; --e) {
+        cbx::ObjectRef giver = ranked[e];
+        if (!giver)
+            continue;
+        for (int k = 0; k < kSlots && total(r) < kSlots; ++k) {
+            if (r.balls[k])
+                continue;
+            auto* g = giver.get<containerScript>();
+            // Gone, or full and bursting (every examination passes over a full one,
+            // whose balls burst where they stand): it gives nothing more.
+            if (!g || g->fullSame)
+                break;
+            int from = -1;
+            for (int s = 0; s < static_cast<int>(g->balls.size()) && from < 0; ++s) {
+                auto* candidate = g->balls[s].get<ballScript>();
+                if (candidate && candidate->ballColor == colour)
+                    from = s;
+            }
+            if (from < 0)
+                continue;
+            cbx::ObjectRef ballRef = g->balls[from];
+            receiveBall(r, ballRef, k);
+            if (g->firstColor == colour)
+                g->firstColorCount -= 1;
+            if (g->secondColor == colour)
+                g->secondColorCount -= 1;
+            r.organize = true;
+            r.*receiverCount += 1;
+            g->organize = true;
+            g->balls[from].reset();
+            if (total(*g) == 0)
+                g->containerDestroy();
+            co_await cbx::wait(kMoveWait);
+        }
+    }
+    eng.log("nulla bitti " + r.object().name);
+    if (list == 0 && !r.waited) {
+        r.waited = true;
+        co_await cbx::wait(kImportancePause);
+    }
+    auto* controller = r.gameController.get<gameControllerScript>();
+    if (!controller)
+        co_return;
+    requeue(ranked, *controller);
+    eng.log("nulla devam " + r.object().name);
+    for (auto& entry : ranked)
+        if (entry)
+            eng.log("ikiliden tekliye gecis " + nameOf(entry));
+}
+
+// The turn of the neighbour in slot i of contsAroundForCheck: skipped for good when it is
+// full or shares no colour; otherwise the rules that what `r` holds now calls for.
+cbx::Routine neighbourTurn(containerScript& r, std::size_t i) {
+    cbx::Engine& eng = r.engine();
+    auto* controller = r.gameController.get<gameControllerScript>();
+    cbx::ObjectRef giverRef = r.contsAroundForCheck[i];
+    auto* n = giverRef.get<containerScript>();
+    if (!controller || !n)
+        co_return;
+    if (n->fullSame) {
+        r.contsAroundForCheck[i].reset();
+        co_return;
+    }
+    eng.log("CHECK 2");
+    if (!sharesAColour(*n, r)) {
+        r.contsAroundForCheck[i].reset();
+        co_return;
+    }
+    eng.log("FIRST COLOR MATCH");
+
+    // The group of rules is fixed for the whole turn by what this container holds now.
+    const bool twoColour = r.secondColorCount != 0 && r.firstColorCount != 0;
+    int rows = 1;
+    if (twoColour) {
+        rows = 0;
+        bool secondFirst = r.firstColorImportance.size() > 1 && r.firstColorImportance[1];
+        bool secondSecond = r.secondColorImportance.size() > 1 && r.secondColorImportance[1];
+        if (!secondFirst && !secondSecond) {
+            eng.log("IKISIDE NULL");
+            if (!oneColour(*n))
+                rows = static_cast<int>(std::size(kPairRows));
+        }
+    }
+
+    for (int row = 0; row < rows; ++row) {
+        n = giverRef.get<containerScript>();
+        if (!n)
+            break;
+        controller = r.gameController.get<gameControllerScript>();
+        if (!controller)
+            break;
+        Pull pull = twoColour ? pairwiseRule(r, *n, row) : oneColourRule(r, *n, *controller);
+        if (pull.run)
+            co_await pullLoop(r, giverRef, pull);
+    }
+
+    if (!twoColour)
+        co_return;
+    for (int list = 0; list < 2; ++list) {
+        co_await importanceFill(r, list);
+        if (!r.gameController)
+            break;
+    }
+}
+
+// Every neighbour of `r` takes its turn, in the order of the neighbour query.
+cbx::Routine neighbourPass(containerScript& r) {
+    listNeighbours(r, r.contsAroundForCheck);
+    r.engine().log("CHECK");
+    for (std::size_t i = 0; i < r.contsAroundForCheck.size(); ++i) {
+        if (!r.gameController)
+            break;
+        co_await neighbourTurn(r, i);
+    }
+}
+
+// The end step: the receiver regroups its balls, the flags of the examination are cleared
+// and the queue goes on.
+void endStep(containerScript& r) {
+    if (r.organize)
+        regroup(r);
+    r.organize = false;
+    r.contsSameColorCount = 0;
+    r.onCheck = false;
+    // The controller outlives every container of its scene; read it again all the same.
+    if (auto* controller = r.gameController.get<gameControllerScript>()) {
+        controller->checkingActive = false;
+        controller->checkTheCheckList();
+    }
+}
+
+} // namespace
+
 cbx::Routine containerScript::checkFunc() {
     if (auto* controller = gameController.get<gameControllerScript>()) {
         controller->checkingActive = true;
     } else {
-        co_return; // no game controller in the scene: nothing to hand the queue
-                   // back to
+        co_return; // no game controller in the scene: nothing to hand the queue back to
     }
-    cbx::Engine& eng = engine();
     onCheck = true;
     waited = false;
     co_await cbx::wait(0.0);
-
-    listNeighbours(*this, contsAroundForCheck);
-    eng.log("CHECK");
-
-    for (std::size_t i = 0; i < contsAroundForCheck.size(); ++i) {
-        auto* controller = gameController.get<gameControllerScript>();
-        if (!controller)
-            break;
-        cbx::ObjectRef giverRef = contsAroundForCheck[i];
-        auto* n = giverRef.get<containerScript>();
-        if (!n)
-            continue;
-        if (n->fullSame) {
-            contsAroundForCheck[i].reset();
-            continue;
-        }
-        eng.log("CHECK 2");
-        if (!sharesAColour(*n, *this)) {
-            contsAroundForCheck[i].reset();
-            continue;
-        }
-        eng.log("FIRST COLOR MATCH");
-
-        // The group of rules is fixed for the whole turn by what this container
-        // holds now.
-        const bool twoColour = secondColorCount != 0 && firstColorCount != 0;
-        int rows = 1;
-        if (twoColour) {
-            rows = 0;
-            bool secondFirst = firstColorImportance.size() > 1 && firstColorImportance[1];
-            bool secondSecond = secondColorImportance.size() > 1 && secondColorImportance[1];
-            if (!secondFirst && !secondSecond) {
-                eng.log("IKISIDE NULL");
-                if (!oneColour(*n))
-                    rows = static_cast<int>(std::size(kPairRows));
-            }
-        }
-
-        for (int row = 0; row < rows; ++row) {
-            n = giverRef.get<containerScript>();
-            if (!n)
-                break;
-            controller = gameController.get<gameControllerScript>();
-            if (!controller)
-                break;
-            Pull pull =
-                twoColour ? pairwiseRule(*this, *n, row) : oneColourRule(*this, *n, *controller);
-            if (!pull.run)
-                continue;
-
-            // The pull loop: the giver's slots from the highest down, into the lowest
-            // holes.
-            for (int j = kSlots - 1; j >= 0; --j) {
-                n = giverRef.get<containerScript>();
-                if (!n)
-                    break;
-                cbx::ObjectRef ballRef =
-                    j < static_cast<int>(n->balls.size()) ? n->balls[j] : cbx::ObjectRef();
-                auto* ball = ballRef.get<ballScript>();
-                if (!ball)
-                    continue; // an empty slot is passed over
-                if (ball->ballColor == pull.colour && total(*this) < kSlots) {
-                    int k = lowestEmptySlot(*this);
-                    receiveBall(*this, ballRef, k);
-                    n->*pull.giverCount -= 1;
-                    organize = true;
-                    this->*pull.receiverCount += 1;
-                    n->organize = true;
-                    if (pull.completes && this->*pull.receiverCount == kSlots) {
-                        fullSame = true;
-                        ball->lastBall = true;
-                        ball->container = objectRef();
-                    }
-                    n->balls[j].reset();
-                    if (total(*n) == 0) {
-                        // An emptied giver leaves the board; its cell is free at once.
-                        if (auto* cell = n->selectedBoxPlace.get<boxPlaceScript>())
-                            cell->empty = true;
-                        eng.destroy(giverRef, kEmptiedDestroyDelay);
-                        co_await cbx::wait(kEmptiedDestroyDelay);
-                        co_await cbx::wait(kMoveWait);
-                    } else {
-                        co_await cbx::wait(kMoveWait);
-                    }
-                }
-                if (total(*this) > kSlots - 1 || !giverRef)
-                    break;
-            }
-        }
-
-        if (!twoColour)
-            continue;
-
-        // The importance fill: every holder of a colour but the first-ranked one
-        // gives it.
-        for (int list = 0; list < 2; ++list) {
-            auto& ranked = list == 0 ? firstColorImportance : secondColorImportance;
-            const std::int32_t colour = list == 0 ? firstColor : secondColor;
-            const Count receiverCount =
-                list == 0 ? &containerScript::firstColorCount : &containerScript::secondColorCount;
-            if (ranked.size() < 2 || !ranked[0] || !ranked[1])
-                continue;
-            eng.log("nulla importlu");
-            for (std::size_t e = ranked.size() - 1; e >= 1 && total(*this) < kSlots; --e) {
-                cbx::ObjectRef giver = ranked[e];
-                if (!giver)
-                    continue;
-                for (int k = 0; k < kSlots && total(*this) < kSlots; ++k) {
-                    if (balls[k])
-                        continue;
-                    auto* g = giver.get<containerScript>();
-                    // Gone, or full and bursting (every examination passes over a full one,
-                    // whose balls burst where they stand): it gives nothing more.
-                    if (!g || g->fullSame)
-                        break;
-                    int from = -1;
-                    for (int s = 0; s < static_cast<int>(g->balls.size()) && from < 0; ++s) {
-                        auto* candidate = g->balls[s].get<ballScript>();
-                        if (candidate && candidate->ballColor == colour)
-                            from = s;
-                    }
-                    if (from < 0)
-                        continue;
-                    cbx::ObjectRef ballRef = g->balls[from];
-                    receiveBall(*this, ballRef, k);
-                    if (g->firstColor == colour)
-                        g->firstColorCount -= 1;
-                    if (g->secondColor == colour)
-                        g->secondColorCount -= 1;
-                    organize = true;
-                    this->*receiverCount += 1;
-                    g->organize = true;
-                    g->balls[from].reset();
-                    if (total(*g) == 0)
-                        g->containerDestroy();
-                    co_await cbx::wait(kMoveWait);
-                }
-            }
-            eng.log("nulla bitti " + object().name);
-            if (list == 0 && !waited) {
-                waited = true;
-                co_await cbx::wait(kImportancePause);
-            }
-            controller = gameController.get<gameControllerScript>();
-            if (!controller)
-                break;
-            requeue(ranked, *controller);
-            eng.log("nulla devam " + object().name);
-            for (auto& entry : ranked)
-                if (entry)
-                    eng.log("ikiliden tekliye gecis " + nameOf(entry));
-        }
-    }
-
-    if (organize)
-        regroup(*this);
-    organize = false;
-    contsSameColorCount = 0;
-    onCheck = false;
-    // The controller outlives every container of its scene; read it again all the
-    // same.
-    if (auto* again = gameController.get<gameControllerScript>()) {
-        again->checkingActive = false;
-        again->checkTheCheckList();
-    }
+    co_await neighbourPass(*this);
+    endStep(*this);
 }

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
+#include "platform/engine/Render.h"
 #include "platform/services/haptics/Haptics.h"
 
 // The tutorial hints come with the tutorial itself; until then a landing has
@@ -27,6 +28,8 @@ constexpr float kPlacedHeight = 0.44f;
 void land(containerScript& self) {
     if (auto& haptics = self.engine().services().haptics)
         haptics->lightImpact();
+    if (auto* thud = self.object().get<cbx::AudioSource>())
+        thud->play();
     self.placed = true;
     self.moveToBoxPlace = false;
     auto* controller = self.gameController.get<gameControllerScript>();

@@ -22,6 +22,9 @@ cbx::Vec3 dockPosition(int index) {
 
 namespace {
 
+constexpr float kCellFloorSize = 1.1f;
+constexpr float kCellFloorHeight = 0.1f;
+
 void buildCamera(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& camera = engine.createObject("Main Camera");
     camera.tag = "MainCamera";
@@ -41,11 +44,59 @@ cbx::AnimClip unlockClip() {
         for (const char* name : {"lockImg", "lockScoreText", "rwImg"})
             if (cbx::Object* child = cell.child(name))
                 child->setActive(false);
+        // The floor pops wide and settles back to a free cell's own floor.
+        const float pop = kCellFloorSize * (1.0f + 0.12f * std::sin(3.14159265f * t));
         if (cbx::Object* floor = cell.child("placeIn"))
-            floor->localScale = cbx::Vec3(1.0f + 0.12f * std::sin(3.14159265f * t), 1.0f,
-                                          1.0f + 0.12f * std::sin(3.14159265f * t));
+            floor->localScale = {pop, kCellFloorHeight, pop};
     };
     return clip;
+}
+
+// A padlock lying on the cell, seen from above: a gold body with a keyhole and the shackle's
+// arch above it (toward the top of the screen).
+void buildPadlock(cbx::Engine& engine, cbx::Object& lock) {
+    static const auto gold = cbx::makeMaterial("padlock", {0.98f, 0.78f, 0.22f, 1.0f});
+    static const auto steel = cbx::makeMaterial("padlock shackle", {0.8f, 0.82f, 0.86f, 1.0f});
+    static const auto hole = cbx::makeMaterial("padlock keyhole", {0.18f, 0.13f, 0.08f, 1.0f});
+    cbx::Object& shackle = engine.createObject("shackle", lock.ref());
+    shackle.localPosition = {0.0f, 0.0f, 0.2f};
+    shackle.localScale = {0.62f, 0.5f, 0.62f};
+    addMesh(shackle, cbx::Mesh::Torus, steel);
+    cbx::Object& body = engine.createObject("body", lock.ref());
+    body.localPosition = {0.0f, 0.06f, -0.05f};
+    body.localScale = {0.72f, 0.12f, 0.56f};
+    addMesh(body, cbx::Mesh::Box, gold);
+    cbx::Object& keyhole = engine.createObject("keyhole", lock.ref());
+    keyhole.localPosition = {0.0f, 0.13f, -0.02f};
+    keyhole.localScale = {0.12f, 0.02f, 0.12f};
+    addMesh(keyhole, cbx::Mesh::Cylinder, hole);
+    cbx::Object& slot = engine.createObject("keyslot", lock.ref());
+    slot.localPosition = {0.0f, 0.13f, -0.12f};
+    slot.localScale = {0.05f, 0.02f, 0.16f};
+    addMesh(slot, cbx::Mesh::Box, hole);
+}
+
+// The advertisement lock: a green plate with a light play mark and "AD" under it.
+void buildAdMark(cbx::Engine& engine, cbx::Object& mark) {
+    static const auto green = cbx::makeMaterial("ad lock plate", {0.2f, 0.68f, 0.38f, 1.0f});
+    static const auto light = cbx::makeMaterial("ad lock mark", {0.95f, 0.97f, 0.95f, 1.0f});
+    cbx::Object& plate = engine.createObject("plate", mark.ref());
+    plate.localScale = {0.8f, 0.1f, 0.56f};
+    plate.localPosition = {0.0f, 0.05f, 0.1f};
+    addMesh(plate, cbx::Mesh::Box, green);
+    // The play mark: three stacked bars narrowing to a point, pointing right.
+    for (int i = 0; i < 3; ++i) {
+        cbx::Object& bar = engine.createObject("play", mark.ref());
+        const float h = 0.3f - 0.1f * static_cast<float>(i);
+        bar.localPosition = {-0.06f + 0.09f * static_cast<float>(i), 0.12f, 0.1f};
+        bar.localScale = {0.09f, 0.02f, h};
+        addMesh(bar, cbx::Mesh::Box, light);
+    }
+    cbx::Object& label = engine.createObject("adLabel", mark.ref());
+    label.localPosition = {0.0f, 0.15f, -0.3f};
+    auto& text = label.add<cbx::WorldText>();
+    text.text = "AD";
+    text.height = 0.22f;
 }
 
 void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
@@ -55,22 +106,23 @@ void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
     cell.add<cbx::Animator>().addState("boxPlaceUnlockAnim", unlockClip());
 
     cbx::Object& floor = engine.createObject("placeIn", cell.ref());
-    floor.localScale = {1.1f, 0.1f, 1.1f};
+    floor.localScale = {kCellFloorSize, kCellFloorHeight, kCellFloorSize};
     addMesh(floor, cbx::Mesh::Box, cellMaterials()[0]);
 
     cbx::Object& lock = engine.createObject("lockImg", cell.ref());
-    lock.localPosition = {0.0f, 0.12f, 0.15f};
-    lock.localScale = cbx::Vec3(0.45f);
-    addMesh(lock, cbx::Mesh::Quad, cbx::makeMaterial("padlock", {0.95f, 0.8f, 0.3f, 1.0f}));
+    lock.localPosition = {0.0f, 0.06f, 0.2f};
+    lock.localScale = cbx::Vec3(0.52f);
+    buildPadlock(engine, lock);
 
     cbx::Object& lockText = engine.createObject("lockScoreText", cell.ref());
-    lockText.localPosition = {0.0f, 0.15f, -0.25f};
-    lockText.add<cbx::WorldText>().height = 0.32f;
+    lockText.localPosition = {0.0f, 0.15f, -0.36f};
+    auto& score = lockText.add<cbx::WorldText>();
+    score.height = 0.3f;
+    score.color = {1.0f, 0.92f, 0.6f, 1.0f};
 
     cbx::Object& rw = engine.createObject("rwImg", cell.ref());
-    rw.localPosition = {0.0f, 0.12f, 0.0f};
-    rw.localScale = cbx::Vec3(0.6f);
-    addMesh(rw, cbx::Mesh::Quad, cbx::makeMaterial("ad picture", {0.35f, 0.8f, 0.45f, 1.0f}));
+    rw.localPosition = {0.0f, 0.06f, 0.0f};
+    buildAdMark(engine, rw);
 
     auto& place = cell.add<boxPlaceScript>();
     place.placeIn = floor.ref();

@@ -82,6 +82,10 @@ cbx::Prefab makeContainerTemplate(const cbx::Prefab& ballPref) {
 
         root.add<DragAndDrop>();
         root.add<cbx::Animator>().addState("firstPlaced", firstPlacedClip());
+        // The thud of its landing (played by the landing itself).
+        auto& drop = root.add<cbx::AudioSource>();
+        drop.clip = "drop";
+        drop.playOnAwake = false;
         return root;
     };
     return prefab;

@@ -141,6 +141,7 @@ void hookPlay(cbx::Engine& engine, LevelScene&) {
     auto& script = cursor.add<cursorControllerScript>();
     script.cursor1 = "cursor";
     script.cursor2 = "cursorPressed";
+    buildSoundCues(engine);
 }
 
 } // namespace scene

@@ -1,6 +1,7 @@
 // Propeller power-up in the scene: the propeller template with its spinning blades and the puff
 // it leaves where it takes a container away.
 #include <cmath>
+#include <vector>
 
 #include "Assets/destroyAnyScript.h"
 #include "Assets/propellerScript.h"
@@ -46,6 +47,49 @@ cbx::Prefab makePropellerVfxTemplate() {
     return prefab;
 }
 
+constexpr int kTrailLength = 10;
+
+// The streak behind a flying propeller: puffs at the points it passed in the last frames,
+// thinning out toward the oldest. It only reads where the propeller is; the flight is
+// propellerScript's alone.
+class propellerTrail : public cbx::Component {
+  public:
+    std::vector<cbx::ObjectRef> puffs; // children, newest first
+
+    void update() override {
+        const cbx::Vec3 here = object().position();
+        if (passed_.empty())
+            passed_.assign(puffs.size(), here);
+        passed_.pop_back();
+        passed_.insert(passed_.begin(), here);
+        const cbx::Vec3 scale = object().lossyScale();
+        for (std::size_t i = 0; i < puffs.size(); ++i)
+            if (cbx::Object* puff = puffs[i].get())
+                puff->localPosition = (passed_[i] - here) / scale;
+    }
+
+  private:
+    std::vector<cbx::Vec3> passed_;
+};
+
+void addTrail(cbx::Engine& engine, cbx::Object& propeller) {
+    static const auto materials = [] {
+        std::vector<cbx::MaterialRef> made;
+        for (int i = 0; i < kTrailLength; ++i) {
+            const float a = 0.55f * (1.0f - static_cast<float>(i) / kTrailLength);
+            made.push_back(cbx::makeMaterial("propeller trail", {0.85f, 0.95f, 1.0f, a}));
+        }
+        return made;
+    }();
+    auto& trail = propeller.add<propellerTrail>();
+    for (int i = 0; i < kTrailLength; ++i) {
+        cbx::Object& puff = engine.createObject("trail", propeller.ref());
+        puff.localScale = cbx::Vec3(0.45f * (1.0f - 0.07f * static_cast<float>(i)));
+        addMesh(puff, cbx::Mesh::Sphere, materials[static_cast<std::size_t>(i)]);
+        trail.puffs.push_back(puff.ref());
+    }
+}
+
 } // namespace
 
 cbx::Prefab makePropellerTemplate() {
@@ -54,7 +98,8 @@ cbx::Prefab makePropellerTemplate() {
     prefab.name = "propeller";
     prefab.build = [vfx](cbx::Engine& engine) -> cbx::Object& {
         cbx::Object& propeller = engine.createObject("propeller");
-        propeller.localScale = cbx::Vec3(0.6f);
+        // About a cell across: seen at once wherever it flies over the board.
+        propeller.localScale = cbx::Vec3(1.0f);
         addMesh(propeller, cbx::Mesh::Torus,
                 cbx::makeMaterial("propeller", {0.9f, 0.9f, 0.95f, 1.0f}));
 
@@ -78,6 +123,7 @@ cbx::Prefab makePropellerTemplate() {
         animator.defaultState = "spin";
 
         propeller.add<propellerScript>().propellerVfx = vfx;
+        addTrail(engine, propeller);
         return propeller;
     };
     return prefab;

@@ -76,11 +76,13 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
 
     auto& m = bar.add<coinMultiplierScript>();
     cbx::ObjectRef barRef = bar.ref();
-    cbx::Object& button = uiButton(engine, "multiplier", "x1.25", scene.levelWonWindow,
-                                   {0.5f, 0.5f}, {0.0f, 150.0f}, {460, 110}, [barRef] {
+    cbx::Object& button = uiButton(engine, "multiplier", "x1.25", scene.levelWonOffer, {0.5f, 0.0f},
+                                   {0.0f, 190.0f}, {520, 110}, [barRef] {
                                        if (auto* c = barRef.get<coinMultiplierScript>())
                                            c->multiplierRw();
                                    });
+    // It plays an advertisement: the mark says so.
+    addButtonTag(engine, button, "adMark", "");
     if (cbx::Object* label = button.child("label"))
         m.multiplierText = label->ref();
     m.multiplierText2 = label2.ref();
@@ -104,33 +106,36 @@ void buildPacks(cbx::Engine& engine, LevelScene& scene, shopScript& shop) {
         {"buy-5k", "5000 coins", &shopScript::buy5kCoins, &shopScript::coins5kPriceText},
         {"buy-10k", "10000 coins", &shopScript::buy10kCoins, &shopScript::coins10kPriceText},
     };
-    float y = -380.0f;
+    float y = 290.0f;
     for (const auto& pack : packs) {
-        cbx::Object& button = uiButton(engine, pack.control, "", scene.shopPage, {0.5f, 0.5f},
-                                       {0.0f, y}, {760, 160}, onShop(scene, pack.buy));
+        cbx::Object& button = uiButton(engine, pack.control, "", scene.shopPanel, {0.5f, 0.0f},
+                                       {0.0f, y}, {800, 170}, onShop(scene, pack.buy));
+        cbx::Object& coin =
+            uiRect(engine, "packCoin", button.ref(), {0.0f, 0.5f}, {30.0f, 0.0f}, {90, 90});
+        coin.add<cbx::UIImage>().picture = "coin";
         cbx::Object& name =
-            uiRect(engine, "packName", button.ref(), {0.0f, 0.5f}, {40.0f, 0.0f}, {420, 90});
+            uiRect(engine, "packName", button.ref(), {0.0f, 0.5f}, {140.0f, 0.0f}, {380, 90});
         addText(name, pack.label, 52.0f).align = cbx::UIText::Align::Left;
         cbx::Object& price =
             uiRect(engine, "price", button.ref(), {1.0f, 0.5f}, {-40.0f, 0.0f}, {280, 90});
         // The scene's text until the store reports its prices.
         addText(price, "...", 48.0f).align = cbx::UIText::Align::Right;
         shop.*pack.priceText = price.ref();
-        y += 200.0f;
+        y += 215.0f;
     }
 }
 
 cbx::ObjectRef buildBoughtWindow(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& w = uiWindow(engine, "boughtWindow", scene.canvas, 40);
-    cbx::Object& panel = uiRect(engine, "panel", w.ref(), {0.5f, 0.5f}, {0, 0}, {800, 560});
-    panel.add<cbx::UIImage>().color = {0.2f, 0.22f, 0.3f, 1.0f};
-    cbx::Object& icon =
-        uiRect(engine, "coinIcon", panel.ref(), {0.5f, 0.5f}, {0, -120}, {160, 160});
+    cbx::Object& panel =
+        uiPanel(engine, "boughtPanel", w.ref(), {0.0f, 0.0f}, {820, 640}, "Coins added!");
+    cbx::Object& icon = uiRect(engine, "coinIcon", panel.ref(), {0.5f, 0.0f}, {0, 140}, {180, 180});
     icon.add<cbx::UIImage>().picture = "coin";
-    cbx::Object& title = uiRect(engine, "title", panel.ref(), {0.5f, 0.5f}, {0, 40}, {760, 90});
-    addText(title, "Coins added!", 64.0f);
-    uiButton(engine, "bought-close", "OK", panel.ref(), {0.5f, 0.5f}, {0, 190}, {360, 100},
-             onShop(scene, &shopScript::boughtWindowDown));
+    addText(uiRect(engine, "thanks", panel.ref(), {0.5f, 0.0f}, {0, 340}, {760, 70}),
+            "Thank you! Your coins are in your purse.", 40.0f)
+        .color = {0.8f, 0.85f, 0.95f, 1.0f};
+    uiButton(engine, "bought-close", "OK", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 110},
+             onShop(scene, &shopScript::boughtWindowDown), ButtonStyle::Primary);
     w.setActive(false);
     return w.ref();
 }

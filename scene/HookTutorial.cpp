@@ -9,10 +9,11 @@ namespace scene {
 
 namespace {
 constexpr float kHintSceneScale = 0.18f;
-constexpr float kHintSize = 1200.0f; // reference pixels at scale 1
+constexpr float kHintSize = 1200.0f;          // reference pixels at scale 1
+constexpr cbx::Vec2 kFingertip{0.44f, 0.04f}; // in the "hand" picture
 } // namespace
 
-void hookTutorial(cbx::Engine&, LevelScene& scene) {
+void hookTutorial(cbx::Engine& engine, LevelScene& scene) {
     const auto& hints = scene.tutorialHints;
     for (std::size_t i = 0; i < hints.size(); ++i) {
         if (!hints[i])
@@ -22,9 +23,13 @@ void hookTutorial(cbx::Engine&, LevelScene& scene) {
         if (i + 1 < hints.size())
             script.nextTutorial = hints[i + 1];
         hint.localScale = cbx::Vec3(kHintSceneScale);
-        if (auto* rect = hint.get<cbx::UIRect>())
+        if (auto* rect = hint.get<cbx::UIRect>()) {
             rect->size = cbx::Vec2(kHintSize);
+            // The hand's fingertip is the point it shows, and it grows about that point.
+            rect->pivot = kFingertip;
+        }
     }
+    buildTutorialGuide(engine, scene);
 }
 
 } // namespace scene

@@ -74,10 +74,11 @@ struct LevelScene {
     cbx::ObjectRef propellerButton, propellerCount, propellerBuyLabel;
     cbx::ObjectRef shopButton;
 
-    cbx::ObjectRef levelWonWindow, levelWinCoinText, multiplierGotText, multiplierBar;
+    cbx::ObjectRef levelWonWindow, levelWonOffer, levelWinCoinText, multiplierGotText,
+        multiplierBar;
     cbx::ObjectRef levelFailWindow, levelFailFirstPage, levelFailSecondPage;
     cbx::ObjectRef levelFailBarText, levelFailBar;
-    cbx::ObjectRef shopPage, shopCoinText;
+    cbx::ObjectRef shopPage, shopPanel, shopCoinText;
     cbx::ObjectRef propellerClaimWindow;
     cbx::ObjectRef confetti, finStopper;
 
@@ -109,10 +110,28 @@ cbx::Object& uiWindow(cbx::Engine& engine, const std::string& name, const cbx::O
 // empty to start with.
 cbx::Object& uiProgressBar(cbx::Engine& engine, const std::string& name,
                            const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset);
-// A button with a label; `id` is the name scripts press it by.
+// A button with a label; `id` is the name scripts press it by. A rounded plate in the look of
+// `style`: Primary (green, the way on), Secondary (blue), Quiet (a dim plate for declining).
+enum class ButtonStyle { Primary, Secondary, Quiet };
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
                       const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,
-                      cbx::Vec2 size, std::function<void()> onClick);
+                      cbx::Vec2 size, std::function<void()> onClick,
+                      ButtonStyle style = ButtonStyle::Secondary);
+// The colour of a button plate of `style`.
+glm::vec4 buttonColor(ButtonStyle style);
+// A tag at the right end of a button: a small picture (`icon`: "coin", "adMark") and, when
+// `text` is not empty, a text after it ("100"). The button's own label moves left to make room.
+void addButtonTag(cbx::Engine& engine, cbx::Object& button, const std::string& icon,
+                  const std::string& text);
+// A window's panel: a rounded plate with a border, `size` wide and high, centred at `offset`
+// under `parent`, and a header ribbon across its top with `title` written on it (the text
+// object "title", a child of the panel). Returns the panel.
+cbx::Object& uiPanel(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
+                     cbx::Vec2 offset, cbx::Vec2 size, const std::string& title);
+// A small picture with a text beside it, centred at `offset`: the coin and "+25".
+cbx::Object& uiIconText(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
+                        cbx::Vec2 offset, const std::string& icon, const std::string& text,
+                        float fontSize);
 
 // A text on a UI object.
 cbx::UIText& addText(cbx::Object& object, const std::string& text, float size);
@@ -125,6 +144,10 @@ void hookAds(cbx::Engine& engine, LevelScene& scene);      // maxAdsScript, ad c
 void hookShop(cbx::Engine& engine, LevelScene& scene);     // shopScript, multiplier, packs
 void hookReview(cbx::Engine& engine, LevelScene& scene);   // reviewManagerScript
 void hookTutorial(cbx::Engine& engine, LevelScene& scene); // tutorialScript on the hints
+// The hints' look: the moving hand and the line of text (TutorialGuide.cpp).
+void buildTutorialGuide(cbx::Engine& engine, LevelScene& scene);
+// The coin ping and the background loop (SoundCues.cpp), made with the play hook.
+void buildSoundCues(cbx::Engine& engine);
 // Called by the ball template on every build (HookPlay.cpp): the ball's effects, icon, sound
 // and animations.
 void decorateBall(cbx::Object& ball);

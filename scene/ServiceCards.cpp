@@ -33,16 +33,12 @@ cbx::UIText& text(cbx::Engine& engine, cbx::Object& parent, const std::string& n
     return addText(uiRect(engine, name, parent.ref(), {0.5f, 0.5f}, offset, size), value, fontSize);
 }
 
-constexpr glm::vec4 kInk{0.1f, 0.1f, 0.15f, 1.0f}; // text on the light panels
-
-// A card dimming the screen with a light panel in the middle titled `title`: the objects
-// "<stem>Card", "<stem>Panel" and "<stem>Title". Sets `cardRef` to the card, returns the panel.
+// A card dimming the screen with a window panel in the middle titled `title`: the objects
+// "<stem>Card" and "<stem>Panel". Sets `cardRef` to the card, returns the panel.
 cbx::Object& panelCard(cbx::Engine& engine, const cbx::ObjectRef& canvas, const std::string& stem,
                        int order, const std::string& title, cbx::ObjectRef& cardRef) {
     cbx::Object& c = card(engine, stem + "Card", canvas, order, {0.0f, 0.0f, 0.0f, 0.7f});
-    cbx::Object& panel = uiRect(engine, stem + "Panel", c.ref(), {0.5f, 0.5f}, {0, 0}, {860, 620});
-    panel.add<cbx::UIImage>().color = {0.95f, 0.95f, 0.97f, 1.0f};
-    text(engine, panel, stem + "Title", title, {0, -200}, {800, 90}, 60.0f).color = kInk;
+    cbx::Object& panel = uiPanel(engine, stem + "Panel", c.ref(), {0, 0}, {880, 680}, title);
     cardRef = c.ref();
     return panel;
 }
@@ -160,24 +156,27 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
 
     cbx::Object& panel =
         panelCard(engine, scene.canvas, "store", 110, "Confirm purchase", view.storeCard);
-    text(engine, panel, "storeProduct", "", {0, -80}, {800, 80}, 48.0f).color = kInk;
-    uiButton(engine, "store-approve", "Buy", panel.ref(), {0.5f, 0.5f}, {-190, 170}, {320, 110},
-             [&engine] {
-                 if (auto* s = cbx::services::localPurchases(engine))
-                     s->approve();
-             });
-    uiButton(engine, "store-cancel", "Cancel", panel.ref(), {0.5f, 0.5f}, {190, 170}, {320, 110},
-             [&engine] {
-                 if (auto* s = cbx::services::localPurchases(engine))
-                     s->cancel();
-             });
+    text(engine, panel, "storeProduct", "", {0, -40}, {800, 80}, 48.0f);
+    uiButton(
+        engine, "store-approve", "Buy", panel.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 120},
+        [&engine] {
+            if (auto* s = cbx::services::localPurchases(engine))
+                s->approve();
+        },
+        ButtonStyle::Primary);
+    uiButton(
+        engine, "store-cancel", "Cancel", panel.ref(), {0.5f, 0.5f}, {190, 190}, {340, 120},
+        [&engine] {
+            if (auto* s = cbx::services::localPurchases(engine))
+                s->cancel();
+        },
+        ButtonStyle::Quiet);
 
     cbx::Object& box =
         panelCard(engine, scene.canvas, "review", 105, "Enjoying Colorbox?", view.reviewCard);
-    // Five gold stars, each square: one white star stretched over the row vanished on the
-    // light panel.
+    // Five gold stars, each square (one star stretched over the row would read as a smear).
     cbx::Object& stars =
-        uiRect(engine, "reviewStars", box.ref(), {0.5f, 0.5f}, {0, -60}, {500, 100});
+        uiRect(engine, "reviewStars", box.ref(), {0.5f, 0.5f}, {0, -20}, {500, 100});
     for (int i = 0; i < 5; ++i) {
         cbx::Object& star = uiRect(engine, "star", stars.ref(), {0.5f, 0.5f},
                                    {-200.0f + 100.0f * i, 0.0f}, {90, 90});
@@ -189,10 +188,10 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
         if (auto* r = cbx::services::localReview(engine))
             r->closeCard();
     };
-    uiButton(engine, "review-rate", "Rate", box.ref(), {0.5f, 0.5f}, {-190, 170}, {320, 110},
-             closeReview);
-    uiButton(engine, "review-close", "Not now", box.ref(), {0.5f, 0.5f}, {190, 170}, {320, 110},
-             closeReview);
+    uiButton(engine, "review-rate", "Rate", box.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 120},
+             closeReview, ButtonStyle::Primary);
+    uiButton(engine, "review-close", "Not now", box.ref(), {0.5f, 0.5f}, {190, 190}, {340, 120},
+             closeReview, ButtonStyle::Quiet);
 }
 
 void registerServiceWindowProbes(cbx::Engine& engine) {

@@ -3,6 +3,7 @@
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
@@ -30,34 +31,68 @@ void showPage(cbx::Object& w, bool second) {
         page2->setActive(second);
 }
 
+// Three gold stars across the top of a won level's panel.
+void addStars(cbx::Engine& engine, cbx::Object& panel, float y) {
+    for (int i = 0; i < 3; ++i) {
+        const float big = i == 1 ? 1.25f : 1.0f;
+        cbx::Object& star =
+            uiRect(engine, "star", panel.ref(), {0.5f, 0.0f},
+                   {(i - 1) * 190.0f, y - (i == 1 ? 30.0f : 0.0f)}, cbx::Vec2(150.0f * big));
+        auto& image = star.add<cbx::UIImage>();
+        image.picture = "star";
+        image.color = {1.0f, 0.8f, 0.15f, 1.0f};
+    }
+}
+
 void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& w = uiWindow(engine, "levelWonUi", scene.canvas, 20);
+    // Plays when the window first comes up, which is once a level.
+    w.add<cbx::AudioSource>().clip = "win";
     auto& animator = w.add<cbx::Animator>();
     animator.addState("levelWonIn", slide(-kOffScreen, 0.0f, 0.3));
     animator.defaultState = "levelWonIn";
-    // "multiplierGo": the multiplier is over and the window shows its way on.
-    animator.addState("multiplierDone", cbx::AnimClip{0.3, false, {}, {}});
+    // "multiplierGo": the multiplier is over; its offer folds away and the way on is left.
+    cbx::AnimClip done;
+    done.duration = 0.3;
+    done.apply = [](cbx::Object& o, float t) {
+        if (cbx::Object* offer = o.findInChildren("multiplierOffer"))
+            offer->localScale = cbx::Vec3(1.0f - t);
+    };
+    animator.addState("multiplierDone", done);
     animator.addTransition({"", "multiplierGo", true, "multiplierDone"});
-    cbx::Object& title =
-        uiRect(engine, "title", w.ref(), {0.5f, 0.5f}, {0.0f, -420.0f}, {800, 100});
-    addText(title, "Level Complete!", 80.0f);
+
+    cbx::Object& panel =
+        uiPanel(engine, "levelWonPanel", w.ref(), {0.0f, 0.0f}, {940, 1240}, "Level Complete!");
+    addStars(engine, panel, 130.0f);
+    // The reward: the coin, "+" and the amount (the amount alone is the game's text).
+    cbx::Object& reward =
+        uiRect(engine, "reward", panel.ref(), {0.5f, 0.0f}, {0.0f, 420.0f}, {420, 110});
+    cbx::Object& coin = uiRect(engine, "coinIcon", reward.ref(), {0.0f, 0.5f}, {20, 0}, {100, 100});
+    coin.add<cbx::UIImage>().picture = "coin";
+    addText(uiRect(engine, "plus", reward.ref(), {0.0f, 0.5f}, {130, 0}, {60, 110}), "+", 80.0f);
     cbx::Object& coins =
-        uiRect(engine, "levelWinCoinText", w.ref(), {0.5f, 0.5f}, {0.0f, -250.0f}, {400, 90});
-    addText(coins, "25", 72.0f);
+        uiRect(engine, "levelWinCoinText", reward.ref(), {0.0f, 0.5f}, {190, 0}, {220, 110});
+    addText(coins, "25", 80.0f).align = cbx::UIText::Align::Left;
     cbx::Object& got =
-        uiRect(engine, "multiplierGotText", w.ref(), {0.5f, 0.5f}, {0.0f, -160.0f}, {600, 60});
-    addText(got, "Reward collected!", 48.0f);
+        uiRect(engine, "multiplierGotText", panel.ref(), {0.5f, 0.0f}, {0.0f, 530.0f}, {600, 60});
+    addText(got, "Reward collected!", 44.0f).color = {0.55f, 0.95f, 0.6f, 1.0f};
     got.setActive(false);
-    // The multiplier bar; its component and button come with the multiplier.
+
+    // The offer: the multiplier bar with its button (added with the multiplier) and the way to
+    // turn it down.
+    cbx::Object& offer =
+        uiRect(engine, "multiplierOffer", panel.ref(), {0.5f, 0.0f}, {0.0f, 600.0f}, {900, 400});
     cbx::Object& bar =
-        uiRect(engine, "multiplierBar", w.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {760, 90});
+        uiRect(engine, "multiplierBar", offer.ref(), {0.5f, 0.0f}, {0.0f, 80.0f}, {760, 90});
     bar.add<cbx::UIImage>().color = {0.25f, 0.3f, 0.4f, 1.0f};
-    uiButton(engine, "no-thanks", "No thanks", w.ref(), {0.5f, 0.5f}, {0.0f, 300.0f}, {420, 100},
-             onController(scene, &gameControllerScript::noThanksMultiplier));
-    uiButton(engine, "next", "Next level", w.ref(), {0.5f, 0.5f}, {0.0f, 440.0f}, {420, 110},
-             onController(scene, &gameControllerScript::nextLevel));
+    uiButton(engine, "no-thanks", "No thanks", offer.ref(), {0.5f, 0.0f}, {0.0f, 320.0f}, {360, 90},
+             onController(scene, &gameControllerScript::noThanksMultiplier), ButtonStyle::Quiet);
+    // The one way on: large, green, at the bottom of the panel.
+    uiButton(engine, "next", "Next level", panel.ref(), {0.5f, 1.0f}, {0.0f, -50.0f}, {560, 130},
+             onController(scene, &gameControllerScript::nextLevel), ButtonStyle::Primary);
     w.setActive(false);
     scene.levelWonWindow = w.ref();
+    scene.levelWonOffer = offer.ref();
     scene.levelWinCoinText = coins.ref();
     scene.multiplierGotText = got.ref();
     scene.multiplierBar = bar.ref();
@@ -66,12 +101,20 @@ void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
 void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& w = uiWindow(engine, "levelFailUi", scene.canvas, 20);
     auto& animator = w.add<cbx::Animator>();
+    auto& sting = w.add<cbx::AudioSource>();
+    sting.clip = "fail";
+    sting.playOnAwake = false;
     cbx::AnimClip open = slide(-kOffScreen, 0.0f, 0.3);
     auto slideIn = open.apply;
     open.apply = [slideIn](cbx::Object& o, float t) {
         slideIn(o, t);
         showPage(o, false);
     };
+    // Every time the window opens (a level can fail again after a continue).
+    open.events.push_back({0.0, [](cbx::Object& o) {
+                               if (auto* sound = o.get<cbx::AudioSource>())
+                                   sound->play();
+                           }});
     animator.addState("levelEndUiAnim", open);
     animator.addState("levelFailDown", slide(0.0f, kOffScreen, 0.3));
     cbx::AnimClip second;
@@ -82,30 +125,37 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
     animator.addTransition({"", "down", false, "levelEndUiAnim"});
     animator.addTransition({"", "secondWindow", true, "secondWindow"});
 
-    cbx::Object& first = uiRect(engine, "firstPage", w.ref(), {0.5f, 0.5f}, {0, 0}, {1000, 1400});
-    cbx::Object& title =
-        uiRect(engine, "title", first.ref(), {0.5f, 0.5f}, {0.0f, -480.0f}, {800, 100});
-    addText(title, "Out of space!", 80.0f);
+    // Each page is a panel of its own.
+    cbx::Object& first =
+        uiPanel(engine, "firstPage", w.ref(), {0.0f, -60.0f}, {940, 1060}, "Out of space!");
+    addText(uiRect(engine, "hint", first.ref(), {0.5f, 0.0f}, {0, 150}, {820, 70}),
+            "The board is full. Clear two boxes and go on?", 40.0f)
+        .color = {0.8f, 0.85f, 0.95f, 1.0f};
     cbx::Object& bar =
-        uiProgressBar(engine, "levelFailBar", first.ref(), {0.5f, 0.5f}, {0.0f, -340.0f});
+        uiProgressBar(engine, "levelFailBar", first.ref(), {0.5f, 0.0f}, {0.0f, 260.0f});
     cbx::Object& barText =
-        uiRect(engine, "levelFailBarText", first.ref(), {0.5f, 0.5f}, {0, -280}, {400, 50});
+        uiRect(engine, "levelFailBarText", first.ref(), {0.5f, 0.0f}, {0, 320}, {400, 50});
     addText(barText, "0/0", 40.0f);
-    uiButton(engine, "continue-coins", "Continue  100", first.ref(), {0.5f, 0.5f}, {0, 0},
-             {520, 110}, onController(scene, &gameControllerScript::levelFailContinueWithCoin));
-    uiButton(engine, "continue-ad", "Continue  (watch ad)", first.ref(), {0.5f, 0.5f}, {0, 140},
-             {520, 110}, onController(scene, &gameControllerScript::rewardedContinue));
-    uiButton(engine, "decline", "No thanks", first.ref(), {0.5f, 0.5f}, {0, 300}, {420, 100},
-             onController(scene, &gameControllerScript::continueWindowDown));
+    cbx::Object& coins =
+        uiButton(engine, "continue-coins", "Continue", first.ref(), {0.5f, 0.0f}, {0, 450},
+                 {620, 130}, onController(scene, &gameControllerScript::levelFailContinueWithCoin),
+                 ButtonStyle::Primary);
+    addButtonTag(engine, coins, "coin", "100");
+    cbx::Object& ad =
+        uiButton(engine, "continue-ad", "Continue", first.ref(), {0.5f, 0.0f}, {0, 620}, {620, 130},
+                 onController(scene, &gameControllerScript::rewardedContinue));
+    addButtonTag(engine, ad, "adMark", "Free");
+    uiButton(engine, "decline", "No thanks", first.ref(), {0.5f, 0.0f}, {0, 800}, {380, 100},
+             onController(scene, &gameControllerScript::continueWindowDown), ButtonStyle::Quiet);
 
     cbx::Object& second2 =
-        uiRect(engine, "secondPage", w.ref(), {0.5f, 0.5f}, {0, 0}, {1000, 1400});
-    cbx::Object& failed =
-        uiRect(engine, "title", second2.ref(), {0.5f, 0.5f}, {0.0f, -300.0f}, {800, 100});
-    addText(failed, "Level failed", 80.0f);
+        uiPanel(engine, "secondPage", w.ref(), {0.0f, -60.0f}, {940, 760}, "Level failed");
+    addText(uiRect(engine, "hint", second2.ref(), {0.5f, 0.0f}, {0, 220}, {820, 140}),
+            "Nothing is lost: the level starts again from the beginning.", 44.0f)
+        .color = {0.8f, 0.85f, 0.95f, 1.0f};
     // A lost level stores nothing, so reloading the scene plays the same level again.
-    uiButton(engine, "retry", "Try again", second2.ref(), {0.5f, 0.5f}, {0, 100}, {420, 110},
-             onController(scene, &gameControllerScript::nextLevel));
+    uiButton(engine, "retry", "Try again", second2.ref(), {0.5f, 1.0f}, {0, -60}, {560, 130},
+             onController(scene, &gameControllerScript::nextLevel), ButtonStyle::Primary);
     second2.setActive(false);
 
     w.setActive(false);
@@ -128,14 +178,19 @@ void buildShopPage(cbx::Engine& engine, LevelScene& scene) {
     // Out of view at the start: "down" true, so shopPageUp's false is a change.
     animator.setBool("down", true);
     w.get<cbx::UIRect>()->offset.y = kOffScreen;
-    cbx::Object& title = uiRect(engine, "title", w.ref(), {0.5f, 0.5f}, {0, -700}, {800, 100});
-    addText(title, "Shop", 80.0f);
+    cbx::Object& panel = uiPanel(engine, "shopPanel", w.ref(), {0.0f, 0.0f}, {960, 1560}, "Shop");
+    // The balance: the coin and the stored coins.
+    cbx::Object& balance =
+        uiRect(engine, "balance", panel.ref(), {0.5f, 0.0f}, {0.0f, 150.0f}, {420, 90});
+    cbx::Object& coin = uiRect(engine, "coinIcon", balance.ref(), {0.0f, 0.5f}, {40, 0}, {80, 80});
+    coin.add<cbx::UIImage>().picture = "coin";
     cbx::Object& coins =
-        uiRect(engine, "shopCoinText", w.ref(), {0.5f, 0.5f}, {0, -580}, {400, 70});
-    addText(coins, "0", 56.0f);
-    uiButton(engine, "shop-close", "Close", w.ref(), {0.5f, 0.5f}, {0, 700}, {360, 100},
-             onController(scene, &gameControllerScript::shopPagedown));
+        uiRect(engine, "shopCoinText", balance.ref(), {0.0f, 0.5f}, {140, 0}, {260, 90});
+    addText(coins, "0", 60.0f).align = cbx::UIText::Align::Left;
+    uiButton(engine, "shop-close", "Close", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 110},
+             onController(scene, &gameControllerScript::shopPagedown), ButtonStyle::Quiet);
     scene.shopPage = w.ref();
+    scene.shopPanel = panel.ref();
     scene.shopCoinText = coins.ref();
 }
 
@@ -144,17 +199,25 @@ void buildClaimWindow(cbx::Engine& engine, LevelScene& scene) {
     cbx::AnimClip claim;
     claim.duration = 0.65;
     claim.apply = [](cbx::Object& o, float t) {
-        if (cbx::Object* icon = o.child("propellerIcon"))
+        if (cbx::Object* icon = o.findInChildren("propellerIcon"))
             icon->localScale = cbx::Vec3(1.0f - 0.8f * t);
     };
     w.add<cbx::Animator>().addState("propellerClaimAnim", claim);
-    cbx::Object& title = uiRect(engine, "title", w.ref(), {0.5f, 0.5f}, {0, -400}, {900, 100});
-    addText(title, "New power-up: Propeller!", 64.0f);
+    cbx::Object& panel =
+        uiPanel(engine, "claimPanel", w.ref(), {0.0f, 0.0f}, {920, 1000}, "New power-up!");
     cbx::Object& icon =
-        uiRect(engine, "propellerIcon", w.ref(), {0.5f, 0.5f}, {0, -100}, {300, 300});
-    icon.add<cbx::UIImage>().picture = "propeller";
-    uiButton(engine, "claim", "Claim", w.ref(), {0.5f, 0.5f}, {0, 250}, {420, 110},
-             onController(scene, &gameControllerScript::propellerWindowClaim));
+        uiRect(engine, "propellerIcon", panel.ref(), {0.5f, 0.0f}, {0, 140}, {300, 300});
+    auto& picture = icon.add<cbx::UIImage>();
+    picture.picture = "propeller";
+    picture.color = {0.95f, 0.55f, 0.35f, 1.0f};
+    addText(uiRect(engine, "name", panel.ref(), {0.5f, 0.0f}, {0, 480}, {820, 80}), "Propeller",
+            60.0f);
+    addText(uiRect(engine, "what", panel.ref(), {0.5f, 0.0f}, {0, 610}, {800, 160}),
+            "It flies to a box on the board and takes it away, so its cell is free again.", 42.0f)
+        .color = {0.8f, 0.85f, 0.95f, 1.0f};
+    uiButton(engine, "claim", "Claim", panel.ref(), {0.5f, 1.0f}, {0, -60}, {520, 130},
+             onController(scene, &gameControllerScript::propellerWindowClaim),
+             ButtonStyle::Primary);
     w.setActive(false);
     scene.propellerClaimWindow = w.ref();
 }

@@ -34,7 +34,8 @@ struct CurrentScope {
 } // namespace
 
 struct Engine::RoutineSlot {
-    Routine::Handle handle;
+    Routine::Handle handle;  // the started routine, which owns any it awaits
+    Routine::Handle current; // the innermost awaited routine of it: the one to resume
     const Component* owner = nullptr;
     ObjectRef ownerObject;
     std::int64_t wakeNs = 0;
@@ -42,6 +43,7 @@ struct Engine::RoutineSlot {
     std::shared_ptr<AsyncStateBase> waitingOn;
     bool running = false;
     bool killed = false;
+    bool resumeNext = false; // `current` changed within this step: go on with it at once
 };
 
 struct Engine::DelayedCall {
@@ -355,6 +357,7 @@ void Engine::startRoutine(Component& owner, Routine routine) {
     handle.promise().engine = this;
     auto slot = std::make_unique<RoutineSlot>();
     slot->handle = handle;
+    slot->current = handle;
     slot->owner = &owner;
     slot->ownerObject = owner.objectRef();
     slot->suspendedFrame = frameCount_;
@@ -369,7 +372,10 @@ void Engine::resume(RoutineSlot& slot) {
     runningSlot_ = &slot;
     slot.running = true;
     slot.waitingOn.reset();
-    slot.handle.resume();
+    do {
+        slot.resumeNext = false;
+        slot.current.resume();
+    } while (slot.resumeNext && !slot.killed);
     slot.running = false;
     runningSlot_ = previous;
     if (slot.handle.done() || slot.killed) {
@@ -379,21 +385,31 @@ void Engine::resume(RoutineSlot& slot) {
 }
 
 void Engine::suspendUntil(Routine::Handle handle, double seconds) {
-    assert(runningSlot_ && runningSlot_->handle == handle &&
+    assert(runningSlot_ && runningSlot_->current == handle &&
            "a routine awaited outside the engine: start it with startRoutine()");
-    if (!runningSlot_ || runningSlot_->handle != handle)
+    if (!runningSlot_ || runningSlot_->current != handle)
         return;
     runningSlot_->wakeNs = timeNs_ + toNs(seconds);
     runningSlot_->suspendedFrame = frameCount_;
 }
 
 void Engine::suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state) {
-    assert(runningSlot_ && runningSlot_->handle == handle &&
+    assert(runningSlot_ && runningSlot_->current == handle &&
            "a routine awaited outside the engine: start it with startRoutine()");
-    if (!runningSlot_ || runningSlot_->handle != handle)
+    if (!runningSlot_ || runningSlot_->current != handle)
         return;
     runningSlot_->waitingOn = std::move(state);
     runningSlot_->suspendedFrame = frameCount_;
+}
+
+void Engine::nestedRoutine(Routine::Handle from, Routine::Handle to) {
+    assert(runningSlot_ && runningSlot_->current == from &&
+           "a routine awaited another outside the engine: start the outer one with "
+           "startRoutine()");
+    if (runningSlot_ && runningSlot_->current == from) {
+        runningSlot_->current = to;
+        runningSlot_->resumeNext = true;
+    }
 }
 
 void Engine::stopRoutines(const Component& owner) {
@@ -670,6 +686,19 @@ void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> st
     Engine* engine = handle.promise().engine;
     assert(engine && "co_await on an operation in a routine not started with startRoutine()");
     engine->suspendUntilDone(handle, std::move(state));
+}
+
+void nestedRoutineEnters(Routine::Handle outer, Routine::Handle inner) {
+    Engine* engine = outer.promise().engine;
+    assert(engine && "a routine awaited another before it was started with startRoutine()");
+    if (engine)
+        engine->nestedRoutine(outer, inner);
+}
+
+void nestedRoutineLeaves(Routine::Handle inner, Routine::Handle outer) {
+    Engine* engine = inner.promise().engine;
+    if (engine)
+        engine->nestedRoutine(inner, outer);
 }
 
 } // namespace cbx

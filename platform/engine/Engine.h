@@ -129,6 +129,9 @@ class Engine {
     const std::vector<Collider*>& colliders() const { return colliders_; }
     void suspendUntil(Routine::Handle handle, double seconds);
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
+    // The running slot goes on with routine `to` instead of `from` (a nested routine was
+    // awaited, or has ended).
+    void nestedRoutine(Routine::Handle from, Routine::Handle to);
     static Engine* current(); // the engine whose routine is running (for free awaitables)
 
   private:

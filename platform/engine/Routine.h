@@ -7,6 +7,15 @@
 // `co_await wait(s)` resumes on the first later frame whose game time has reached the mark, so
 // wait(0) resumes on the next frame. `co_await op` on an Async<T> resumes on the first frame
 // after the operation completed (at once if it already has).
+//
+// A routine may await another one, so that a long routine reads as named steps:
+//
+//   Routine pullBalls() { ... co_await wait(0.05); ... }
+//   Routine examine() { co_await pullBalls(); ... }
+//
+// The nested routine starts at once inside the co_await and runs in the same slot as its
+// caller: its waits pause the caller too, the caller goes on in the same step in which it
+// ends, and both end with the owner's object.
 #include <exception>
 #include <memory>
 #include <optional>
@@ -19,25 +28,34 @@ namespace cbx {
 class Engine;
 
 class Routine {
-public:
+  public:
+    struct promise_type;
+    using Handle = coro::coroutine_handle<promise_type>;
+
+    // At its end a nested routine hands control back to the routine awaiting it.
+    struct FinalStep {
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(Handle done) const noexcept;
+        void await_resume() const noexcept {}
+    };
+
     struct promise_type {
-        Engine* engine = nullptr; // set when the routine is started
-        Routine get_return_object() {
-            return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Engine* engine = nullptr; // set when the routine is started (or awaited)
+        Handle caller;            // the routine awaiting this one; empty for a started one
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         coro::suspend_always initial_suspend() noexcept { return {}; }
-        coro::suspend_always final_suspend() noexcept { return {}; }
+        FinalStep final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
     };
-    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle handle) : handle_(handle) {}
     Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
     Routine& operator=(Routine&& other) noexcept {
         if (this != &other) {
-            if (handle_) handle_.destroy();
+            if (handle_)
+                handle_.destroy();
             handle_ = std::exchange(other.handle_, {});
         }
         return *this;
@@ -45,13 +63,19 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
     }
 
     // Hands the coroutine over to the engine's scheduler.
     Handle release() { return std::exchange(handle_, {}); }
 
-private:
+    // Awaiting a routine runs it as a step of the awaiting one (see the top of this file).
+    bool await_ready() const noexcept { return !handle_ || handle_.done(); }
+    void await_suspend(Handle caller) const noexcept;
+    void await_resume() const noexcept {}
+
+  private:
     Handle handle_;
 };
 
@@ -70,14 +94,12 @@ struct AsyncStateBase {
     bool done = false;
 };
 
-template <class T> struct AsyncState : AsyncStateBase {
-    std::optional<T> value;
-};
+template <class T> struct AsyncState : AsyncStateBase { std::optional<T> value; };
 
 // Result of an asynchronous service operation. The service keeps a copy and calls complete();
 // a routine awaits it with co_await.
 template <class T> class Async {
-public:
+  public:
     Async() : state_(std::make_shared<AsyncState<T>>()) {}
 
     void complete(T value) {
@@ -91,12 +113,31 @@ public:
     void await_suspend(Routine::Handle handle) const;
     const T& await_resume() const { return *state_->value; }
 
-private:
+  private:
     std::shared_ptr<AsyncState<T>> state_;
 };
 
 // Parks `handle` until `state` is done; implemented by the engine.
 void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
+
+// Tells the engine which routine of the running slot to resume next, at once: `inner` when
+// `outer` awaits it, `outer` again when `inner` has ended. The engine resumes it from its own
+// loop rather than from inside the awaiting one (the web target has no tail calls to hand
+// control over that way). Implemented by the engine.
+void nestedRoutineEnters(Routine::Handle outer, Routine::Handle inner);
+void nestedRoutineLeaves(Routine::Handle inner, Routine::Handle outer);
+
+inline void Routine::await_suspend(Handle caller) const noexcept {
+    handle_.promise().engine = caller.promise().engine;
+    handle_.promise().caller = caller;
+    nestedRoutineEnters(caller, handle_);
+}
+
+inline void Routine::FinalStep::await_suspend(Handle done) const noexcept {
+    if (Handle caller = done.promise().caller)
+        nestedRoutineLeaves(done, caller);
+    // a started routine simply stays suspended at its end: the engine sees it done
+}
 
 template <class T> void Async<T>::await_suspend(Routine::Handle handle) const {
     suspendUntilDone(handle, state_);

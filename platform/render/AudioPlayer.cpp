@@ -16,6 +16,10 @@ AudioPlayer::~AudioPlayer() {
         return;
     for (unsigned s : sources_)
         alSourceStop(s);
+    for (auto& [clip, voice] : loops_) {
+        alSourceStop(voice);
+        alDeleteSources(1, &voice);
+    }
     if (!sources_.empty())
         alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
     for (auto& [name, buffer] : buffers_)
@@ -62,6 +66,22 @@ unsigned AudioPlayer::bufferFor(const std::string& clip) {
 void AudioPlayer::play(const AudioSource& source) {
     if (!context_)
         return;
+    if (source.loop) {
+        // A loop asked for again (the next level's scene) goes on; it never takes a voice
+        // that the game's short sounds use.
+        auto [it, made] = loops_.try_emplace(source.clip, 0u);
+        if (made)
+            alGenSources(1, &it->second);
+        ALint state = 0;
+        alGetSourcei(it->second, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING || state == AL_PAUSED)
+            return;
+        alSourcei(it->second, AL_BUFFER, static_cast<ALint>(bufferFor(source.clip)));
+        alSourcef(it->second, AL_GAIN, source.volume);
+        alSourcei(it->second, AL_LOOPING, AL_TRUE);
+        alSourcePlay(it->second);
+        return;
+    }
     // The first idle voice plays it; with all busy, the oldest voice is reused.
     ALuint voice = sources_.front();
     for (ALuint s : sources_) {
@@ -85,7 +105,10 @@ void AudioPlayer::play(const AudioSource& source) {
 void AudioPlayer::setPaused(bool paused) {
     if (!context_)
         return;
-    for (ALuint s : sources_) {
+    std::vector<ALuint> voices = sources_;
+    for (auto& [clip, voice] : loops_)
+        voices.push_back(voice);
+    for (ALuint s : voices) {
         ALint state = 0;
         alGetSourcei(s, AL_SOURCE_STATE, &state);
         if (paused && state == AL_PLAYING)

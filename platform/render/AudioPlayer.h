@@ -32,6 +32,7 @@ class AudioPlayer {
     void* context_ = nullptr; // ALCcontext*
     std::vector<unsigned> sources_;
     std::map<std::string, unsigned> buffers_;
+    std::map<std::string, unsigned> loops_; // one voice of its own per looping clip
 };
 
 } // namespace cbx::render

@@ -75,6 +75,22 @@ bool roundedRect(float x, float y, float hw, float hh, float radius) {
     return std::abs(x) <= hw && std::abs(y) <= hh && qx * qx + qy * qy <= radius * radius;
 }
 
+// The pointing hand grown by `grow` on every side (the rim is the grown shape).
+bool handShape(float x, float y, float grow) {
+    const float g = grow;
+    const bool finger = roundedRect(x + 0.12f, y - 0.42f, 0.15f + g, 0.45f + g, 0.15f + g);
+    const bool palm = roundedRect(x - 0.08f, y + 0.38f, 0.44f + g, 0.42f + g, 0.22f + g);
+    bool knuckles = false;
+    for (float k : {0.14f, 0.34f, 0.5f})
+        knuckles =
+            knuckles || (x - k) * (x - k) + (y + 0.02f) * (y + 0.02f) <= (0.13f + g) * (0.13f + g);
+    // The thumb, folded across from the left, tilted up.
+    const float u = (x + 0.42f) * 0.8f + (y + 0.28f) * 0.6f;
+    const float v = -(x + 0.42f) * 0.6f + (y + 0.28f) * 0.8f;
+    const bool thumb = roundedRect(u, v, 0.3f + g, 0.12f + g, 0.12f + g);
+    return finger || palm || knuckles || thumb;
+}
+
 bool heart(float x, float y) {
     // Classic implicit heart curve, scaled to the square.
     x *= 1.25f;
@@ -86,11 +102,16 @@ bool heart(float x, float y) {
 Shade symbolShade(int symbol) {
     switch (((symbol % kSymbolCount) + kSymbolCount) % kSymbolCount) {
     case 0:
-        return
-            [](float x, float y, float c[4]) { return x * x + y * y <= 0.72f * 0.72f && white(c); };
+        // Vermillion's: a bold cross; a round dot on a red ball reads as a shine.
+        return [](float x, float y, float c[4]) {
+            const float u = (x + y) * 0.7071f, v = (x - y) * 0.7071f;
+            return ((std::abs(u) <= 0.26f && std::abs(v) <= 0.86f) ||
+                    (std::abs(v) <= 0.26f && std::abs(u) <= 0.86f)) &&
+                   white(c);
+        };
     case 1:
         return [](float x, float y, float c[4]) {
-            return std::abs(x) <= 0.62f && std::abs(y) <= 0.62f && white(c);
+            return std::abs(x) <= 0.66f && std::abs(y) <= 0.66f && white(c);
         };
     case 2: {
         auto pts = regular(3, 0.85f, kPi / 2);
@@ -110,8 +131,8 @@ Shade symbolShade(int symbol) {
     }
     case 5:
         return [](float x, float y, float c[4]) {
-            return ((std::abs(x) <= 0.24f && std::abs(y) <= 0.78f) ||
-                    (std::abs(y) <= 0.24f && std::abs(x) <= 0.78f)) &&
+            return ((std::abs(x) <= 0.28f && std::abs(y) <= 0.84f) ||
+                    (std::abs(y) <= 0.28f && std::abs(x) <= 0.84f)) &&
                    white(c);
         };
     case 6:
@@ -119,19 +140,15 @@ Shade symbolShade(int symbol) {
     case 7:
         return [](float x, float y, float c[4]) {
             const float d = std::sqrt(x * x + y * y);
-            return d <= 0.78f && d >= 0.45f && white(c);
+            return d <= 0.84f && d >= 0.4f && white(c);
         };
     case 8: {
         auto pts = regular(6, 0.8f, 0.0f);
         return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
     }
     default:
-        return [](float x, float y, float c[4]) {
-            const float u = (x + y) * 0.7071f, v = (x - y) * 0.7071f;
-            return ((std::abs(u) <= 0.2f && std::abs(v) <= 0.8f) ||
-                    (std::abs(v) <= 0.2f && std::abs(u) <= 0.8f)) &&
-                   white(c);
-        };
+        return
+            [](float x, float y, float c[4]) { return x * x + y * y <= 0.72f * 0.72f && white(c); };
     }
 }
 
@@ -201,9 +218,12 @@ Shade pictureShade(const std::string& name) {
         return [green, grey](float x, float y, float c[4]) {
             if (!roundedRect(x, y, 1.0f, 1.0f, 0.22f))
                 return false;
-            c[0] = green ? 0.16f : grey ? 0.45f : 1.0f;
-            c[1] = green ? 0.62f : grey ? 0.47f : 1.0f;
-            c[2] = green ? 0.32f : grey ? 0.5f : 1.0f;
+            // A darker lip along the bottom: the plate reads as something to press.
+            const float shade = y < -0.72f ? 0.72f : y > 0.55f ? 1.0f : 0.94f;
+            // The "green" (ready) plate is violet, apart from the green way-on buttons.
+            c[0] = (green ? 0.5f : grey ? 0.45f : 1.0f) * shade;
+            c[1] = (green ? 0.34f : grey ? 0.47f : 1.0f) * shade;
+            c[2] = (green ? 0.9f : grey ? 0.5f : 1.0f) * shade;
             c[3] = 1.0f;
             return true;
         };
@@ -226,10 +246,22 @@ Shade pictureShade(const std::string& name) {
         };
     }
     if (has(lower, "hand") || has(lower, "finger") || has(lower, "tap")) {
+        // A hand pointing up, white with a dark rim so it reads on the light containers and
+        // on the dark board alike; the fingertip is at (0.44, 0.04) of the picture.
         return [](float x, float y, float c[4]) {
-            const bool finger = roundedRect(x + 0.12f, y - 0.35f, 0.15f, 0.55f, 0.15f);
-            const bool palm = roundedRect(x, y + 0.4f, 0.5f, 0.45f, 0.25f);
-            return (finger || palm) && white(c);
+            if (handShape(x, y, 0.0f))
+                return white(c, 1.0f);
+            return handShape(x, y, 0.07f) && white(c, 0.12f);
+        };
+    }
+    if (has(lower, "ribbon")) {
+        return [](float x, float y, float c[4]) {
+            return roundedRect(x, y, 1.0f, 0.9f, 0.3f) && white(c, y > 0.1f ? 1.0f : 0.86f);
+        };
+    }
+    if (has(lower, "panel")) {
+        return [](float x, float y, float c[4]) {
+            return roundedRect(x, y, 1.0f, 1.0f, 0.1f) && white(c);
         };
     }
     if (has(lower, "star")) {

@@ -261,10 +261,11 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
             0.5f * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
         const Vec3 toEye = glm::normalize(eye - centre);
         const Vec3 at = centre + toEye * (radius * 1.02f);
-        const float half = radius * 0.62f;
+        // Large and opaque: the symbol must read at a glance on a phone.
+        const float half = radius * 0.72f;
         const glm::vec4 ink = luminance(mesh->material->color) > 0.5f
-                                  ? glm::vec4(0.05f, 0.05f, 0.08f, 0.8f)
-                                  : glm::vec4(1.0f, 1.0f, 1.0f, 0.92f);
+                                  ? glm::vec4(0.05f, 0.05f, 0.08f, 1.0f)
+                                  : glm::vec4(1.0f, 1.0f, 1.0f, 1.0f);
         // Face the eye itself, not just the view direction: off-axis balls (the dock at the
         // screen's edge) would otherwise cut their symbol into the sphere.
         const Vec3 side = glm::normalize(glm::cross(up, toEye));

@@ -273,6 +273,79 @@ TEST(Routines, AwaitAnAsynchronousOperation) {
     EXPECT_EQ(w->got, 7);
 }
 
+// A routine that awaits nested ones: the steps log where they ran and on which frame.
+class Nester : public Component {
+  public:
+    std::vector<std::string> trace;
+    int depthLeft = 0;
+    void note(const std::string& what) {
+        trace.push_back(what + "@" + std::to_string(engine().frameCount()));
+    }
+    Routine inner(double pause) {
+        note("inner");
+        co_await wait(pause);
+        note("inner end");
+    }
+    Routine quick() {
+        note("quick"); // ends without a wait: the caller goes on in the same step
+        co_return;
+    }
+    Routine deep() {
+        note("deep " + std::to_string(depthLeft));
+        if (depthLeft-- > 0)
+            co_await deep();
+        co_await wait(0.0);
+    }
+    Routine outer() {
+        note("outer");
+        co_await inner(0.05);
+        co_await quick();
+        note("between");
+        co_await inner(0.0);
+        note("outer end");
+    }
+};
+
+TEST(Routines, AwaitNestedRoutinesAsStepsOfTheCaller) {
+    Engine engine;
+    Nester* n = nullptr;
+    engine.registerScene("s", [&](Engine& e) { n = &e.createObject("n").add<Nester>(); });
+    engine.loadSceneNow("s");
+    n->startRoutine(n->outer());
+    EXPECT_EQ(n->trace, (std::vector<std::string>{"outer@0", "inner@0"}))
+        << "a nested routine starts inside the co_await";
+    for (int f = 0; f < 10; ++f)
+        engine.frame(kFrame);
+    EXPECT_EQ(n->trace,
+              (std::vector<std::string>{"outer@0", "inner@0", "inner end@3", "quick@3", "between@3",
+                                        "inner@3", "inner end@4", "outer end@4"}));
+    EXPECT_EQ(engine.routineCount(), 0u);
+
+    // Nested three deep, each level waiting one frame on its way out.
+    n->trace.clear();
+    n->depthLeft = 2;
+    n->startRoutine(n->deep());
+    for (int f = 0; f < 10; ++f)
+        engine.frame(kFrame);
+    EXPECT_EQ(n->trace, (std::vector<std::string>{"deep 2@10", "deep 1@10", "deep 0@10"}));
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
+TEST(Routines, NestedRoutinesEndWithTheirObject) {
+    Engine engine;
+    Nester* n = nullptr;
+    engine.registerScene("s", [&](Engine& e) { n = &e.createObject("n").add<Nester>(); });
+    engine.loadSceneNow("s");
+    n->startRoutine(n->outer());
+    ObjectRef ref = n->objectRef();
+    engine.frame(kFrame);
+    engine.destroy(ref); // while the nested routine waits
+    for (int f = 0; f < 10; ++f)
+        engine.frame(kFrame);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(engine.routineCount(), 0u);
+}
+
 TEST(Routines, DelayedCallRunsOnceAfterItsDelay) {
     Engine engine;
     Stepper* s = nullptr;

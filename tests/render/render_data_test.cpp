@@ -67,7 +67,7 @@ TEST(Pictures, PointerImageHasItsTipAtTheTopLeftHotSpot) {
 
 TEST(Sounds, EachKindIsGeneratedAndDistinct) {
     std::set<std::size_t> lengths;
-    for (const char* clip : {"ballMove", "burst", "land", "coin", "other"}) {
+    for (const char* clip : {"ballMove", "burst", "land", "coin", "win", "fail", "other"}) {
         const auto samples = synthesizeSound(clip);
         ASSERT_GT(samples.size(), static_cast<std::size_t>(kSoundSampleRate / 50)) << clip;
         EXPECT_LT(samples.size(), static_cast<std::size_t>(kSoundSampleRate)) << clip;
@@ -79,7 +79,19 @@ TEST(Sounds, EachKindIsGeneratedAndDistinct) {
             << clip << " starts with a click";
         lengths.insert(samples.size());
     }
-    EXPECT_EQ(lengths.size(), 5u);
+    EXPECT_EQ(lengths.size(), 7u);
+}
+
+TEST(Sounds, TheBackgroundLoopIsQuietAndJoinsItselfWithoutAClick) {
+    const auto samples = synthesizeSound("music");
+    ASSERT_GT(samples.size(), static_cast<std::size_t>(4 * kSoundSampleRate));
+    int peak = 0;
+    for (auto s : samples)
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_GT(peak, 1000) << "the loop is silent";
+    EXPECT_LT(peak, 12000) << "the loop is as loud as the game's own sounds";
+    // Looping plays the last sample and then the first again.
+    EXPECT_LT(std::abs(samples.back() - samples.front()), 100);
 }
 
 TEST(Font, Utf8DecodingTable) {

@@ -138,7 +138,8 @@ class WindowsScreen : public ::testing::Test {
             page = windowObject.child("secondPage");
         if (!page || !page->activeInHierarchy())
             page = &windowObject;
-        const cbx::Object* title = page->child("title");
+        // The title sits on the window's panel.
+        const cbx::Object* title = page->findInChildren("title");
         ASSERT_NE(title, nullptr);
         const cbx::UiRectArea area = title->get<cbx::UIRect>()->area();
         int inked = 0;

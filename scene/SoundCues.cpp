@@ -1,0 +1,49 @@
+// Sounds that follow the game's state rather than one moment of it: a coin ping whenever the
+// stored coins grow (the win's reward, the multiplier, a pack), and the soft background loop.
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Render.h"
+#include "scene/SceneParts.h"
+
+namespace scene {
+
+namespace {
+
+class soundCuesView : public cbx::Component {
+  public:
+    cbx::ObjectRef coinSound;
+
+    void update() override {
+        const float coin = engine().prefs().getFloat("coin");
+        if (known_ && coin > coin_)
+            if (auto* sound = coinSound.get<cbx::AudioSource>())
+                sound->play();
+        coin_ = coin;
+        known_ = true;
+    }
+
+  private:
+    float coin_ = 0.0f;
+    bool known_ = false;
+};
+
+} // namespace
+
+void buildSoundCues(cbx::Engine& engine) {
+    cbx::Object& cues = engine.createObject("soundCues");
+    cbx::Object& coin = engine.createObject("coinSound", cues.ref());
+    auto& ping = coin.add<cbx::AudioSource>();
+    ping.clip = "coin";
+    ping.playOnAwake = false;
+    cues.add<soundCuesView>().coinSound = coin.ref();
+    // The host keeps one voice per looping clip: a level reloading the scene asks again and
+    // the loop goes on where it was.
+    cbx::Object& music = engine.createObject("music", cues.ref());
+    auto& loop = music.add<cbx::AudioSource>();
+    loop.clip = "music";
+    loop.loop = true;
+    loop.volume = 0.5f;
+}
+
+} // namespace scene
