@@ -19,7 +19,7 @@ EM_JS(void, colorbox_analytics_append, (const char* key, const char* line, int l
 
 namespace cbx::web {
 
-void WebAnalytics::deliver(const nlohmann::json& event) {
+void WebAnalytics::deliver(const Json& event) {
     colorbox_analytics_append(kStorageKey, event.dump().c_str(), kLimit);
 }
 

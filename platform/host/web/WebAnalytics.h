@@ -12,7 +12,7 @@ class WebAnalytics : public services::Analytics {
     static constexpr const char* kStorageKey = "colorbox.analytics";
 
   protected:
-    void deliver(const nlohmann::json& event) override;
+    void deliver(const Json& event) override;
 };
 
 } // namespace cbx::web
