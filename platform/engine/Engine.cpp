@@ -4,11 +4,14 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
+
+#include "platform/engine/NumberText.h"
 
 namespace cbx {
 
@@ -286,6 +289,24 @@ template <class Fn> void forEachLiveComponent(Object* object, Fn fn) {
     }
 }
 } // namespace
+
+void Engine::setScreenSize(Vec2 size) {
+    if (inputTap && (size.x != config_.screenSize.x || size.y != config_.screenSize.y)) {
+        char text[64];
+        char* end = text;
+        char* last = text + sizeof text;
+        std::memcpy(end, "screen ", 7);
+        end += 7;
+        end = writeShortest(end, last, size.x);
+        if (end && end < last)
+            *end++ = ' ';
+        if (end)
+            end = writeShortest(end, last, size.y);
+        if (end)
+            noteInput(std::string(text, end));
+    }
+    config_.screenSize = size;
+}
 
 Vec2 Engine::screenToReference(Vec2 screenPoint) const {
     const Vec2 size = config_.screenSize;

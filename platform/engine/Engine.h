@@ -25,8 +25,8 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
-#include "platform/engine/UI.h"
 #include "platform/engine/Services.h"
+#include "platform/engine/UI.h"
 
 namespace cbx {
 
@@ -109,7 +109,8 @@ class Engine {
     services::Services& services() { return services_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     Vec2 screenSize() const { return config_.screenSize; }
-    void setScreenSize(Vec2 size) { config_.screenSize = size; }
+    // A host's screen changed size (noted as an input: pointer positions are in its pixels).
+    void setScreenSize(Vec2 size);
     // Screen pixels to the UI's 1080 x 1920 reference pixels (the UI stretches to the screen).
     Vec2 screenToReference(Vec2 screenPoint) const;
     // Made once and kept in the data folder ("device-id"); random per engine without one.
@@ -117,6 +118,14 @@ class Engine {
     // The software pointer image (drawn by the renderer at the pointer, hot spot top-left).
     void setCursorImage(std::string image) { cursorImage_ = std::move(image); }
     const std::string& cursorImage() const { return cursorImage_; }
+    // Inputs that reach the game from outside other than pointer events (controls pressed by
+    // name, service answers a tool gives, the page hidden or shown), as text lines with the
+    // number of frames run so far, for the replay recorder.
+    std::function<void(std::int64_t frame, const std::string& line)> inputTap;
+    void noteInput(const std::string& line) {
+        if (inputTap)
+            inputTap(frameCount_, line);
+    }
     // Called for every AudioSource::play (hosts with sound set it).
     std::function<void(const AudioSource&)> audioOut;
 

@@ -18,13 +18,13 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UI.h"
-#include "tools/script/PressCommand.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/DebugBoard.h"
 #include "scene/Invariants.h"
 #include "scene/PointerPlay.h"
 #include "scene/StateDump.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::headless {
 
@@ -164,7 +164,8 @@ int playLevel(const host::HostOptions& options, Engine& engine,
               bool continueWithCoins, std::chrono::steady_clock::time_point wallStart,
               LevelEnd& end) {
     if (load)
-        engine.loadSceneNow("levelScene");
+        engine.noteInput("start");
+    engine.loadSceneNow("levelScene");
     const double levelStart = engine.time();
     const double timeLimit = levelStart + kGameTimeLimit;
     auto* game = play::controller(engine);
