@@ -31,9 +31,14 @@ void containerScript::containerDestroy() {
     if (auto* cell = selectedBoxPlace.get<boxPlaceScript>())
         cell->empty = true;
     if (onCheck) {
-        // The queue must not wait for an examination whose container is gone.
-        if (auto* controller = gameController.get<gameControllerScript>())
+        // Its examination ends here, and the queue goes on with the next container once this
+        // one has left the board (next frame), rather than waiting for the next landing.
+        onCheck = false;
+        stopRoutines();
+        if (auto* controller = gameController.get<gameControllerScript>()) {
             controller->checkingActive = false;
+            controller->invoke(&gameControllerScript::checkTheCheckList, 0.0);
+        }
     }
     engine().destroy(objectRef());
 }

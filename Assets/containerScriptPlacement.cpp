@@ -33,8 +33,9 @@ void land(containerScript& self) {
     self.placed = true;
     self.moveToBoxPlace = false;
     auto* controller = self.gameController.get<gameControllerScript>();
-    if (controller)
+    if (controller) {
         controller->failCheckListAdd(self.objectRef());
+    }
     self.checkContsAround();
     if (!controller)
         return;
@@ -43,6 +44,9 @@ void land(containerScript& self) {
     controller->checkTheCheckList();
     controller->newPut = true;
     controller->checkAllActive = false;
+    // A new board: no examination cycle yet. Emptied only now, after the flags above, since an
+    // examination started by this landing saw them before they were set.
+    controller->examinedStates.clear();
 #ifdef CBX_HAS_TUTORIAL
     if (auto* hint = controller->tutorial.get<tutorialScript>())
         hint->tutorialNext();

@@ -52,24 +52,7 @@ std::string gameControllerScript::coinText(float coins) {
 
 void gameControllerScript::awake() {
     auto& prefs = engine().prefs();
-    if (prefs.getInt("level") == 0) {
-        prefs.setInt("level", 1);
-        prefs.setInt("propeller", 2);
-        prefs.setFloat("coin", 200.0f);
-    }
-    // A damaged store: a level below 1 would make the target zero or negative and win the
-    // level at once; a coin balance that is not a whole number of coins cannot be spent right.
-    if (prefs.getInt("level") < 1) {
-        engine().log("stored level " + std::to_string(prefs.getInt("level")) +
-                     " is below 1; starting again from level 1");
-        prefs.setInt("level", 1);
-    }
-    const float coin = prefs.getFloat("coin");
-    if (soundCoin(coin) != coin) {
-        engine().log("stored coin " + std::to_string(coin) +
-                     " is not a whole number of coins; kept as " + coinText(coin));
-        prefs.setFloat("coin", soundCoin(coin));
-    }
+    settleStoredValues();
     const std::int32_t level = prefs.getInt("level");
     if (level >= 2 && tutorial) {
         engine().destroy(tutorial);
@@ -180,6 +163,7 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
             finStopper->setActive(true);
         invoke(&gameControllerScript::levelWonEnding, kLevelWonDelay);
         // The last level stays the last: one more would wrap to a negative level.
+        cbx::PrefBatch together(prefs); // the next level and its coins, or neither
         if (level < std::numeric_limits<std::int32_t>::max())
             prefs.setInt("level", level + 1);
         prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + kWinCoins);

@@ -5,6 +5,7 @@
 // (gameControllerScriptCheckList.cpp, ...Fail.cpp, ...Rescue.cpp, ...Propeller.cpp, ...Shop.cpp).
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -84,6 +85,9 @@ class gameControllerScript : public cbx::Component {
     void removeFromCheckList(cbx::ObjectRef contRemove);
     void checkTheCheckList();
     void checkAllOnScene();
+    // The board states in which an examination started since the last landing (see
+    // checkTheCheckList); the landing empties it.
+    std::unordered_set<std::string> examinedStates;
 
     // --- fail check and continue (gameControllerScriptFail.cpp) ---
     void failCheckListAdd(cbx::ObjectRef containerOn);
@@ -130,6 +134,9 @@ class gameControllerScript : public cbx::Component {
     static std::string coinText(float coins);
 
   private:
+    // The first-run values where nothing (or nothing sound) is stored, all in one save
+    // (gameControllerScriptStore.cpp).
+    void settleStoredValues();
     // A new container gliding in from the right to dock position `dock` (within
     // contFirstPlace); empty when there is no such position.
     cbx::ObjectRef dockContainerSummon(int dock);

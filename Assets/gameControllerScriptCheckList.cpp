@@ -1,5 +1,8 @@
 // The check list: the queue of placed containers waiting for an examination. Slots are never
 // compacted; a destroyed container reads as an empty slot and simply drops out.
+#include <string>
+
+#include "Assets/ballScript.h"
 #include "Assets/containerScript.h"
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
@@ -10,6 +13,55 @@ namespace {
 // or gave its last ball) counts as gone at once: examining it would set checkingActive on a
 // routine that ends with the object at the end of the frame, and the queue would never run again.
 bool waiting(const cbx::ObjectRef& slot) { return slot && !slot->markedForDestroy(); }
+
+void put(std::string& out, std::int64_t value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Everything an examination reads, as it stands when `next` is about to be examined: which
+// container, every placed container's cell, colours, counts, balls and flags, the queue and
+// the whole-board check's flags. The examinations are deterministic, so meeting such a state
+// twice means the same cycle would run for ever. While something still changes the board on
+// its own (a full container bursting, an emptied one leaving, a propeller in flight) no state
+// is the same as a later one, so the frame number goes in as well.
+std::string boardState(gameControllerScript& game, const cbx::ObjectRef& next) {
+    std::string out;
+    bool settling = game.propellerActive || game.propellerSummoned;
+    std::vector<cbx::ObjectRef> placed;
+    for (const auto& found : game.engine().findAllWithTag("container")) {
+        auto* c = found.get<containerScript>();
+        if (!c || !c->placed)
+            continue;
+        placed.push_back(found);
+        settling = settling || c->fullSame || found->markedForDestroy() ||
+                   c->firstColorCount + c->secondColorCount == 0;
+        put(out,
+            static_cast<std::int64_t>(c->selectedBoxPlace ? c->selectedBoxPlace->serial() : 0));
+        put(out, c->firstColor);
+        put(out, c->secondColor);
+        put(out, c->firstColorCount);
+        put(out, c->secondColorCount);
+        put(out, c->contsSameColorCount);
+        put(out, (c->organize ? 1 : 0) | (c->fullSame ? 2 : 0) | (c->onCheck ? 4 : 0));
+        for (const auto& slot : c->balls) {
+            auto* ball = slot.get<ballScript>();
+            put(out, ball ? ball->ballColor : -1);
+        }
+    }
+    auto indexOf = [&](const cbx::ObjectRef& ref) -> std::int64_t {
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            if (placed[i] == ref)
+                return static_cast<std::int64_t>(i);
+        return -1;
+    };
+    put(out, indexOf(next));
+    for (const auto& slot : game.checkList)
+        put(out, waiting(slot) ? indexOf(slot) : -2);
+    put(out, (game.newPut ? 1 : 0) | (game.checkAllActive ? 2 : 0));
+    if (settling)
+        put(out, game.engine().frameCount());
+    return out;
+}
 } // namespace
 
 void gameControllerScript::addToCheckList(cbx::ObjectRef container) {
@@ -50,6 +102,16 @@ void gameControllerScript::checkTheCheckList() {
             if (!waiting(slot))
                 continue;
             if (auto* next = slot.get<containerScript>()) {
+                if (!examinedStates.insert(boardState(*this, slot)).second) {
+                    // Taken literally, two of the re-queue rules can examine the same
+                    // containers for ever while nothing moves: the board rests as it stands.
+                    for (auto& queued : checkList)
+                        queued.reset();
+                    newPut = false;
+                    engine().log("examinations repeat a board seen since the last landing: "
+                                 "the queue is emptied and the board rests");
+                    return;
+                }
                 next->check();
                 return;
             }

@@ -77,7 +77,7 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
     auto& m = bar.add<coinMultiplierScript>();
     cbx::ObjectRef barRef = bar.ref();
     cbx::Object& button = uiButton(engine, "multiplier", "x1.25", scene.levelWonOffer, {0.5f, 0.0f},
-                                   {0.0f, 190.0f}, {520, 110}, [barRef] {
+                                   {0.0f, 190.0f}, {540, 132}, [barRef] {
                                        if (auto* c = barRef.get<coinMultiplierScript>())
                                            c->multiplierRw();
                                    });
@@ -134,7 +134,7 @@ cbx::ObjectRef buildBoughtWindow(cbx::Engine& engine, LevelScene& scene) {
     addText(uiRect(engine, "thanks", panel.ref(), {0.5f, 0.0f}, {0, 340}, {760, 70}),
             "Thank you! Your coins are in your purse.", 40.0f)
         .color = {0.8f, 0.85f, 0.95f, 1.0f};
-    uiButton(engine, "bought-close", "OK", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 110},
+    uiButton(engine, "bought-close", "OK", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 132},
              onShop(scene, &shopScript::boughtWindowDown), ButtonStyle::Primary);
     w.setActive(false);
     return w.ref();

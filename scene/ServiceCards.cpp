@@ -158,14 +158,14 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
         panelCard(engine, scene.canvas, "store", 110, "Confirm purchase", view.storeCard);
     text(engine, panel, "storeProduct", "", {0, -40}, {800, 80}, 48.0f);
     uiButton(
-        engine, "store-approve", "Buy", panel.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 120},
+        engine, "store-approve", "Buy", panel.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 132},
         [&engine] {
             if (auto* s = cbx::services::localPurchases(engine))
                 s->approve();
         },
         ButtonStyle::Primary);
     uiButton(
-        engine, "store-cancel", "Cancel", panel.ref(), {0.5f, 0.5f}, {190, 190}, {340, 120},
+        engine, "store-cancel", "Cancel", panel.ref(), {0.5f, 0.5f}, {190, 190}, {340, 132},
         [&engine] {
             if (auto* s = cbx::services::localPurchases(engine))
                 s->cancel();
@@ -188,9 +188,9 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
         if (auto* r = cbx::services::localReview(engine))
             r->closeCard();
     };
-    uiButton(engine, "review-rate", "Rate", box.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 120},
+    uiButton(engine, "review-rate", "Rate", box.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 132},
              closeReview, ButtonStyle::Primary);
-    uiButton(engine, "review-close", "Not now", box.ref(), {0.5f, 0.5f}, {190, 190}, {340, 120},
+    uiButton(engine, "review-close", "Not now", box.ref(), {0.5f, 0.5f}, {190, 190}, {340, 132},
              closeReview, ButtonStyle::Quiet);
 }
 

@@ -62,11 +62,11 @@ void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
     animator.addTransition({"", "multiplierGo", true, "multiplierDone"});
 
     cbx::Object& panel =
-        uiPanel(engine, "levelWonPanel", w.ref(), {0.0f, 0.0f}, {940, 1240}, "Level Complete!");
+        uiPanel(engine, "levelWonPanel", w.ref(), {0.0f, 0.0f}, {940, 1320}, "Level Complete!");
     addStars(engine, panel, 130.0f);
     // The reward: the coin, "+" and the amount (the amount alone is the game's text).
     cbx::Object& reward =
-        uiRect(engine, "reward", panel.ref(), {0.5f, 0.0f}, {0.0f, 420.0f}, {420, 110});
+        uiRect(engine, "reward", panel.ref(), {0.5f, 0.0f}, {0.0f, 390.0f}, {420, 110});
     cbx::Object& coin = uiRect(engine, "coinIcon", reward.ref(), {0.0f, 0.5f}, {20, 0}, {100, 100});
     coin.add<cbx::UIImage>().picture = "coin";
     addText(uiRect(engine, "plus", reward.ref(), {0.0f, 0.5f}, {130, 0}, {60, 110}), "+", 80.0f);
@@ -74,21 +74,22 @@ void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
         uiRect(engine, "levelWinCoinText", reward.ref(), {0.0f, 0.5f}, {190, 0}, {220, 110});
     addText(coins, "25", 80.0f).align = cbx::UIText::Align::Left;
     cbx::Object& got =
-        uiRect(engine, "multiplierGotText", panel.ref(), {0.5f, 0.0f}, {0.0f, 530.0f}, {600, 60});
+        uiRect(engine, "multiplierGotText", panel.ref(), {0.5f, 0.0f}, {0.0f, 505.0f}, {600, 60});
     addText(got, "Reward collected!", 44.0f).color = {0.55f, 0.95f, 0.6f, 1.0f};
     got.setActive(false);
 
     // The offer: the multiplier bar with its button (added with the multiplier) and the way to
     // turn it down.
     cbx::Object& offer =
-        uiRect(engine, "multiplierOffer", panel.ref(), {0.5f, 0.0f}, {0.0f, 600.0f}, {900, 400});
+        uiRect(engine, "multiplierOffer", panel.ref(), {0.5f, 0.0f}, {0.0f, 570.0f}, {900, 480});
     cbx::Object& bar =
         uiRect(engine, "multiplierBar", offer.ref(), {0.5f, 0.0f}, {0.0f, 80.0f}, {760, 90});
     bar.add<cbx::UIImage>().color = {0.25f, 0.3f, 0.4f, 1.0f};
-    uiButton(engine, "no-thanks", "No thanks", offer.ref(), {0.5f, 0.0f}, {0.0f, 320.0f}, {360, 90},
-             onController(scene, &gameControllerScript::noThanksMultiplier), ButtonStyle::Quiet);
+    uiButton(engine, "no-thanks", "No thanks", offer.ref(), {0.5f, 0.0f}, {0.0f, 340.0f},
+             {380, 132}, onController(scene, &gameControllerScript::noThanksMultiplier),
+             ButtonStyle::Quiet);
     // The one way on: large, green, at the bottom of the panel.
-    uiButton(engine, "next", "Next level", panel.ref(), {0.5f, 1.0f}, {0.0f, -50.0f}, {560, 130},
+    uiButton(engine, "next", "Next level", panel.ref(), {0.5f, 1.0f}, {0.0f, -50.0f}, {580, 140},
              onController(scene, &gameControllerScript::nextLevel), ButtonStyle::Primary);
     w.setActive(false);
     scene.levelWonWindow = w.ref();
@@ -127,7 +128,7 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
 
     // Each page is a panel of its own.
     cbx::Object& first =
-        uiPanel(engine, "firstPage", w.ref(), {0.0f, -60.0f}, {940, 1060}, "Out of space!");
+        uiPanel(engine, "firstPage", w.ref(), {0.0f, -60.0f}, {940, 1100}, "Out of space!");
     addText(uiRect(engine, "hint", first.ref(), {0.5f, 0.0f}, {0, 150}, {820, 70}),
             "The board is full. Clear two boxes and go on?", 40.0f)
         .color = {0.8f, 0.85f, 0.95f, 1.0f};
@@ -137,15 +138,15 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
         uiRect(engine, "levelFailBarText", first.ref(), {0.5f, 0.0f}, {0, 320}, {400, 50});
     addText(barText, "0/0", 40.0f);
     cbx::Object& coins =
-        uiButton(engine, "continue-coins", "Continue", first.ref(), {0.5f, 0.0f}, {0, 450},
+        uiButton(engine, "continue-coins", "Continue", first.ref(), {0.5f, 0.0f}, {0, 420},
                  {620, 130}, onController(scene, &gameControllerScript::levelFailContinueWithCoin),
                  ButtonStyle::Primary);
     addButtonTag(engine, coins, "coin", "100");
     cbx::Object& ad =
-        uiButton(engine, "continue-ad", "Continue", first.ref(), {0.5f, 0.0f}, {0, 620}, {620, 130},
+        uiButton(engine, "continue-ad", "Continue", first.ref(), {0.5f, 0.0f}, {0, 590}, {620, 140},
                  onController(scene, &gameControllerScript::rewardedContinue));
     addButtonTag(engine, ad, "adMark", "Free");
-    uiButton(engine, "decline", "No thanks", first.ref(), {0.5f, 0.0f}, {0, 800}, {380, 100},
+    uiButton(engine, "decline", "No thanks", first.ref(), {0.5f, 0.0f}, {0, 780}, {380, 132},
              onController(scene, &gameControllerScript::continueWindowDown), ButtonStyle::Quiet);
 
     cbx::Object& second2 =
@@ -154,7 +155,7 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
             "Nothing is lost: the level starts again from the beginning.", 44.0f)
         .color = {0.8f, 0.85f, 0.95f, 1.0f};
     // A lost level stores nothing, so reloading the scene plays the same level again.
-    uiButton(engine, "retry", "Try again", second2.ref(), {0.5f, 1.0f}, {0, -60}, {560, 130},
+    uiButton(engine, "retry", "Try again", second2.ref(), {0.5f, 1.0f}, {0, -60}, {580, 140},
              onController(scene, &gameControllerScript::nextLevel), ButtonStyle::Primary);
     second2.setActive(false);
 
@@ -187,7 +188,7 @@ void buildShopPage(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& coins =
         uiRect(engine, "shopCoinText", balance.ref(), {0.0f, 0.5f}, {140, 0}, {260, 90});
     addText(coins, "0", 60.0f).align = cbx::UIText::Align::Left;
-    uiButton(engine, "shop-close", "Close", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 110},
+    uiButton(engine, "shop-close", "Close", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 132},
              onController(scene, &gameControllerScript::shopPagedown), ButtonStyle::Quiet);
     scene.shopPage = w.ref();
     scene.shopPanel = panel.ref();
@@ -215,7 +216,7 @@ void buildClaimWindow(cbx::Engine& engine, LevelScene& scene) {
     addText(uiRect(engine, "what", panel.ref(), {0.5f, 0.0f}, {0, 610}, {800, 160}),
             "It flies to a box on the board and takes it away, so its cell is free again.", 42.0f)
         .color = {0.8f, 0.85f, 0.95f, 1.0f};
-    uiButton(engine, "claim", "Claim", panel.ref(), {0.5f, 1.0f}, {0, -60}, {520, 130},
+    uiButton(engine, "claim", "Claim", panel.ref(), {0.5f, 1.0f}, {0, -60}, {540, 140},
              onController(scene, &gameControllerScript::propellerWindowClaim),
              ButtonStyle::Primary);
     w.setActive(false);

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
 
 #include "platform/engine/NumberText.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx {
 
@@ -679,10 +679,13 @@ const std::string& Engine::deviceUniqueIdentifier() {
                std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
     };
     if (!file.empty()) {
-        std::ifstream in(file);
+        // 32 digits and a newline; a longer file, a link or a FIFO is no identifier of ours.
+        FileRead read = readRegularFile(file, 64);
+        std::istringstream in(read.status == ReadStatus::Read ? read.text : std::string());
         std::string id;
         if (in >> id && valid(id))
             return deviceId_ = id;
+        removeStaleTemps(file);
     }
     std::random_device device; // not the game's generator: a seeded run stays reproducible
     std::ostringstream id;
@@ -693,7 +696,8 @@ const std::string& Engine::deviceUniqueIdentifier() {
     }
     deviceId_ = id.str();
     if (!file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
-        log("could not keep the device identifier in " + file.string());
+        log("could not keep the device identifier in " + file.string() + ": " +
+            describeError(errno));
     return deviceId_;
 }
 

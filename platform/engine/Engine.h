@@ -37,6 +37,9 @@ struct EngineConfig {
     std::filesystem::path dataDir;    // empty: nothing is written to disk
     std::uint64_t seed = 1;
     Vec2 screenSize{1080.0f, 1920.0f};
+    // Damage found in the data folder (a purchase ledger that cannot be read, ...), for the
+    // player to see: hosts print it on standard error. It always goes to the debug log too.
+    std::function<void(const std::string&)> warn;
 };
 
 class Engine {
@@ -102,6 +105,12 @@ class Engine {
     Random& random() { return random_; }
     DebugLog& log() { return log_; }
     void log(std::string line) { log_.write(std::move(line)); }
+    // A debug log line that the host also shows the player (EngineConfig::warn).
+    void warn(const std::string& line) {
+        if (config_.warn)
+            config_.warn(line);
+        log(line);
+    }
     PrefStore& prefs() { return *prefs_; }
     Input& input() { return input_; }
     Physics& physics() { return physics_; }

@@ -139,11 +139,44 @@ bool operator==(const Json& a, const Json& b) {
     }
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `i` (no overlong form, no surrogate, nothing
+// above U+10FFFF), or 0.
+std::size_t utf8Length(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    const unsigned char lead = at(0);
+    std::size_t n = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 ? 2 : 0;
+    if (n == 0 || lead > 0xf4 || i + n > text.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k)
+        if ((at(k) & 0xc0) != 0x80)
+            return 0;
+    if ((lead == 0xe0 && at(1) < 0xa0) || (lead == 0xed && at(1) > 0x9f) ||
+        (lead == 0xf0 && at(1) < 0x90) || (lead == 0xf4 && at(1) > 0x8f))
+        return 0;
+    return n;
+}
+
+} // namespace
+
 void appendJsonString(std::string& out, std::string_view text) {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            // Text from a file may be any bytes; the line stays valid JSON with U+FFFD instead.
+            const std::size_t n = utf8Length(text, i);
+            if (n == 0) {
+                out += "\\ufffd";
+                continue;
+            }
+            out.append(text.substr(i, n));
+            i += n - 1;
+            continue;
+        }
         switch (c) {
         case '"':
             out += "\\\"";

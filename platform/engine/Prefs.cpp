@@ -1,13 +1,8 @@
 #include "platform/engine/Prefs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <string_view>
@@ -56,12 +51,26 @@ bool MemoryPrefStore::hasKey(const std::string& key) const { return values_.coun
 
 void MemoryPrefStore::setInt(const std::string& key, std::int32_t value) {
     values_[key] = value;
-    changed();
+    written();
 }
 
 void MemoryPrefStore::setFloat(const std::string& key, float value) {
     values_[key] = value;
-    changed();
+    written();
+}
+
+void MemoryPrefStore::written() {
+    if (batchDepth_ > 0)
+        batchWrote_ = true;
+    else
+        changed();
+}
+
+void MemoryPrefStore::endBatch() {
+    if (batchDepth_ > 0 && --batchDepth_ == 0 && batchWrote_) {
+        batchWrote_ = false;
+        changed();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,47 +150,89 @@ bool parseFloatValue(std::string_view text, float& value) {
 
 } // namespace
 
+namespace {
+
+enum class Line { Read, Malformed };
+
+// One line without its '\n'.
+Line parseLine(std::string_view line, std::string& key, MemoryPrefStore::Value& value) {
+    if (line.size() < 2 || line[1] != ' ')
+        return Line::Malformed;
+    char type = line[0];
+    std::string_view fields = line.substr(2);
+    std::size_t space = fields.find(' ');
+    if (space == std::string_view::npos)
+        return Line::Malformed;
+    std::string_view keyText = fields.substr(0, space);
+    std::string_view valueText = fields.substr(space + 1);
+    if (!unescapeKey(keyText, key))
+        return Line::Malformed;
+    if (type == 'i') {
+        std::int32_t whole = 0;
+        if (!parseWhole(valueText, whole))
+            return Line::Malformed;
+        value = whole;
+        return Line::Read;
+    }
+    if (type == 'f') {
+        float real = 0.0f;
+        if (!parseFloatValue(valueText, real))
+            return Line::Malformed;
+        value = real;
+        return Line::Read;
+    }
+    return Line::Malformed;
+}
+
+} // namespace
+
 bool FilePrefStore::parse(const std::string& text, std::map<std::string, Value>& out) {
     std::map<std::string, Value> result;
     std::string_view rest(text);
     std::string key;
+    Value value;
     while (!rest.empty()) {
         std::size_t newline = rest.find('\n');
         if (newline == std::string_view::npos)
             return false; // a cut-off last line
         std::string_view line = rest.substr(0, newline);
         rest.remove_prefix(newline + 1);
-
-        if (line.size() < 2 || line[1] != ' ')
+        if (parseLine(line, key, value) != Line::Read || result.count(key))
             return false;
-        char type = line[0];
-        std::string_view fields = line.substr(2);
-        std::size_t space = fields.find(' ');
-        if (space == std::string_view::npos)
-            return false;
-        std::string_view keyText = fields.substr(0, space);
-        std::string_view valueText = fields.substr(space + 1);
-        if (!unescapeKey(keyText, key))
-            return false;
-        if (result.count(key))
-            return false;
-
-        if (type == 'i') {
-            std::int32_t value = 0;
-            if (!parseWhole(valueText, value))
-                return false;
-            result.emplace(key, value);
-        } else if (type == 'f') {
-            float value = 0.0f;
-            if (!parseFloatValue(valueText, value))
-                return false;
-            result.emplace(key, value);
-        } else {
-            return false;
-        }
+        result.emplace(key, value);
     }
     out = std::move(result);
     return true;
+}
+
+std::size_t FilePrefStore::salvage(const std::string& text, std::map<std::string, Value>& out) {
+    std::map<std::string, Value> result;
+    std::map<std::string, int> seen;
+    std::size_t dropped = 0;
+    std::string_view rest(text);
+    std::string key;
+    Value value;
+    while (!rest.empty()) {
+        std::size_t newline = rest.find('\n');
+        if (newline == std::string_view::npos) {
+            ++dropped; // a cut-off last line may hold a cut-off number: 50 of 5000
+            break;
+        }
+        std::string_view line = rest.substr(0, newline);
+        rest.remove_prefix(newline + 1);
+        if (parseLine(line, key, value) != Line::Read) {
+            ++dropped;
+            continue;
+        }
+        if (++seen[key] == 1) {
+            result.emplace(key, value);
+        } else {
+            dropped += seen[key] == 2 ? 2 : 1;
+            result.erase(key);
+        }
+    }
+    out = std::move(result);
+    return dropped;
 }
 
 std::string FilePrefStore::serialize(const std::map<std::string, Value>& values) {
@@ -203,76 +254,56 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
 // ---------------------------------------------------------------------------------------------
 // FilePrefStore
 
-namespace {
-
-enum class ReadResult { Missing, Read, Failed };
-
-ReadResult readWholeFile(const std::filesystem::path& file, std::string& out, int& error) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
-    }
-    out.clear();
-    char buffer[8192];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = errno;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (n == 0)
-            break;
-        out.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
-} // namespace
-
-std::filesystem::path firstFreeAsideName(const std::filesystem::path& file) {
-    for (int n = 1;; ++n) {
-        std::filesystem::path candidate = file;
-        candidate += ".unreadable-" + std::to_string(n);
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec))) {
-            return candidate;
-        }
-    }
-}
-
 FilePrefStore::FilePrefStore(std::filesystem::path file,
                              std::function<void(const std::string&)> warn)
     : file_(std::move(file)), warn_(std::move(warn)) {
     if (!warn_) {
         warn_ = [](const std::string& message) { std::cerr << "warning: " << message << "\n"; };
     }
-    std::string text;
-    int error = 0;
-    ReadResult read = readWholeFile(file_, text, error);
-    if (read == ReadResult::Missing)
+    removeStaleTemps(file_);
+    FileRead read = readRegularFile(file_, kMaxFileBytes);
+    if (read.status == ReadStatus::Missing)
         return;
-    if (read == ReadResult::Read && parse(text, values_))
+    if (read.status == ReadStatus::Read && parse(read.text, values_))
         return;
 
-    std::string why = read == ReadResult::Failed ? std::strerror(error) : "malformed contents";
+    salvaged_ = true;
+    const std::string why = read.status == ReadStatus::Read ? "malformed contents" : read.why();
+    // Whatever still reads is the player's progress; a link, FIFO or device is not read at all.
+    const bool readable = read.status == ReadStatus::Read || read.status == ReadStatus::TooLarge;
+    const std::size_t dropped = readable ? salvage(read.text, values_) : 0;
+    std::string carried = "started with empty preferences";
+    if (!values_.empty()) {
+        carried = "carried over " + std::to_string(values_.size()) + " value" +
+                  (values_.size() == 1 ? "" : "s") + " that still read";
+        std::string sep = " (";
+        for (const auto& [key, value] : values_) {
+            carried += sep + quoteForMessage(key, 40);
+            sep = ", ";
+            if (carried.size() > 200) {
+                carried += ", ...";
+                break;
+            }
+        }
+        carried += ")";
+        if (dropped > 0)
+            carried += " and dropped " + std::to_string(dropped) + " damaged line" +
+                       (dropped == 1 ? "" : "s");
+    }
     // Keep the file for the player (or a developer) to recover, and never write over it.
-    std::filesystem::path aside = firstFreeAsideName(file_);
-    if (::rename(file_.c_str(), aside.c_str()) == 0) {
+    if (auto aside = keepAside(file_)) {
         warn_("preferences file " + file_.string() + " could not be read (" + why +
-              "); kept it as " + aside.string() + " and started with empty preferences");
+              "); kept it as " + aside->string() + " and " + carried);
+        if (!values_.empty())
+            save(); // the next start reads them from a sound file again
         return;
     }
     int renameError = errno;
     saveDisabled_ = true;
     warn_("preferences file " + file_.string() + " could not be read (" + why +
-          ") and could not be moved aside (" + std::strerror(renameError) +
-          "); started with empty preferences, and changes will not be saved so the file "
-          "stays as it is; move it away by hand to save again");
+          ") and could not be moved aside (" + describeError(renameError) + "); " + carried +
+          ", and changes will not be saved so the file stays as it is; move it away by hand "
+          "to save again");
 }
 
 void FilePrefStore::save() {
@@ -280,74 +311,9 @@ void FilePrefStore::save() {
         return;
     if (!writeFileAtomically(file_, serialize(values_))) {
         int error = errno;
-        warn_("could not save preferences to " + file_.string() + ": " + std::strerror(error) +
+        warn_("could not save preferences to " + file_.string() + ": " + describeError(error) +
               "; the change is kept for this run only");
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-
-namespace {
-
-bool writeAll(int fd, const std::string& contents) {
-    const char* data = contents.data();
-    std::size_t left = contents.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Some file systems cannot sync a folder; the rename is then as durable as they make it.
-bool syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int result = ::fsync(fd);
-    int error = errno;
-    ::close(fd);
-    if (result != 0 && error != EINVAL && error != EROFS) {
-        errno = error;
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents) {
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty())
-        folder = ".";
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        errno = error;
-        return false;
-    }
-    return syncFolder(folder);
 }
 
 } // namespace cbx

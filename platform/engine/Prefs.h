@@ -9,6 +9,8 @@
 #include <string>
 #include <variant>
 
+#include "platform/engine/SafeFile.h"
+
 namespace cbx {
 
 class PrefStore {
@@ -19,6 +21,25 @@ class PrefStore {
     virtual bool hasKey(const std::string& key) const = 0;
     virtual void setInt(const std::string& key, std::int32_t value) = 0;
     virtual void setFloat(const std::string& key, float value) = 0;
+
+    // Between begin and end (nested pairs count once) the writes are kept and stored together
+    // at the end: after a kill, a reader sees all of them or none. Use PrefBatch.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
+    // True when the stored values came from a damaged store: some of them may be missing.
+    virtual bool salvaged() const { return false; }
+};
+
+// Stores the writes made while it lives together, in one durable save when it goes.
+class PrefBatch {
+  public:
+    explicit PrefBatch(PrefStore& store) : store_(store) { store_.beginBatch(); }
+    ~PrefBatch() { store_.endBatch(); }
+    PrefBatch(const PrefBatch&) = delete;
+    PrefBatch& operator=(const PrefBatch&) = delete;
+
+  private:
+    PrefStore& store_;
 };
 
 // Keeps the values in memory only: for tests.
@@ -30,42 +51,52 @@ class MemoryPrefStore : public PrefStore {
     bool hasKey(const std::string& key) const override;
     void setInt(const std::string& key, std::int32_t value) override;
     void setFloat(const std::string& key, float value) override;
+    void beginBatch() override { ++batchDepth_; }
+    void endBatch() override;
     const std::map<std::string, Value>& values() const { return values_; }
 
   protected:
-    // Called after every write: a store that keeps the values somewhere saves them here.
+    // Called after every write, or once at the end of a batch that wrote: a store that keeps
+    // the values somewhere saves them here.
     virtual void changed() {}
     std::map<std::string, Value> values_;
+
+  private:
+    void written();
+    int batchDepth_ = 0;
+    bool batchWrote_ = false;
 };
 
-// One text file in the data folder ("prefs.txt"). Each write replaces the file atomically:
-// write a temporary file, flush it to disk, rename it over the old one, sync the folder.
-// A file that cannot be read is moved aside under a new name (reported through `warn`) and
-// never overwritten.
+// One text file in the data folder ("prefs.txt"). Each write (or batch) replaces the file
+// atomically: write a temporary file, flush it to disk, rename it over the old one, sync the
+// folder. A file that cannot be read (malformed, not a regular file, over kMaxFileBytes) is
+// moved aside under a new name and never overwritten; every line of it that still reads is
+// carried over (reported through `warn`).
 class FilePrefStore : public MemoryPrefStore {
   public:
     explicit FilePrefStore(std::filesystem::path file,
                            std::function<void(const std::string&)> warn = {});
     const std::filesystem::path& path() const { return file_; }
 
+    // Far above what the game stores (three short lines); a larger file is damage.
+    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+
     // Parses the file format; false on any malformed line. Exposed for tests and fuzzing.
     static bool parse(const std::string& text, std::map<std::string, Value>& out);
+    // What a damaged text still holds: every complete line that reads by itself, except keys
+    // written more than once (neither value can be trusted). Returns the lines it dropped.
+    static std::size_t salvage(const std::string& text, std::map<std::string, Value>& out);
     static std::string serialize(const std::map<std::string, Value>& values);
+
+    bool salvaged() const override { return salvaged_; }
 
   private:
     void changed() override { save(); }
     void save();
+    bool salvaged_ = false;
     std::filesystem::path file_;
     std::function<void(const std::string&)> warn_;
     bool saveDisabled_ = false; // the unreadable file could not be moved aside
 };
-
-// Writes `contents` to `file` so that a reader sees the old or the new contents, never a mix,
-// even if the process is killed midway. Returns false (with errno set) on failure.
-bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
-
-// The first "<file>.unreadable-N" (N = 1, 2, ...) that does not exist: where a damaged file is
-// kept aside without ever replacing one kept aside before.
-std::filesystem::path firstFreeAsideName(const std::filesystem::path& file);
 
 } // namespace cbx

@@ -282,6 +282,13 @@ Shade pictureShade(const std::string& name) {
 
 } // namespace
 
+bool isPlatePicture(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char ch) { return std::tolower(ch); });
+    return has(lower, "panel") || has(lower, "button") || has(lower, "ribbon");
+}
+
 Image symbolImage(int symbol, int size) { return rasterize(size, symbolShade(symbol)); }
 
 Image pictureImage(const std::string& name, int size) {

@@ -23,5 +23,9 @@ Image symbolImage(int symbol, int size);
 // propeller, ad, ball, hand, star, ...); anything else is a rounded panel. Coloured parts are
 // white or grey so that the UI colour tints them.
 Image pictureImage(const std::string& name, int size);
+// Plates (panels, button plates, ribbons): rounded rectangles whose corners lie in the outer
+// quarter of the picture on each side, drawn in nine pieces so that wide ones keep round
+// corners.
+bool isPlatePicture(const std::string& name);
 
 } // namespace cbx::render

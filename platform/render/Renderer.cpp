@@ -326,8 +326,11 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
         const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
         if (fill > 0.0f) {
             const Texture& texture = image->picture.empty() ? white_ : picture(image->picture);
-            batch_.rect(texture, min, {min.x + (max.x - min.x) * fill, max.y}, {0, 0}, {fill, 1},
-                        image->color);
+            if (fill >= 1.0f && isPlatePicture(image->picture))
+                drawPlate(texture, min, max, image->color);
+            else
+                batch_.rect(texture, min, {min.x + (max.x - min.x) * fill, max.y}, {0, 0},
+                            {fill, 1}, image->color);
         }
     }
     if (const auto* text = object.get<UIText>(); text && text->enabled && !text->text.empty()) {
@@ -337,6 +340,20 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
         drawText(text->text, text->fontSize * uniform, text->color, min, max,
                  static_cast<int>(text->align));
     }
+}
+
+void Renderer::drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 color) {
+    // Nine pieces: the corners keep their shape (round, however wide the plate), the edges
+    // and the middle stretch.
+    const Vec2 size = max - min;
+    const float corner = std::min(size.x, size.y) * 0.3f;
+    const float xs[] = {min.x, min.x + corner, max.x - corner, max.x};
+    const float ys[] = {min.y, min.y + corner, max.y - corner, max.y};
+    const float uv[] = {0.0f, 0.25f, 0.75f, 1.0f};
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            batch_.rect(texture, {xs[column], ys[row]}, {xs[column + 1], ys[row + 1]},
+                        {uv[column], uv[row]}, {uv[column + 1], uv[row + 1]}, color);
 }
 
 void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min,

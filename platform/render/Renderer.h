@@ -53,6 +53,8 @@ class Renderer {
     void drawBillboards(Engine& engine, const glm::mat4& view, const glm::mat4& viewProjection);
     void drawUi(Engine& engine, int width, int height);
     void drawUiObject(const Object& object, Vec2 scale);
+    // A plate picture (isPlatePicture) over a rectangle of any shape.
+    void drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 color);
     void drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min, Vec2 max,
                   int align);
     void drawCursor(Engine& engine, Vec2 scale);

@@ -15,9 +15,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -94,5 +96,18 @@ class KillHarness {
     }
     std::mt19937 rng_;
 };
+
+// Whether a killed write of `dir`/`name` left its temporary file behind ("<name>.tmp-..."); the
+// ones found are removed, so that each kill is counted on its own.
+inline bool takeLeftTemps(const std::filesystem::path& dir, const std::string& name) {
+    bool found = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind(name + ".tmp", 0) == 0) {
+            found = true;
+            std::filesystem::remove(entry.path());
+        }
+    }
+    return found;
+}
 
 } // namespace durability

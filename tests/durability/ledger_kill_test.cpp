@@ -75,7 +75,7 @@ TEST(LedgerKill, EveryKillLeavesEveryReportedPurchase) {
             else
                 finished = std::max(finished, static_cast<std::size_t>(r / 2));
         }
-        torn += std::filesystem::exists(dir->path() / "purchases.json.tmp") ? 1 : 0;
+        torn += durability::takeLeftTemps(dir->path(), "purchases.json") ? 1 : 0;
 
         std::string warning;
         LocalPurchases read(dir->path(), [&](const std::string& w) { warning = w; });

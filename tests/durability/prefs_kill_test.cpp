@@ -41,7 +41,7 @@ TEST(PrefsKill, EveryKillLeavesTheLastReportedOrTheNextState) {
             ASSERT_GE(outcome.reported.front(), last + 1) << "kill " << kill;
             last = outcome.reported.back();
         }
-        torn += std::filesystem::exists(dir.path() / "prefs.txt.tmp") ? 1 : 0;
+        torn += durability::takeLeftTemps(dir.path(), "prefs.txt") ? 1 : 0;
 
         std::string warning;
         cbx::FilePrefStore read(file, [&](const std::string& w) { warning = w; });

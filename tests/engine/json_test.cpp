@@ -158,6 +158,25 @@ TEST(Json, ObjectsAreWrittenCompactWithSortedKeysLikeNlohmann) {
     EXPECT_EQ(back.value("won", "?"), "?");
 }
 
+TEST(Json, TextThatIsNotUtf8IsWrittenAsReplacementCharacters) {
+    // A log line may quote any bytes of a file; the line must stay valid JSON.
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    for (const Case& c :
+         {Case{"ok \xc3\xa7 \xe2\x82\xac \xf0\x9f\x8e\xa8",
+               "\"ok \xc3\xa7 \xe2\x82\xac \xf0\x9f\x8e\xa8\""},
+          Case{"a\xff b", "\"a\\ufffd b\""}, Case{"\xc3", "\"\\ufffd\""}, // cut-off sequence
+          Case{"\xc0\xaf", "\"\\ufffd\\ufffd\""},                         // overlong '/'
+          Case{"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},              // a surrogate
+          Case{"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""}}) {
+        const std::string written = Json(c.text).dump();
+        EXPECT_EQ(written, c.written);
+        EXPECT_TRUE(nlohmann::json::accept(written)) << written;
+    }
+}
+
 TEST(Json, DamagedTextIsRefusedWithAReason) {
     const char* cases[] = {"",        "[1,",         "{\"a\" 1}", "{\"a\":1,}", "01",
                            "1 2",     "\"\\ud800\"", "\"a",       "tru",        "-",

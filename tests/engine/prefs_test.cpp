@@ -149,13 +149,19 @@ TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     Warnings warnings;
     {
         FilePrefStore store(file, warnings.sink());
-        EXPECT_TRUE(store.values().empty());
+        // the line that still reads is carried over
+        EXPECT_EQ(store.values().size(), 1u);
+        EXPECT_EQ(store.getInt("level"), 3);
+        EXPECT_TRUE(store.salvaged());
         ASSERT_EQ(warnings.messages.size(), 1u);
         const std::string& message = warnings.messages[0];
         EXPECT_NE(message.find(file.string() + " could not be read"), std::string::npos) << message;
         EXPECT_NE(message.find("kept it as " + file.string() + ".unreadable-1"), std::string::npos)
             << message;
-        EXPECT_NE(message.find("started with empty preferences"), std::string::npos) << message;
+        EXPECT_NE(message.find("carried over 1 value that still read (level) and dropped 1 "
+                               "damaged line"),
+                  std::string::npos)
+            << message;
         store.setInt("level", 1);
     }
     EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-1"), corrupt);

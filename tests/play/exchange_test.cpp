@@ -1,7 +1,8 @@
-// Two two-colour containers that pass the same balls back and forth for good: a neighbour that
-// holds none of their shared colour keeps the first claim in both importance lists, so each
-// one's fill takes everything the other holds of it. The board never rests, and the checker
-// must take the balls on their glides for what they are.
+// Two two-colour containers that would pass the same balls back and forth for good: a neighbour
+// that holds none of their shared colour keeps the first claim in both importance lists, so each
+// one's fill takes everything the other holds of it. Once an examination is about to start on a
+// board seen before, the queue is emptied and the board rests; until then the checker must take
+// the balls on their glides for what they are.
 #include "tests/play/PlayFixture.h"
 
 namespace play_test {
@@ -19,13 +20,17 @@ class Exchange : public PlayFixture {
     cbx::ObjectRef claimHolder, left, right;
 };
 
-TEST_F(Exchange, SixBallsSwapForGoodAndEveryGlideEndsOnItsSlot) {
+TEST_F(Exchange, SixBallsSwapUntilTheBoardRepeatsThenItRests) {
     layOut();
     cs(right).check();
-    int toRight = 0, toLeft = 0, glidingFrames = 0;
+    int toRight = 0, toLeft = 0, glidingFrames = 0, restFrame = -1;
     int rightHeld = cs(right).firstColorCount;
+    int cuts = 0;
+    const std::string cut = "examinations repeat a board seen since the last landing: the queue "
+                            "is emptied and the board rests";
     for (int f = 0; f < 20 * 60; ++f) {
         frame();
+        cuts += countOf(newLog(), cut);
         ASSERT_TRUE(left && right && claimHolder);
         const int now = cs(right).firstColorCount;
         if (now > rightHeld)
@@ -40,12 +45,19 @@ TEST_F(Exchange, SixBallsSwapForGoodAndEveryGlideEndsOnItsSlot) {
             }
         for (const auto& fault : cbx::play::boardFaults(engine))
             ADD_FAILURE() << "at " << engine.time() << " s: " << fault;
-        EXPECT_FALSE(cbx::play::atRest(engine));
+        if (restFrame < 0 && cbx::play::atRest(engine))
+            restFrame = f;
+        if (restFrame >= 0) {
+            EXPECT_TRUE(cbx::play::atRest(engine)) << "at rest once, at rest for good";
+        }
     }
-    // Six at a time, about once a second each way, and nothing else on the board changes.
-    EXPECT_GE(toRight, 6 * 10);
-    EXPECT_GE(toLeft, 6 * 10);
+    // Six each way at least once, then the repeat is seen and the board rests within seconds.
+    EXPECT_GE(toRight, 6);
+    EXPECT_GE(toLeft, 6);
     EXPECT_GT(glidingFrames, 0);
+    ASSERT_GE(restFrame, 0) << "the board never rested";
+    EXPECT_LT(restFrame, 10 * 60);
+    EXPECT_EQ(cuts, 1);
     EXPECT_EQ(cs(claimHolder).firstColorCount, 0);
     EXPECT_EQ(cs(claimHolder).secondColorCount, 2);
     EXPECT_EQ(total(left) + total(right), 12);

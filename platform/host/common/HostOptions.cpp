@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/engine/SafeFile.h"
+
 namespace cbx::host {
 
 namespace {
@@ -186,6 +188,16 @@ std::optional<std::filesystem::path> prepareDataDir(const HostOptions& options) 
         std::cerr << "colorbox: cannot use the data folder " << dataDir.string() << ": "
                   << (ec ? ec.message() : "it is not a folder")
                   << " (choose another with --data-dir)\n";
+        return std::nullopt;
+    }
+    // Held until the process ends: a second game on the folder would mix its writes with ours.
+    static std::optional<DataFolderLock> held;
+    std::string why;
+    held.reset(); // a second call in this process locks anew instead of against itself
+    held = DataFolderLock::acquire(dataDir, why);
+    if (!held) {
+        std::cerr << "colorbox: the data folder " << dataDir.string() << " cannot be used: " << why
+                  << " (close the other game, or choose another folder with --data-dir)\n";
         return std::nullopt;
     }
     return dataDir;

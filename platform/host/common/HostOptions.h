@@ -32,8 +32,9 @@ std::string usage(std::string_view scriptCommands);
 // $XDG_DATA_HOME/colorbox, else ~/.local/share/colorbox.
 std::filesystem::path defaultDataDir();
 
-// The data folder the options name (or the default), made if missing; nullopt, with the reason
-// on stderr, when it cannot be used.
+// The data folder the options name (or the default), made if missing and locked for this process
+// (colorbox.lock); nullopt, with the reason on stderr, when it cannot be used or another game
+// holds it.
 std::optional<std::filesystem::path> prepareDataDir(const HostOptions& options);
 // The seed the options give, or a fresh one from the device.
 std::uint64_t resolveSeed(const HostOptions& options);

@@ -22,6 +22,7 @@ Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame
     config.seed = start.seed;
     config.screenSize = start.screenSize;
     config.prefs = start.prefs;
+    config.warn = warn;
     if (!config.prefs && !start.dataDir.empty())
         config.prefs = std::make_shared<FilePrefStore>(start.dataDir / "prefs.txt", warn);
     auto engine = std::make_unique<Engine>(std::move(config));
@@ -41,7 +42,8 @@ Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame
 void installServices(Engine& engine) {
     auto& services = engine.services();
     if (!services.analytics)
-        services.analytics = std::make_shared<services::LocalAnalytics>(engine.dataDir());
+        services.analytics = std::make_shared<services::LocalAnalytics>(
+            engine.dataDir(), [&engine](const std::string& line) { engine.warn(line); });
     if (!services.haptics)
         services.haptics = std::make_shared<services::LocalHaptics>();
     if (!services.ads) {
@@ -51,7 +53,8 @@ void installServices(Engine& engine) {
         services.ads = std::move(ads);
     }
     if (!services.purchases) {
-        auto warn = [&engine](const std::string& line) { engine.log("store: " + line); };
+        // A damaged ledger may hold a paid pack: the player hears of it like of damaged prefs.
+        auto warn = [&engine](const std::string& line) { engine.warn("store: " + line); };
         services.purchases = std::make_shared<services::LocalPurchases>(engine.dataDir(), warn);
     }
     if (!services.review)

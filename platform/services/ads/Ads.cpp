@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx::services {
 
@@ -17,6 +18,9 @@ bool isAdUnitId(const std::string& text) {
 }
 
 namespace {
+
+// A few lines of unit identifiers; anything far larger is not an ad units file.
+constexpr std::size_t kMaxAdsFileBytes = 64 * 1024;
 
 std::string trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -35,13 +39,24 @@ AdUnits readAdUnits(const std::filesystem::path& dataDir,
         if (isAdUnitId(value)) {
             slot = value;
         } else if (warn) {
-            warn("ad unit '" + value + "' from " + where +
+            warn("ad unit '" + quoteForMessage(value) + "' from " + where +
                  " is not 16 hexadecimal digits; the built-in one is used");
         }
     };
     if (!dataDir.empty()) {
         const auto file = dataDir / "ads.txt";
-        std::ifstream in(file);
+        FileRead read = readRegularFile(file, kMaxAdsFileBytes);
+        if (read.status != ReadStatus::Read && read.status != ReadStatus::Missing) {
+            // Not read at all: a FIFO would hang the start, /dev/zero would fill the memory.
+            const auto aside = keepAside(file);
+            if (warn)
+                warn("the ad units file " + file.string() + " cannot be read (" + read.why() +
+                     "); " +
+                     (aside ? "kept it as " + aside->string() : "it could not be moved aside") +
+                     " and the built-in units are used");
+            read.text.clear();
+        }
+        std::istringstream in(read.text);
         std::string line;
         while (in && std::getline(in, line)) {
             line = trim(line);
@@ -58,7 +73,7 @@ AdUnits readAdUnits(const std::filesystem::path& dataDir,
             else if (key == "interstitial")
                 take(units.interstitial, value, where);
             else if (warn)
-                warn("unknown line '" + line + "' in " + where +
+                warn("unknown line '" + quoteForMessage(line) + "' in " + where +
                      " (expected rewarded=, banner= or interstitial=)");
         }
     }

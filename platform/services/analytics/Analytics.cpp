@@ -1,9 +1,11 @@
 #include "platform/services/analytics/Analytics.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx::services {
 
@@ -74,21 +76,30 @@ void Analytics::send(Json event) {
     recent_.push_back(std::move(event));
 }
 
-LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir) {
+LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
+                               std::function<void(const std::string&)> warn)
+    : warn_(std::move(warn)) {
     if (!dataDir.empty())
         file_ = dataDir / "analytics.jsonl";
+    if (!warn_)
+        warn_ = [](const std::string& message) {
+            // stdio, not streams: the browser build stays free of the locale machinery.
+            std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
+        };
 }
 
 void LocalAnalytics::deliver(const Json& event) {
     if (file_.empty())
         return;
-    // stdio, not streams: the browser build stays free of the locale machinery.
-    std::FILE* out = std::fopen(file_.c_str(), "ab");
-    if (!out)
+    // One write per line with O_APPEND: a line is never split by another writer's.
+    if (appendToFile(file_, event.dump() + '\n') || warned_)
         return;
-    const std::string line = event.dump() + '\n';
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fclose(out);
+    const int error = errno;
+    warned_ = true;
+    // EINVAL / ENXIO: a FIFO, a device or a folder stands where the log should be.
+    warn_("analytics events cannot be written to " + file_.string() + ": " +
+          (error == EINVAL || error == ENXIO ? "it is not a regular file" : describeError(error)) +
+          "; they are not kept in this run");
 }
 
 std::vector<Json> RecordingAnalytics::named(const std::string& name) const {

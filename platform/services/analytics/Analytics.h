@@ -5,6 +5,7 @@
 // sent since the last takeNew() for the headless state dump.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -71,10 +72,13 @@ class Analytics {
 };
 
 // The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With
-// no data folder nothing is written. A file that cannot be opened costs the event, not the game.
+// no data folder nothing is written. A file that cannot be written (a link, a FIFO, a full
+// disk) costs the event, not the game; the first such failure is reported through `warn`
+// (default: standard error).
 class LocalAnalytics : public Analytics {
   public:
-    explicit LocalAnalytics(std::filesystem::path dataDir);
+    explicit LocalAnalytics(std::filesystem::path dataDir,
+                            std::function<void(const std::string&)> warn = {});
     const std::filesystem::path& path() const { return file_; }
 
   protected:
@@ -82,6 +86,8 @@ class LocalAnalytics : public Analytics {
 
   private:
     std::filesystem::path file_;
+    std::function<void(const std::string&)> warn_;
+    bool warned_ = false;
 };
 
 // Test double: keeps every event in order.

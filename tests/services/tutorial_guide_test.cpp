@@ -1,0 +1,108 @@
+// How the first level's hints guide: the hand glides from a waiting box to a cell, the second
+// hint to a cell beside the box the player put down first, and a line of text says what to do.
+#include "tests/services/ServicesFixture.h"
+
+#include <cmath>
+
+#include "Assets/containerScript.h"
+#include "platform/engine/Camera.h"
+#include "scene/DebugBoard.h"
+#include "scene/PointerPlay.h"
+#include "scene/SceneParts.h"
+
+using namespace services_test;
+
+namespace {
+
+class TutorialGuide : public ServicesTest {
+  protected:
+    cbx::Object& hint() {
+        cbx::Object* current = game().tutorial.get();
+        EXPECT_NE(current, nullptr) << "no hint is showing";
+        return *current;
+    }
+
+    std::string line() {
+        cbx::Object* label = engine->find("tutorialLine")->child("label");
+        return label->get<cbx::UIText>()->text;
+    }
+
+    cbx::Vec2 uiPointOf(cbx::Vec3 world) {
+        cbx::Camera* camera = cbx::Camera::main(*engine);
+        return engine->screenToReference(camera->worldToScreenPoint(world, engine->screenSize()));
+    }
+
+    // Frames until the hand rests on its cell (after its glide, before it fades).
+    void untilResting() {
+        for (int i = 0; i < 400; ++i) {
+            const double t = std::fmod(engine->time(), 2.4);
+            if (t > 1.45 && t < 1.85)
+                return;
+            frame();
+        }
+        FAIL() << "the hand never rested";
+    }
+
+    // Where the fingertip points, in UI units.
+    cbx::Vec2 fingertip() { return hint().get<cbx::UIRect>()->offset; }
+
+    void drag(int dock, int cell) {
+        std::string error;
+        ASSERT_TRUE(cbx::play::dragDock(*engine, dock, cell, cbx::play::frameStep(*engine), &error))
+            << error;
+        run(1.0); // the landing, and the next hint after its quarter second
+    }
+};
+
+TEST_F(TutorialGuide, TheHandGlidesFromABoxToTheMiddleOfTheBoard) {
+    startLevel(1);
+    run(0.1);
+    EXPECT_EQ(line(), "Drag a box onto the board");
+    // Appearing, the fingertip is under the leftmost box, so the hand hangs clear of it.
+    while (std::fmod(engine->time(), 2.4) > 0.2)
+        frame();
+    const cbx::Object& box = *cbx::play::dockContainer(*engine, 0);
+    const cbx::Vec2 boxBottom =
+        uiPointOf(box.position() - cbx::Vec3(0.0f, 0.0f, scene::kContainerSize * 0.5f));
+    EXPECT_NEAR(fingertip().x, boxBottom.x, 2.0f);
+    EXPECT_NEAR(fingertip().y, boxBottom.y, 2.0f);
+    untilResting();
+    const cbx::Vec2 cell = uiPointOf(cbx::play::cell(*engine, 9)->position());
+    EXPECT_NEAR(fingertip().x, cell.x, 2.0f);
+    EXPECT_NEAR(fingertip().y, cell.y, 2.0f);
+}
+
+TEST_F(TutorialGuide, TheSecondHintPointsBesideTheFirstBox) {
+    // Where the first box went, and the cell beside it the hand then shows: the same row
+    // first, toward the other side at the board's edge.
+    struct Case {
+        int first, beside;
+    };
+    for (const Case c : {Case{5, 6}, Case{3, 2}, Case{19, 18}}) {
+        SCOPED_TRACE("first box on cell " + std::to_string(c.first));
+        startLevel(1);
+        run(0.1);
+        drag(0, c.first);
+        EXPECT_EQ(line(), "Put it next to a box with the same colour");
+        untilResting();
+        const cbx::Vec2 cell = uiPointOf(cbx::play::cell(*engine, c.beside)->position());
+        EXPECT_NEAR(fingertip().x, cell.x, 2.0f);
+        EXPECT_NEAR(fingertip().y, cell.y, 2.0f);
+    }
+}
+
+TEST_F(TutorialGuide, TheLastLineNamesTheBurstAndTheLineGoesWithTheChain) {
+    startLevel(1);
+    run(0.1);
+    drag(0, 9);
+    drag(1, 10);
+    EXPECT_EQ(line(), "Nine of one colour burst");
+    drag(2, 0); // the third landing ends the chain
+    EXPECT_FALSE(engine->find("tutorialLine")) << "the line stays after the last hint";
+
+    startLevel(2);
+    run(0.5);
+    EXPECT_FALSE(engine->find("tutorialLine")) << "a line shows from level 2 on";
+}
+
+} // namespace
