@@ -56,6 +56,7 @@ EM_JS(char*, colorbox_page_seed, (), {
 namespace {
 
 struct WebGame {
+    std::unique_ptr<cbx::host::ReplayRecorder> replay;
     std::unique_ptr<cbx::Engine> engine;
     std::shared_ptr<cbx::web::WebPrefStore> prefs;
     cbx::render::Renderer renderer;
@@ -64,6 +65,7 @@ struct WebGame {
     int width = 1;
     int height = 1;
     double lastTime = 0.0;
+    double owed = 0.0; // game time the clock has run ahead of the game
     std::uint64_t lastSignature = 0;
     bool mustDraw = true;
     bool hidden = false;
@@ -84,10 +86,14 @@ char* copyString(const std::string& text) {
 void tick() {
     WebGame& g = *game;
     const double now = emscripten_get_now() / 1000.0;
-    // A long gap (a background tab, a debugger) counts as one short frame, not a jump.
-    const double dt = std::min(std::max(now - g.lastTime, 0.0), 0.1);
+    // Game time goes in whole frames of 1/60 s, as headless, so that the replay of this visit
+    // plays back frame for frame. A long gap (a background tab, a debugger) counts as a short
+    // one, not a jump.
+    g.owed += std::min(std::max(now - g.lastTime, 0.0), 0.1);
     g.lastTime = now;
-    g.engine->frame(dt);
+    constexpr double kFrameSeconds = 1.0 / 60.0;
+    for (; g.owed >= kFrameSeconds; g.owed -= kFrameSeconds)
+        g.engine->frame(kFrameSeconds);
     if (g.contextLost || !g.renderer.ready())
         return;
     // Nothing new is drawn while nothing moves: the canvas keeps showing the last frame.
@@ -174,6 +180,7 @@ EMSCRIPTEN_KEEPALIVE void colorbox_set_hidden(int hidden) {
     if (!game || game->hidden == (hidden != 0))
         return;
     game->hidden = hidden != 0;
+    game->engine->noteInput(game->hidden ? "hidden 1" : "hidden 0");
     game->audio.setPaused(game->hidden);
     if (game->hidden) {
         game->prefs->save();
@@ -203,6 +210,11 @@ EMSCRIPTEN_KEEPALIVE void colorbox_context_restored() {
     }
     game->contextLost = false;
     game->mustDraw = true;
+}
+
+// This visit's replay so far (the text format of replays/latest.replay); the caller frees it.
+EMSCRIPTEN_KEEPALIVE char* colorbox_replay() {
+    return copyString(game && game->replay ? game->replay->text() : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDrawn : 0; }
@@ -277,9 +289,10 @@ int main() {
     game->width = std::max(1, static_cast<int>(cssWidth * ratio));
     game->height = std::max(1, static_cast<int>(cssHeight * ratio));
     emscripten_set_canvas_element_size("#canvas", game->width, game->height);
-    start.screenSize =
-        cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
-    game->engine = cbx::host::startGame(std::move(start), registerScenes);
+    start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
+    cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
+    game->replay = std::move(started.replay);
+    game->engine = std::move(started.engine);
     cbx::Engine& engine = *game->engine;
 
     game->renderer.setPointerVisible(false);
@@ -292,6 +305,7 @@ int main() {
                          "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
     game->audio.open(engine.log());
     engine.audioOut = [](const cbx::AudioSource& source) { game->audio.play(source); };
+    engine.noteInput("start");
     engine.loadSceneNow("levelScene");
     game->lastTime = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(tick, 0, 0);

@@ -73,6 +73,18 @@
     dragPath: function (dock, cell) { return ready ? JSON.parse(takeString(Module._colorbox_drag_path(dock, cell))) : null; },
     framesDrawn: function () { return ready ? Module._colorbox_frames_drawn() : 0; },
     firstFrameAt: function () { return Module.firstFrameAt; },
+    // This visit's replay (the text `colorbox --headless --replay FILE` plays back), and the
+    // same offered as a file to save.
+    replay: function () { return ready ? takeString(Module._colorbox_replay()) : null; },
+    downloadReplay: function () {
+      if (!ready) return;
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([takeString(Module._colorbox_replay())], { type: 'text/plain' }));
+      link.download = 'colorbox.replay';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+    },
     // The analytics events kept in local storage, oldest first (the latest 500).
     analytics: function () {
       var stored = null;

@@ -7,10 +7,6 @@
 #include "platform/engine/NumberText.h"
 #include "platform/engine/Prefs.h"
 
-#ifndef COLORBOX_BUILD_ID
-#define COLORBOX_BUILD_ID "unknown"
-#endif
-
 namespace cbx::host {
 
 namespace {
@@ -56,8 +52,6 @@ std::optional<float> real(std::string_view text) {
 }
 
 } // namespace
-
-const char* buildId() { return COLORBOX_BUILD_ID; }
 
 std::string pointerLine(const PointerEvent& event) {
     const char* kind = event.kind == PointerEvent::Kind::Down ? "down"
