@@ -137,7 +137,8 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
 
     // The ground is only looked at: without a collider the held container's ray sees cells only.
     cbx::Object& ground = engine.createObject("ground");
-    ground.localPosition = {0.0f, -0.1f, 0.4f};
+    // Under the rows, from a little beyond row 0 to a little beyond the last row.
+    ground.localPosition = {0.0f, -0.1f, kRowZ0 - 2.4f};
     ground.localScale = {5.6f, 0.1f, 7.0f};
     addMesh(ground, cbx::Mesh::Box, cbx::makeMaterial("board", {0.16f, 0.19f, 0.24f, 1.0f}));
 

@@ -31,9 +31,11 @@ inline constexpr int kCellCount = kRows * kColumns;
 // the colliders of the eight cells around it (diagonal gap 1.06) but not two cells away (1.95).
 inline constexpr float kCellSpacing = 1.2f;
 inline constexpr float kContainerSize = 0.9f;
-inline constexpr float kRowZ0 = 2.8f; // z of row 0; rows step toward -z
+// The board lies close below the score target (z 7.8), so that on a phone the camera can
+// frame board, docks and target together and the cells come out large.
+inline constexpr float kRowZ0 = 6.2f; // z of row 0; rows step toward -z
 inline constexpr float kPlacedY = 0.44f;
-inline constexpr float kDockZ = -4.0f;
+inline constexpr float kDockZ = -0.6f;
 inline constexpr float kDockSpacing = 1.6f;
 inline constexpr int kColorCount = 8;
 inline constexpr int kBallSlots = 9;
@@ -46,8 +48,25 @@ inline constexpr int kLevelBoxCount = 16;
 
 cbx::Vec3 cellPosition(int index);
 cbx::Vec3 dockPosition(int index);
-inline const cbx::Vec3 kTargetPosition{0.0f, 0.5f, 7.8f};    // beyond z = 7
-inline const cbx::Vec3 kPropellerLaunch{-2.6f, 1.5f, -5.4f}; // outside the rows' z span
+// Above cell 0, where the score bar starts beside it.
+inline const cbx::Vec3 kTargetPosition{-1.9f, 0.5f, 7.8f};   // beyond z = 7
+inline const cbx::Vec3 kPropellerLaunch{-2.6f, 1.5f, -2.0f}; // outside the rows' z span
+// The world the camera frames on every screen (x and z bounds, containers' height): the board,
+// the docks and the score target with a margin.
+inline constexpr float kFrameHalfWidth = 2.6f;
+inline constexpr float kFrameNear = kDockZ - 0.85f;
+inline constexpr float kFrameFar = 8.45f;
+
+// --- UI (units of UI.h: 1080 wide on a phone) ---
+// 44 points on the narrowest screen the game holds (360 points wide): the least size of every
+// control. uiButton never makes a smaller one.
+inline constexpr float kMinControl = 132.0f;
+inline constexpr float kHudEdge = 24.0f;       // margin from the safe area's edges
+inline constexpr float kBannerHeight = 150.0f; // the advertisement banner along the bottom
+inline constexpr float kPropellerButton = 170.0f;
+// Heights of the bands above and below the board that the HUD keeps for itself.
+inline constexpr float kHudTopBand = kHudEdge + kMinControl + kHudEdge;
+inline constexpr float kHudBottomBand = kBannerHeight + kHudEdge + kPropellerButton + kHudEdge;
 
 // The ball colours (Okabe-Ito based, colour-blind friendly), each with its symbol index.
 const std::array<cbx::MaterialRef, kColorCount>& ballMaterials();
@@ -72,7 +91,8 @@ struct LevelScene {
     cbx::ObjectRef canvas; // the UI root
     cbx::ObjectRef levelBanner, bar, barText, coinText, coinIcon;
     cbx::ObjectRef propellerButton, propellerCount, propellerBuyLabel;
-    cbx::ObjectRef shopButton;
+    cbx::ObjectRef shopButton, settingsButton;
+    cbx::ObjectRef banner; // the advertisement banner strip
 
     cbx::ObjectRef levelWonWindow, levelWonOffer, levelWinCoinText, multiplierGotText,
         multiplierBar;
@@ -95,6 +115,9 @@ void buildHud(cbx::Engine& engine, LevelScene& scene);
 void buildWindows(cbx::Engine& engine, LevelScene& scene);
 void buildControllers(cbx::Engine& engine, LevelScene& scene);
 void buildLevelBoxes(cbx::Engine& engine, LevelScene& scene);
+// The component that fits camera, score bar and banner to the screen, now and whenever the
+// screen changes (ScreenLayout.cpp); built after the HUD and the windows.
+void buildScreenLayout(cbx::Engine& engine, LevelScene& scene);
 
 // A UI rectangle under `parent` (the screen when empty).
 cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
@@ -112,6 +135,7 @@ cbx::Object& uiProgressBar(cbx::Engine& engine, const std::string& name,
                            const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset);
 // A button with a label; `id` is the name scripts press it by. A rounded plate in the look of
 // `style`: Primary (green, the way on), Secondary (blue), Quiet (a dim plate for declining).
+// Never smaller than kMinControl on either side.
 enum class ButtonStyle { Primary, Secondary, Quiet };
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
                       const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,
@@ -144,6 +168,7 @@ void hookAds(cbx::Engine& engine, LevelScene& scene);      // maxAdsScript, ad c
 void hookShop(cbx::Engine& engine, LevelScene& scene);     // shopScript, multiplier, packs
 void hookReview(cbx::Engine& engine, LevelScene& scene);   // reviewManagerScript
 void hookTutorial(cbx::Engine& engine, LevelScene& scene); // tutorialScript on the hints
+void hookSettings(cbx::Engine& engine, LevelScene& scene); // gear, settings panel, pause
 // The hints' look: the moving hand and the line of text (TutorialGuide.cpp).
 void buildTutorialGuide(cbx::Engine& engine, LevelScene& scene);
 // The coin ping and the background loop (SoundCues.cpp), made with the play hook.

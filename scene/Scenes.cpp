@@ -28,6 +28,8 @@ void buildLevelScene(cbx::Engine& engine) {
     scene::hookShop(engine, s);
     scene::hookReview(engine, s);
     scene::hookTutorial(engine, s);
+    scene::hookSettings(engine, s);
+    scene::buildScreenLayout(engine, s);
 }
 
 } // namespace

@@ -132,8 +132,9 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
     view.shopCoinText = scene.shopCoinText;
 
     // The banner strip along the bottom, behind the HUD's controls.
-    cbx::Object& banner =
-        uiRect(engine, "banner", scene.canvas, {0.5f, 1.0f}, {0.0f, 0.0f}, {1080.0f, 96.0f});
+    // Its width follows the safe area (ScreenLayout.cpp).
+    cbx::Object& banner = uiRect(engine, "banner", scene.canvas, {0.5f, 1.0f}, {0.0f, 0.0f},
+                                 {1080.0f, kBannerHeight});
     banner.get<cbx::UIRect>()->order = -5;
     banner.add<cbx::UIImage>().color = {1.0f, 1.0f, 1.0f, 1.0f};
     auto& bannerText = text(engine, banner, "bannerText", "Colorbox - banner advertisement",
@@ -141,6 +142,7 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
     bannerText.color = {0.25f, 0.25f, 0.3f, 1.0f};
     banner.setActive(false);
     view.banner = banner.ref();
+    scene.banner = banner.ref();
 
     cbx::Object& ad = card(engine, "adCard", scene.canvas, 100, {0.05f, 0.05f, 0.08f, 0.97f});
     text(engine, ad, "adTitle", "Advertisement", {0.0f, -500.0f}, {900.0f, 100.0f}, 72.0f);

@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/DebugBoard.h"
+#include "scene/Settings.h"
 
 namespace {
 
@@ -92,6 +93,18 @@ Json containerJson(const cbx::Object& object, const containerScript& c,
 
 } // namespace
 
+cbx::Json controlsJson(cbx::Engine& engine) {
+    const float points = engine.uiScreen().pointsPerUnit;
+    Json out = Json::array();
+    for (const cbx::UiControl& c : engine.ui().controls()) {
+        const cbx::Vec2 at = c.area.min * points;
+        const cbx::Vec2 size = (c.area.max - c.area.min) * points;
+        out.push(
+            Json::object({{"name", c.id}, {"x", at.x}, {"y", at.y}, {"w", size.x}, {"h", size.y}}));
+    }
+    return out;
+}
+
 void registerWindowProbe(cbx::Engine& engine, const std::string& key,
                          std::function<bool(cbx::Engine&)> probe) {
     auto* table = engine.find(kProbeObject).get<windowProbeTable>();
@@ -164,13 +177,17 @@ cbx::Json dumpState(cbx::Engine& engine) {
         windows["claim"] = shown(game->propellerClaimWindow);
     }
     for (const char* key : {"levelWon", "levelFailed", "levelFailedSecond", "shop", "bought",
-                            "claim", "notice", "adCard", "storeCard", "review"})
+                            "claim", "notice", "adCard", "storeCard", "review", "settings"})
         if (!windows.contains(key))
             windows[key] = false;
     if (auto* table = engine.find(kProbeObject).get<windowProbeTable>())
         for (const auto& [key, probe] : table->probes)
             windows[key] = probe && probe(engine);
     state["windows"] = windows;
+
+    state["settings"] = Json::object(
+        {{"sound", scene::soundSetting(engine)}, {"vibration", scene::vibrationSetting(engine)}});
+    state["controls"] = controlsJson(engine);
 
     state["log"] = Json::arrayOf(engine.log().takeNew());
     Json events = Json::array();

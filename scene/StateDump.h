@@ -17,3 +17,7 @@ cbx::Json dumpState(cbx::Engine& engine);
 // registration under the same key replaces the earlier one.
 void registerWindowProbe(cbx::Engine& engine, const std::string& key,
                          std::function<bool(cbx::Engine&)> probe);
+
+// The dump's "controls": every control a tap can press now, {name, x, y, w, h} in points from
+// the top left of the screen, the name the one `press` takes.
+cbx::Json controlsJson(cbx::Engine& engine);

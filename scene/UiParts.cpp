@@ -23,6 +23,7 @@ cbx::Object& uiCover(cbx::Engine& engine, const std::string& name, const cbx::Ob
     cbx::Object& object =
         uiRect(engine, name, parent, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
     auto* rect = object.get<cbx::UIRect>();
+    rect->stretch = cbx::UIRect::Stretch::Screen;
     rect->order = order;
     rect->blocksPointer = true;
     return object;
@@ -77,6 +78,7 @@ glm::vec4 buttonColor(ButtonStyle style) {
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
                       const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,
                       cbx::Vec2 size, std::function<void()> onClick, ButtonStyle style) {
+    size = glm::max(size, cbx::Vec2(kMinControl));
     cbx::Object& object = uiRect(engine, "button " + id, parent, anchor, offset, size);
     auto& plate = object.add<cbx::UIImage>();
     plate.picture = "buttonPlate";

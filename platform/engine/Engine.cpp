@@ -200,6 +200,14 @@ void Engine::tickAll(std::vector<Component*>& list) {
 void Engine::frame(double dt) {
     CurrentScope scope(this);
     awakeNew();
+    if (paused_) {
+        ++frameCount_;
+        deltaTime_ = 0.0;
+        routePointer();
+        removeDestroyed();
+        loadRequestedScene();
+        return;
+    }
     const std::int64_t dtNs = toNs(dt);
     timeNs_ += dtNs;
     ++frameCount_;
@@ -220,11 +228,15 @@ void Engine::frame(double dt) {
     tickAll<&Component::noUpdate_, &Component::update>(updaters_);
     runDue();
     removeDestroyed();
-    if (requestedScene_) {
-        std::string name = std::move(*requestedScene_);
-        requestedScene_.reset();
-        loadSceneNow(name);
-    }
+    loadRequestedScene();
+}
+
+void Engine::loadRequestedScene() {
+    if (!requestedScene_)
+        return;
+    std::string name = std::move(*requestedScene_);
+    requestedScene_.reset();
+    loadSceneNow(name);
 }
 
 void Engine::runPendingStarts() {
@@ -309,9 +321,7 @@ void Engine::setScreenSize(Vec2 size) {
 }
 
 Vec2 Engine::screenToReference(Vec2 screenPoint) const {
-    const Vec2 size = config_.screenSize;
-    return Vec2(size.x > 0 ? screenPoint.x * kUiReferenceSize.x / size.x : screenPoint.x,
-                size.y > 0 ? screenPoint.y * kUiReferenceSize.y / size.y : screenPoint.y);
+    return screenPoint / uiScreen().pixelsPerUnit;
 }
 
 void Engine::routePointer() {
@@ -644,6 +654,7 @@ void Engine::loadSceneNow(const std::string& name) {
     auto it = scenes_.find(name);
     assert(it != scenes_.end() && "loadScene of a scene that was never registered");
     unloadScene();
+    paused_ = false; // a pause belongs to the scene that asked for it
     if (it == scenes_.end()) {
         log("no scene named " + name + " is registered");
         return;

@@ -36,7 +36,9 @@ struct EngineConfig {
     std::shared_ptr<PrefStore> prefs; // default: in memory
     std::filesystem::path dataDir;    // empty: nothing is written to disk
     std::uint64_t seed = 1;
-    Vec2 screenSize{1080.0f, 1920.0f};
+    Vec2 screenSize{1080.0f, 1920.0f}; // pixels
+    float pixelsPerPoint = 1.0f;
+    SafeInsets safeArea; // points
     // Damage found in the data folder (a purchase ledger that cannot be read, ...), for the
     // player to see: hosts print it on standard error. It always goes to the debug log too.
     std::function<void(const std::string&)> warn;
@@ -84,6 +86,11 @@ class Engine {
     static constexpr double kFixedDeltaTime = 0.02;
     std::int64_t frameCount() const { return frameCount_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // Paused, a frame only routes the pointer (so a panel over the game can be used) and
+    // removes what was destroyed: game time, physics, updates, routines and delayed calls
+    // stand still.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
     int targetFrameRate() const { return targetFrameRate_; }
 
     // --- scenes ---
@@ -117,10 +124,19 @@ class Engine {
     UiSystem& ui() { return ui_; }
     services::Services& services() { return services_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
+    // The screen the game is drawn on: its size in pixels, their density and its safe area.
     Vec2 screenSize() const { return config_.screenSize; }
     // A host's screen changed size (noted as an input: pointer positions are in its pixels).
     void setScreenSize(Vec2 size);
-    // Screen pixels to the UI's 1080 x 1920 reference pixels (the UI stretches to the screen).
+    float pixelsPerPoint() const { return config_.pixelsPerPoint; }
+    void setPixelsPerPoint(float ratio) { config_.pixelsPerPoint = ratio > 0.0f ? ratio : 1.0f; }
+    const SafeInsets& safeArea() const { return config_.safeArea; }
+    void setSafeArea(const SafeInsets& insets) { config_.safeArea = insets; }
+    // How the UI lies on that screen (uniform scale, screen and safe area in UI units).
+    UiScreen uiScreen() const {
+        return layUiScreen(config_.screenSize, config_.pixelsPerPoint, config_.safeArea);
+    }
+    // Screen pixels to UI units.
     Vec2 screenToReference(Vec2 screenPoint) const;
     // Made once and kept in the data folder ("device-id"); random per engine without one.
     const std::string& deviceUniqueIdentifier();
@@ -135,8 +151,10 @@ class Engine {
         if (inputTap)
             inputTap(frameCount_, line);
     }
-    // Called for every AudioSource::play (hosts with sound set it).
+    // Called for every AudioSource::play (hosts with sound set it) while sound is on.
     std::function<void(const AudioSource&)> audioOut;
+    void setSoundOn(bool on) { soundOn_ = on; }
+    bool soundOn() const { return soundOn_; }
 
     // --- engine-side hooks used by Object, Component and the subsystems ---
     void componentAdded(Component& component);
@@ -164,6 +182,7 @@ class Engine {
     void routePointer();
     void runDue();
     void removeDestroyed();
+    void loadRequestedScene();
     static void markSubtree(Object& object, std::vector<Object*>& out);
     void resume(RoutineSlot& slot);
 
@@ -205,6 +224,8 @@ class Engine {
     std::int64_t frameCount_ = 0;
     double deltaTime_ = 0.0;
     int targetFrameRate_ = 60;
+    bool paused_ = false;
+    bool soundOn_ = true;
 
     std::map<std::string, std::function<void(Engine&)>> scenes_;
     std::string sceneName_;

@@ -20,8 +20,9 @@ const std::string& emptyString() {
 }
 
 template <class Members> auto lowerBound(Members& members, std::string_view key) {
-    return std::lower_bound(members.begin(), members.end(), key,
-                            [](const Json::Member& m, std::string_view k) { return m.first < k; });
+    return std::lower_bound(
+        members.begin(), members.end(), key,
+        [](const Json::Member& m, std::string_view k) { return std::string_view(m.first) < k; });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/engine/UI.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -17,16 +18,47 @@ const UIRect* rectAbove(const Object& object) {
 }
 } // namespace
 
+UiScreen layUiScreen(Vec2 pixels, float pixelsPerPoint, const SafeInsets& insets) {
+    UiScreen out;
+    const float ppp = pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f;
+    const Vec2 points = pixels / ppp;
+    const Vec2 safeMin{insets.left, insets.top};
+    const Vec2 safeSize =
+        glm::max(points - Vec2(insets.left + insets.right, insets.top + insets.bottom), Vec2(1.0f));
+    // The design screen fits the safe area whole; the longer side gets more units.
+    out.pointsPerUnit = std::min(safeSize.x / kUiReferenceSize.x, safeSize.y / kUiReferenceSize.y);
+    out.pixelsPerUnit = out.pointsPerUnit * ppp;
+    out.screen = {Vec2(0.0f), points / out.pointsPerUnit};
+    out.safe = {safeMin / out.pointsPerUnit, (safeMin + safeSize) / out.pointsPerUnit};
+    return out;
+}
+
+UiRectArea letterbox(Vec2 size, float aspect) {
+    Vec2 inner = size;
+    if (size.x > size.y * aspect)
+        inner.x = std::floor(size.y * aspect);
+    else
+        inner.y = std::floor(size.x / aspect);
+    const Vec2 min = glm::floor((size - inner) * 0.5f);
+    return {min, min + inner};
+}
+
 UiRectArea UIRect::area() const {
-    // The nearest UIRect above this one frames it; with none, the whole reference screen.
-    UiRectArea frame{Vec2(0.0f), kUiReferenceSize};
+    // The nearest UIRect above this one frames it; with none, the screen's safe area.
+    UiRectArea frame;
     Vec2 parentScale(1.0f);
     if (const UIRect* parentRect = rectAbove(object()))
         frame = parentRect->area();
+    else
+        frame = object().engine().uiScreen().safe;
+    if (stretch == Stretch::Screen)
+        frame = object().engine().uiScreen().screen;
     if (const Object* parent = object().parent())
         parentScale = Vec2(parent->lossyScale());
-    const Vec2 scaledSize = size * parentScale * Vec2(object().localScale);
     const Vec2 frameSize = frame.max - frame.min;
+    // A stretched rect takes its frame's size, which already carries the parents' scale.
+    const Vec2 scaledSize =
+        (stretch == Stretch::None ? size * parentScale : frameSize) * Vec2(object().localScale);
     const Vec2 pivotPoint = frame.min + anchor * frameSize + offset * parentScale;
     const Vec2 min = pivotPoint - pivot * scaledSize;
     return {glm::min(min, min + scaledSize), glm::max(min, min + scaledSize)};
@@ -85,6 +117,24 @@ UIRect* UiSystem::hit(Vec2 referencePoint) const {
             return rect;
     }
     return nullptr;
+}
+
+std::vector<UiControl> UiSystem::controls() const {
+    std::vector<UiControl> out;
+    const UiRectArea screen = engine_.uiScreen().screen;
+    for (const Object* object : drawOrder()) {
+        const UIButton* b = object->get<UIButton>();
+        UIRect* rect = object->get<UIRect>();
+        if (!b || !b->enabled || !b->interactable || !rect->enabled)
+            continue;
+        const UiRectArea area = rect->area();
+        const Vec2 centre = (area.min + area.max) * 0.5f;
+        if (area.max.x <= area.min.x || area.max.y <= area.min.y || !screen.contains(centre))
+            continue;
+        if (hit(centre) == rect)
+            out.push_back({b->id, area});
+    }
+    return out;
 }
 
 UIButton* UiSystem::button(const std::string& id) const {

@@ -1,7 +1,10 @@
 #pragma once
-// Screen-space user interface: rectangles anchored to the screen (or to a parent rectangle),
-// text, images with colour, picture and fill amount, and buttons. Coordinates are in reference
-// pixels of a 1080 x 1920 portrait screen, origin top-left, y down; hosts scale them.
+// Screen-space user interface: rectangles anchored to the safe area of the screen (or to a
+// parent rectangle), text, images with colour, picture and fill amount, and buttons.
+// Coordinates are UI units, origin top-left, y down. One unit is the same length on both axes:
+// the 1080 x 1920 design screen is scaled uniformly to fit the safe area, and the longer side
+// gets the extra units (a 390 x 844 phone is 1080 x 2337 units), so pieces anchored to an edge
+// stay at that edge.
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +24,24 @@ struct UiRectArea {
     }
 };
 
+// Insets of the screen's safe area (notch, rounded corners, home indicator), in points.
+struct SafeInsets {
+    float top = 0.0f, right = 0.0f, bottom = 0.0f, left = 0.0f;
+};
+
+// How the UI lies on one screen: the scale and the screen and safe area in UI units.
+struct UiScreen {
+    float pixelsPerUnit = 1.0f;
+    float pointsPerUnit = 1.0f;
+    UiRectArea screen; // the whole screen, from (0, 0)
+    UiRectArea safe;   // the part of it clear of notches: the frame of the root rects
+};
+// The UI of a screen of `pixels` with `pixelsPerPoint` and the safe area `insets` (points).
+UiScreen layUiScreen(Vec2 pixels, float pixelsPerPoint, const SafeInsets& insets);
+// The largest rectangle of `aspect` (width / height) centred on a screen of `size`, in whole
+// pixels: where a game that keeps its shape is drawn, with bars on the sides left over.
+UiRectArea letterbox(Vec2 size, float aspect);
+
 class UIRect : public Component {
   public:
     Vec2 anchor{0.5f}; // point of the parent rectangle (0..1 each axis) the rect hangs from
@@ -29,9 +50,13 @@ class UIRect : public Component {
     Vec2 size{100.0f};
     int order = 0;              // drawing and hit order among siblings: higher is in front
     bool blocksPointer = false; // takes presses over it even without a button
+    // None: the rect has its own size. Frame: it fills its frame (the parent rect, or the
+    // safe area for a root) and `size` is ignored. Screen: it fills the whole screen, notch
+    // included (the dimmed ground of a window); `offset` still moves it (windows slide).
+    enum class Stretch { None, Frame, Screen } stretch = Stretch::None;
 
-    // Rectangle in reference pixels, following the UIRect parents and scaled by the object's
-    // scale about its pivot (a rect scaled to zero has no area: it is neither drawn nor hit).
+    // Rectangle in UI units, following the UIRect parents and scaled by the object's scale
+    // about its pivot (a rect scaled to zero has no area: it is neither drawn nor hit).
     UiRectArea area() const;
 };
 
@@ -57,6 +82,12 @@ class UIButton : public Component {
     bool interactable = true;
 };
 
+// A control a tap can press now: its button's id and its rectangle in UI units.
+struct UiControl {
+    std::string id;
+    UiRectArea area;
+};
+
 // Finds the frontmost active UI rectangle under a point that takes the pointer, and presses
 // buttons by id (headless scripts).
 class UiSystem {
@@ -66,10 +97,13 @@ class UiSystem {
     // (rects with no rect above them), siblings by `order` then creation, a parent before its
     // children, so a child always lies in front of its parent.
     std::vector<const Object*> drawOrder() const;
-    // Frontmost active UIRect under p (reference pixels) that has a button or blocks the pointer.
+    // Frontmost active UIRect under p (UI units) that has a button or blocks the pointer.
     UIRect* hit(Vec2 referencePoint) const;
     // The active, interactable button with this id, or nullptr.
     UIButton* button(const std::string& id) const;
+    // Every button a tap reaches now, in drawing order: active, interactable, with an area on
+    // the screen and frontmost at its centre (a window's ground hides the HUD below it).
+    std::vector<UiControl> controls() const;
     // Presses the button with this id; false when no active button has it.
     bool press(const std::string& id);
 

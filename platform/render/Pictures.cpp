@@ -264,6 +264,14 @@ Shade pictureShade(const std::string& name) {
             return roundedRect(x, y, 1.0f, 1.0f, 0.1f) && white(c);
         };
     }
+    if (has(lower, "gear")) {
+        // Eight teeth round a ring with a hole.
+        return [](float x, float y, float c[4]) {
+            const float d = std::sqrt(x * x + y * y);
+            const float tooth = std::cos(8.0f * std::atan2(y, x)) > 0.3f ? 0.86f : 0.66f;
+            return d <= tooth && d >= 0.28f && white(c);
+        };
+    }
     if (has(lower, "star")) {
         auto pts = regular(5, 0.95f, kPi / 2, 0.42f);
         return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };

@@ -303,9 +303,8 @@ void Renderer::drawUi(Engine& engine, int width, int height) {
     glEnable(GL_BLEND);
     batch_.begin(
         glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
-    // The engine maps screen pixels to the reference screen by stretching each axis; drawing
-    // does the same so that what is seen is what the pointer hits.
-    const Vec2 scale(width / kUiReferenceSize.x, height / kUiReferenceSize.y);
+    // The same uniform scale the engine maps the pointer with: what is seen is what is hit.
+    const Vec2 scale(engine.uiScreen().pixelsPerUnit);
     // Back to front in the order the engine also hit-tests in.
     for (const Object* object : engine.ui().drawOrder())
         drawUiObject(*object, scale);
@@ -409,6 +408,30 @@ void Renderer::drawCursor(Engine& engine, Vec2 scale) {
     const Vec2 at = engine.input().position();
     const float size = 72.0f * std::min(scale.x, scale.y);
     batch_.rect(picture(image), at, at + Vec2(size), {0, 0}, {1, 1}, glm::vec4(1.0f));
+}
+
+Image Renderer::renderToImage(Engine& engine, int width, int height) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0, buffers[2] = {0, 0};
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    Image image;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        render(engine, width, height);
+        image = readPixels(width, height);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteRenderbuffers(2, buffers);
+    glDeleteFramebuffers(1, &framebuffer);
+    return image;
 }
 
 Image Renderer::readPixels(int width, int height) {

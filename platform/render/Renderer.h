@@ -43,6 +43,9 @@ class Renderer {
 
     // Pixels of the current framebuffer, top row first (for screenshots and tests).
     static Image readPixels(int width, int height);
+    // Draws one frame of the given size into a framebuffer of its own and reads it back: a
+    // screenshot of any screen, whatever the size of the window or the display.
+    Image renderToImage(Engine& engine, int width, int height);
 
   private:
     struct MeshBuffer {

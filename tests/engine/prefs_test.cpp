@@ -176,6 +176,33 @@ TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
     EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-2"), "\x7f\x45\x4c\x46 binary");
 }
 
+TEST(FilePrefStore, ABatchIsOneReplaceAtItsEnd) {
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    int renames = 0;
+    cbx::setRenameHookForTests([&](const fs::path&, bool done) { renames += done; });
+    {
+        FilePrefStore store(file);
+        {
+            cbx::PrefBatch outer(store);
+            store.setInt("level", 2);
+            {
+                cbx::PrefBatch inner(store); // nested: still one save, at the outer end
+                store.setFloat("coin", 225.0f);
+            }
+            EXPECT_EQ(renames, 0);
+            EXPECT_FALSE(fs::exists(file));
+            EXPECT_EQ(store.getInt("level"), 2) << "reads see the batch's writes at once";
+        }
+        EXPECT_EQ(renames, 1);
+        EXPECT_EQ(readFile(file), "f coin 225\ni level 2\n");
+        { cbx::PrefBatch empty(store); } // nothing written, nothing saved
+        store.setInt("propeller", 1);    // outside a batch each write saves again
+        EXPECT_EQ(renames, 2);
+    }
+    cbx::setRenameHookForTests({});
+}
+
 TEST(FilePrefStore, AFailedWriteWarnsAndKeepsTheValueInMemory) {
     TempDir dir;
     Warnings warnings;

@@ -109,6 +109,21 @@ TEST(DataFolder, AFileThatIsNoFileOrTooLargeIsKeptAsideWithAMessage) {
     }
 }
 
+TEST(DataFolder, ADamagedLedgerIsReportedOnStandardErrorLikeDamagedPreferences) {
+    TempDir work;
+    const fs::path data = work.path() / "data";
+    fs::create_directory(data);
+    std::ofstream(data / "purchases.json") << "{ not json";
+    std::ofstream(data / "prefs.txt") << "i level 2\nbroken\n";
+    auto run = runColorbox(work, headlessArgs(work), "start\nwait 0.5\n", "timeout 20");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const std::string& part :
+         {"colorbox: warning: preferences file " + (data / "prefs.txt").string(),
+          "colorbox: warning: store: the purchase ledger " + (data / "purchases.json").string()})
+        EXPECT_NE(run.err.find(part), std::string::npos) << part << " missing from:\n" << run.err;
+    EXPECT_TRUE(fs::exists(data / "purchases.json.unreadable-1"));
+}
+
 TEST(DataFolder, ABinaryAdsFileLeavesTheStateLineValidJson) {
     TempDir work;
     const fs::path data = work.path() / "data";

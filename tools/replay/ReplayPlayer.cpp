@@ -87,6 +87,7 @@ int playReplayFile(const host::HostOptions& options,
     start.screenSize = replay->screen;
     host::Game game = host::startGame(std::move(start), registerGame);
     Engine& engine = *game.engine;
+    engine.setPixelsPerPoint(replay->pixelsPerPoint);
     // Playing back records nothing: the file played may well be latest.replay itself.
     engine.inputTap = {};
     engine.input().tap = {};

@@ -36,15 +36,21 @@ void screenshotCommand(headless::ScriptContext& ctx, const std::vector<std::stri
     }
     Window& window = *slot.window;
     window.pollEvents();
-    // The script's game keeps its own screen size (pointer positions of later drags depend on
-    // it); only this drawing uses the window's.
+    // Drawn off the window at the script's own screen, at three pixels a point like a phone:
+    // the layout is the one the script plays on, whatever the window's size.
     Engine& engine = ctx.engine();
     const Vec2 kept = engine.screenSize();
-    const Vec2 size = window.framebufferSize();
-    engine.setScreenSize(size);
-    window.renderer().render(engine, static_cast<int>(size.x), static_cast<int>(size.y));
-    const render::Image image = window.screenshot();
+    const float keptRatio = engine.pixelsPerPoint();
+    const float ratio = 3.0f;
+    const Vec2 points = kept / keptRatio;
+    engine.setScreenSize(points * ratio);
+    engine.setPixelsPerPoint(ratio);
+    const render::Image image = window.renderer().renderToImage(
+        engine, static_cast<int>(points.x * ratio), static_cast<int>(points.y * ratio));
     engine.setScreenSize(kept);
+    engine.setPixelsPerPoint(keptRatio);
+    if (image.rgba.empty())
+        ctx.fail("screenshot: the graphics driver could not draw off screen");
 
     const std::filesystem::path file = args[0];
     std::error_code ec;

@@ -55,7 +55,7 @@ std::string pressControl(Engine& engine, const std::string& id) {
     if (const auto* rect = object.get<UIRect>()) {
         const UiRectArea area = rect->area();
         const Vec2 centre = (area.min + area.max) * 0.5f;
-        if (!UiRectArea{Vec2(0.0f), kUiReferenceSize}.contains(centre))
+        if (!engine.uiScreen().screen.contains(centre))
             return "the control is off the screen (its window has moved out of view)";
     }
     engine.ui().press(id);

@@ -29,6 +29,7 @@ void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     }
     if (args.empty())
         ctx.fail("prefs needs at least one KEY=VALUE, e.g. prefs level=3 coin=500");
+    cbx::PrefBatch together(ctx.engine().prefs()); // one line, one save
     for (const auto& arg : args) {
         auto equals = arg.find('=');
         if (equals == std::string::npos || equals == 0 || equals + 1 == arg.size()) {

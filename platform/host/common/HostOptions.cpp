@@ -105,6 +105,24 @@ std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err
                 return std::nullopt;
             }
             options.replay = *v;
+        } else if (arg == "--screen") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            const auto x = v->find('x');
+            std::optional<std::int64_t> w, h;
+            if (x != std::string::npos && v->find('+') == std::string::npos) {
+                w = parseInteger(v->substr(0, x));
+                h = parseInteger(v->substr(x + 1));
+            }
+            if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000) {
+                err << "colorbox: --screen needs WIDTHxHEIGHT in points from 100 to 10000, "
+                       "e.g. 390x844, got '"
+                    << *v << "'\n";
+                return std::nullopt;
+            }
+            options.screenWidth = static_cast<float>(*w);
+            options.screenHeight = static_cast<float>(*h);
         } else if (arg == "--script") {
             auto v = value();
             if (!v)
@@ -139,7 +157,8 @@ std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err
 
 std::string usage(std::string_view scriptCommands) {
     std::ostringstream out;
-    out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--script FILE|-]\n"
+    out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--screen WxH] "
+           "[--script FILE|-]\n"
            "       colorbox [--headless] [--data-dir DIR] [--seed N] --autoplay [--levels N]\n"
            "       colorbox --headless --replay FILE [--data-dir DIR]\n"
            "\n"
@@ -151,6 +170,8 @@ std::string usage(std::string_view scriptCommands) {
            "                    (default: $XDG_DATA_HOME/colorbox or ~/.local/share/colorbox)\n"
            "  --seed N          seed of the game's random generator (default: a fresh one,\n"
            "                    reported on standard error)\n"
+           "  --screen WxH      headless: the screen the UI is laid out for, in points\n"
+           "                    (default 390x844, a phone; 768x1024 is a tablet)\n"
            "  --script FILE|-   run the script in FILE, or read it from standard input (-,\n"
            "                    the default)\n"
            "  --autoplay        let the bot play instead of a script; prints one JSON line\n"

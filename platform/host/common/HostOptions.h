@@ -21,6 +21,8 @@ struct HostOptions {
     std::string script = "-"; // --script FILE, "-" for standard input
     bool scriptGiven = false;
     std::string replay; // --replay FILE: play a recorded run back
+    // --screen WxH: the screen a headless run lays its UI out for, in points (a pixel each).
+    float screenWidth = 390.0f, screenHeight = 844.0f;
 };
 
 // Parses the command line. On a mistake returns nullopt after writing a clear message to err.

@@ -93,6 +93,8 @@ std::string Replay::text() const {
     out += "build " + build + '\n';
     out += "seed " + std::to_string(seed) + '\n';
     out += "screen " + realText(screen.x) + ' ' + realText(screen.y) + '\n';
+    if (pixelsPerPoint != 1.0f)
+        out += "ratio " + realText(pixelsPerPoint) + '\n';
     for (const auto& pref : prefs)
         out += "pref " + pref.key +
                (pref.integer ? " i " + intText(pref.intValue) : " f " + realText(pref.floatValue)) +
@@ -147,6 +149,11 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
             if (!x || !y || *x <= 0.0f || *y <= 0.0f)
                 return fail("\"screen\" needs a width and a height in pixels");
             replay.screen = Vec2(*x, *y);
+        } else if (w[0] == "ratio") {
+            auto r = w.size() == 2 ? real(w[1]) : std::nullopt;
+            if (!r || *r <= 0.0f)
+                return fail("\"ratio\" needs the pixels per point, a number above 0");
+            replay.pixelsPerPoint = *r;
         } else if (w[0] == "pref") {
             if (w.size() != 4 || (w[2] != "i" && w[2] != "f"))
                 return fail("\"pref\" needs a key, i or f, and a value: pref coin f 500");
@@ -223,6 +230,8 @@ void ReplayRecorder::attach(Engine& engine, std::uint64_t seed, Vec2 screen) {
 void ReplayRecorder::note(std::int64_t frame, std::string line) {
     if (line == "start" && !prefsTaken_) {
         prefsTaken_ = true;
+        replay_.screen = engine_->screenSize();
+        replay_.pixelsPerPoint = engine_->pixelsPerPoint();
         if (auto* store = dynamic_cast<const MemoryPrefStore*>(&engine_->prefs())) {
             for (const auto& [key, value] : store->values()) {
                 ReplayPref pref;

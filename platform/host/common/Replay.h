@@ -5,6 +5,7 @@
 //   build 3f2c1ab                  the build that made it
 //   seed 12345                     the random generator's seed
 //   screen 1080 1920               the screen the pointer positions are in, in pixels
+//   ratio 2                        pixels per point of that screen (when not 1)
 //   pref coin f 500                the stored values at the start, one a line (i integer, f real)
 //   0 start                        the level scene loads (before frame 1)
 //   42 down 540.5 1203.25          a pointer event (down, move, up; a third number: the button)
@@ -54,6 +55,7 @@ struct Replay {
     std::string build;
     std::uint64_t seed = 1;
     Vec2 screen{1080.0f, 1920.0f};
+    float pixelsPerPoint = 1.0f; // "ratio R", written when not 1
     std::vector<ReplayPref> prefs;
     std::vector<ReplayInput> inputs;
     std::int64_t endFrame = 0;
@@ -70,8 +72,8 @@ std::optional<PointerEvent> parsePointerLine(std::string_view line);
 // Records every input the engine gets from outside: set up by startGame() on every host.
 class ReplayRecorder {
   public:
-    // Starts listening to the engine's pointer input and noted inputs. `seed` and `screen` go
-    // into the header; the stored values are taken when the level scene first starts.
+    // Starts listening to the engine's pointer input and noted inputs. `seed` goes into the
+    // header; the screen and the stored values are taken when the level scene first starts.
     void attach(Engine& engine, std::uint64_t seed, Vec2 screen);
     // The replay so far, ending at the frames run until now.
     std::string text() const;

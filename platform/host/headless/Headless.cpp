@@ -24,6 +24,7 @@ int runHeadless(const host::HostOptions& options, const std::function<void(Engin
     host::HostStart start;
     start.dataDir = resolved.dataDir;
     start.seed = seed;
+    start.screenSize = Vec2(options.screenWidth, options.screenHeight);
     host::Game game = host::startGame(std::move(start), registerGame);
     const int code = drive(*game.engine, resolved);
     // The run as a replay, whatever its end: a failed script is the one worth playing again.

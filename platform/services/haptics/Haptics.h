@@ -15,8 +15,16 @@ class Haptics {
   public:
     virtual ~Haptics() = default;
     virtual void play(HapticPreset preset) = 0;
-    void lightImpact() { play(HapticPreset::LightImpact); }
-    void softImpact() { play(HapticPreset::SoftImpact); }
+    // Off (the player's vibration setting), the presets reach no device at all.
+    bool enabled = true;
+    void lightImpact() {
+        if (enabled)
+            play(HapticPreset::LightImpact);
+    }
+    void softImpact() {
+        if (enabled)
+            play(HapticPreset::SoftImpact);
+    }
 };
 
 // The default outside the browser: no device to shake, so each preset becomes a log line
