@@ -1,5 +1,6 @@
 #include "Assets/gameControllerScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,7 +15,7 @@ namespace {
 
 constexpr float kSpawnOffsetX = 12.0f;
 constexpr int kDockGroup = 3;
-constexpr std::int32_t kWinCoins = 25;
+constexpr std::int64_t kWinCoins = 25;
 constexpr double kLevelWonDelay = 1.5;
 constexpr double kPropellerWindowDelay = 1.6;
 
@@ -38,16 +39,24 @@ std::int32_t gameControllerScript::targetForLevel(std::int32_t level) {
     return static_cast<std::int32_t>(wide);
 }
 
-float gameControllerScript::soundCoin(float stored) {
-    if (!std::isfinite(stored) || stored < 0.0f)
-        return 0.0f;
-    return std::floor(stored);
+std::int64_t gameControllerScript::soundCoin(double stored) {
+    if (!std::isfinite(stored) || stored < 0.0)
+        return 0;
+    if (stored >= static_cast<double>(kMaxCoins))
+        return kMaxCoins;
+    return static_cast<std::int64_t>(std::floor(stored));
 }
 
-std::string gameControllerScript::coinText(float coins) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(soundCoin(coins)));
-    return buffer;
+std::int64_t gameControllerScript::storedCoins(const cbx::PrefStore& prefs) {
+    return soundCoin(prefs.getDouble("coin"));
+}
+
+void gameControllerScript::storeCoins(cbx::PrefStore& prefs, std::int64_t coins) {
+    prefs.setDouble("coin", static_cast<double>(std::clamp<std::int64_t>(coins, 0, kMaxCoins)));
+}
+
+std::string gameControllerScript::coinText(std::int64_t coins) {
+    return std::to_string(std::clamp<std::int64_t>(coins, 0, kMaxCoins));
 }
 
 void gameControllerScript::awake() {
@@ -166,7 +175,7 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
         cbx::PrefBatch together(prefs); // the next level and its coins, or neither
         if (level < std::numeric_limits<std::int32_t>::max())
             prefs.setInt("level", level + 1);
-        prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + kWinCoins);
+        storeCoins(prefs, storedCoins(prefs) + kWinCoins);
     }
     setText(barText, std::to_string(score) + "/" + std::to_string(target));
     if (auto* image = bar.get<cbx::UIImage>())
@@ -177,7 +186,7 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
 }
 
 void gameControllerScript::coinMainTextShow() {
-    setText(coinMainText, coinText(engine().prefs().getFloat("coin")));
+    setText(coinMainText, coinText(storedCoins(engine().prefs())));
 }
 
 void gameControllerScript::propellerCountShow() {

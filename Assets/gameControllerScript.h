@@ -11,6 +11,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
@@ -127,11 +128,17 @@ class gameControllerScript : public cbx::Component {
     // The stored level's target, level * 20 + 60, computed wide and held within int32 so a
     // damaged or huge stored level never wraps into a negative or tiny target.
     static std::int32_t targetForLevel(std::int32_t level);
+    // Coins are whole numbers in 64 bits, stored in the real key "coin": a double holds every
+    // whole number up to 2^53 exactly, so that is the most a balance keeps.
+    static constexpr std::int64_t kMaxCoins = std::int64_t{1} << 53;
     // The coin balance as shown and spent: a stored value that is not finite reads as 0, a
-    // fractional one is rounded down, and one below 0 reads as 0.
-    static float soundCoin(float stored);
+    // fractional one is rounded down, one below 0 reads as 0, one above kMaxCoins as kMaxCoins.
+    static std::int64_t soundCoin(double stored);
+    static std::int64_t storedCoins(const cbx::PrefStore& prefs);
+    // Stores `coins`, held within 0 to kMaxCoins.
+    static void storeCoins(cbx::PrefStore& prefs, std::int64_t coins);
     // The coin balance written as a whole number, without decimals or separators.
-    static std::string coinText(float coins);
+    static std::string coinText(std::int64_t coins);
 
   private:
     // The first-run values where nothing (or nothing sound) is stored, all in one save

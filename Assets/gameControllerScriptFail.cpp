@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double kFailWait = 3.0;
-constexpr float kContinuePrice = 100.0f;
+constexpr std::int64_t kContinuePrice = 100;
 constexpr std::int32_t kPickTries = std::numeric_limits<std::int32_t>::max();
 
 int recordedCount(const std::vector<cbx::ObjectRef>& list) {
@@ -75,13 +75,13 @@ void gameControllerScript::levelFailContinueWithCoin() {
     if (animator && animator->getBool("down"))
         return;
     auto& prefs = engine().prefs();
-    const float coins = soundCoin(prefs.getFloat("coin"));
+    const std::int64_t coins = storedCoins(prefs);
     if (coins >= kContinuePrice) {
         if (animator)
             animator->setBool("down", true);
         startRoutine(failPropellerSummon2());
         specialContainerSummon();
-        prefs.setFloat("coin", coins - kContinuePrice);
+        storeCoins(prefs, coins - kContinuePrice);
         coinMainTextShow();
     } else {
         shopPageUp();

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPropellerPrice = 40.0f;
+constexpr std::int64_t kPropellerPrice = 40;
 constexpr double kClaimReveal = 0.65;
 constexpr double kClaimClose = 1.25;
 constexpr float kButtonScale = 0.9f;
@@ -32,7 +32,7 @@ void gameControllerScript::propellerPowerUp() {
     if (propellerActive)
         return;
     auto& prefs = engine().prefs();
-    const float coins = soundCoin(prefs.getFloat("coin"));
+    const std::int64_t coins = storedCoins(prefs);
     // The launch at a random placed container; one from the stock is taken only when it flies.
     auto launch = [&](bool fromStock) {
         if (failListRefill() <= 0)
@@ -50,7 +50,7 @@ void gameControllerScript::propellerPowerUp() {
         launch(true);
     } else if (coins >= kPropellerPrice) {
         sendPowerupUsed(engine());
-        prefs.setFloat("coin", coins - kPropellerPrice);
+        storeCoins(prefs, coins - kPropellerPrice);
         coinMainTextShow();
         launch(false);
     } else {

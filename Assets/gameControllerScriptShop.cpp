@@ -20,9 +20,10 @@ void gameControllerScript::multiplierCoinSet(float multiplier) {
     if (multiplierUsed)
         return;
     multiplierUsed = true;
-    const float amount = multiplier * kMultiplierBase;
+    // 25, 30 or 40: whole coins.
+    const std::int64_t amount = soundCoin(multiplier * kMultiplierBase);
     auto& prefs = engine().prefs();
-    prefs.setFloat("coin", soundCoin(prefs.getFloat("coin")) + amount);
+    storeCoins(prefs, storedCoins(prefs) + amount);
     if (auto* text = levelWinCoinText.get<cbx::UIText>())
         text->text = coinText(amount);
     if (multiplierGotText)

@@ -11,14 +11,14 @@ namespace {
 // A whole number read back exactly: an integer key, or a real one holding a whole value
 // (NaN, 3.5 and 1e20 are not).
 bool storedWhole(const cbx::PrefStore& prefs, const std::string& key) {
-    return prefs.hasKey(key) && prefs.getFloat(key) == static_cast<float>(prefs.getInt(key));
+    return prefs.hasKey(key) && prefs.getDouble(key) == static_cast<double>(prefs.getInt(key));
 }
 
 std::string storedText(const cbx::PrefStore& prefs, const std::string& key) {
     if (storedWhole(prefs, key))
         return std::to_string(prefs.getInt(key));
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, prefs.getFloat(key));
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, prefs.getDouble(key));
     return std::string(buffer, result.ptr);
 }
 
@@ -55,16 +55,16 @@ void gameControllerScript::settleStoredValues() {
             prefs.setInt("propeller", propellers);
         }
     }
-    const float stored = prefs.getFloat("coin");
-    if (refill && !(prefs.hasKey("coin") && std::isfinite(stored) && stored >= 0.0f)) {
+    const double stored = prefs.getDouble("coin");
+    if (refill && !(prefs.hasKey("coin") && std::isfinite(stored) && stored >= 0.0)) {
         log("coin", "a finite balance of 0 or more", 200);
-        prefs.setFloat("coin", 200.0f);
+        storeCoins(prefs, 200);
     }
     // A balance that is not a whole number of coins cannot be spent right.
-    const float coin = prefs.getFloat("coin");
-    if (soundCoin(coin) != coin) {
+    const double coin = prefs.getDouble("coin");
+    if (static_cast<double>(soundCoin(coin)) != coin) {
         engine().log("stored coin " + std::to_string(coin) +
-                     " is not a whole number of coins; kept as " + coinText(coin));
-        prefs.setFloat("coin", soundCoin(coin));
+                     " is not a whole number of coins; kept as " + coinText(soundCoin(coin)));
+        storeCoins(prefs, soundCoin(coin));
     }
 }

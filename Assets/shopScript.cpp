@@ -9,10 +9,10 @@
 using cbx::services::ProductType;
 
 namespace {
-constexpr float kCoins500 = 500.0f;
-constexpr float kCoins1k = 1000.0f;
-constexpr float kCoins5k = 5000.0f;
-constexpr float kCoins10k = 10000.0f;
+constexpr std::int64_t kCoins500 = 500;
+constexpr std::int64_t kCoins1k = 1000;
+constexpr std::int64_t kCoins5k = 5000;
+constexpr std::int64_t kCoins10k = 10000;
 
 // The four packs, in the order a purchase is matched against them: the scene's item, the log
 // line of its purchase, its credit and the coins it adds.
@@ -20,7 +20,7 @@ struct Pack {
     NonConsumableItem shopScript::*item;
     const char* boughtText;
     void (shopScript::*bought)();
-    float coins;
+    std::int64_t coins;
 };
 constexpr Pack kPacks[] = {
     {&shopScript::coins500, "500 coins bought", &shopScript::coins500Bought, kCoins500},
@@ -82,6 +82,15 @@ void shopScript::buy(const NonConsumableItem& item) {
         engine().log("shop: the store is not ready; " + item.id + " cannot be bought now");
         return;
     }
+    // Past the most coins a balance keeps exactly, a paid pack would be lost in rounding.
+    if (creditAmount(item.id).value_or(0.0) >
+        static_cast<double>(gameControllerScript::kMaxCoins -
+                            gameControllerScript::storedCoins(engine().prefs()))) {
+        engine().log("shop: " + item.id + " is not sold: the balance would pass " +
+                     gameControllerScript::coinText(gameControllerScript::kMaxCoins) +
+                     " coins, the most it keeps");
+        return;
+    }
     m_StoreController->initiatePurchase(item.id);
 }
 
@@ -109,10 +118,10 @@ void shopScript::onPurchaseFailed(const cbx::services::Product&,
     engine().log("purchase fauilde");
 }
 
-void shopScript::credit(float coins) {
+void shopScript::credit(std::int64_t coins) {
     auto& prefs = engine().prefs();
-    const float balance = gameControllerScript::soundCoin(prefs.getFloat("coin")) + coins;
-    prefs.setFloat("coin", balance);
+    const std::int64_t balance = gameControllerScript::storedCoins(prefs) + coins;
+    gameControllerScript::storeCoins(prefs, balance);
     if (auto* text = coinText.get<cbx::UIText>())
         text->text = gameControllerScript::coinText(balance);
     if (boughtWindow)
@@ -126,7 +135,7 @@ void shopScript::coins10kBought() { credit(kCoins10k); }
 
 double shopScript::creditBalance() const {
     // What credit() adds to: a damaged stored balance counts as its whole coins.
-    return gameControllerScript::soundCoin(engine().prefs().getFloat("coin"));
+    return static_cast<double>(gameControllerScript::storedCoins(engine().prefs()));
 }
 
 std::optional<double> shopScript::creditAmount(const std::string& productId) const {
@@ -134,7 +143,7 @@ std::optional<double> shopScript::creditAmount(const std::string& productId) con
     double coins = 0.0;
     for (const Pack& pack : kPacks)
         if (productId == (this->*pack.item).id)
-            coins += pack.coins;
+            coins += static_cast<double>(pack.coins);
     if (coins == 0.0)
         return std::nullopt;
     return coins;

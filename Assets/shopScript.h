@@ -67,7 +67,7 @@ class shopScript : public cbx::Component,
 
   private:
     void buy(const NonConsumableItem& item);
-    void credit(float coins);
+    void credit(std::int64_t coins);
 
     std::shared_ptr<cbx::services::StoreController> m_StoreController;
 };

@@ -131,12 +131,15 @@ ObjectRef dockContainer(Engine& engine, int dock) {
     auto* game = controller(engine);
     if (!game || dock < 0 || dock >= static_cast<int>(game->contFirstPlace.size()))
         return {};
-    for (const auto& found : engine.findAllWithTag("container")) {
-        auto* c = found.get<containerScript>();
+    // findAllWithTag("container") without making the list: the bot asks on every frame.
+    for (Object* found : engine.objects()) {
+        if (found->tag != "container" || !found->activeInHierarchy())
+            continue;
+        auto* c = found->get<containerScript>();
         if (!c || c->placed || c->moveToBoxPlace || c->active || found->markedForDestroy())
             continue;
         if (arrived(c->firstPlace, game->contFirstPlace[dock]))
-            return found;
+            return found->ref();
     }
     return {};
 }

@@ -1,7 +1,7 @@
 #include "scene/Invariants.h"
 
 #include <algorithm>
-#include <map>
+#include <utility>
 
 #include "Assets/ballScript.h"
 #include "Assets/boxPlaceScript.h"
@@ -17,16 +17,41 @@ namespace cbx::play {
 namespace {
 constexpr float kSlotTolerance = 1e-3f;
 
-std::vector<containerScript*> containers(Engine& engine) {
-    std::vector<containerScript*> found;
-    for (const auto& object : engine.objects()) {
+// The live containers, balls and cells of the scene, in creation order, from one walk over the
+// objects (each found as object->get<T>() would find it).
+struct BoardObjects {
+    std::vector<containerScript*> containers;
+    std::vector<Object*> balls; // serials ascending
+    std::vector<std::pair<Object*, boxPlaceScript*>> cells;
+};
+
+BoardObjects boardObjects(Engine& engine) {
+    BoardObjects found;
+    for (Object* object : engine.objects()) {
         if (object->markedForDestroy() || !object->activeInHierarchy())
             continue;
-        if (auto* c = object->get<containerScript>())
-            found.push_back(c);
+        containerScript* container = nullptr;
+        bool ball = false;
+        boxPlaceScript* cell = nullptr;
+        for (const auto& component : object->components()) {
+            if (!container && detail::isA<containerScript>(*component))
+                container = static_cast<containerScript*>(component.get());
+            else if (!ball && detail::isA<ballScript>(*component))
+                ball = true;
+            else if (!cell && detail::isA<boxPlaceScript>(*component))
+                cell = static_cast<boxPlaceScript*>(component.get());
+        }
+        if (container)
+            found.containers.push_back(container);
+        if (ball)
+            found.balls.push_back(object);
+        if (cell)
+            found.cells.emplace_back(object, cell);
     }
     return found;
 }
+
+std::vector<std::string> faultsOf(const BoardObjects& board);
 } // namespace
 
 bool atRest(Engine& engine) { return RestWatch().atRest(engine); }
@@ -36,10 +61,13 @@ bool quiet(Engine& engine) { return RestWatch().quiet(engine); }
 void RestWatch::refresh(Engine& engine) {
     if (listed_ && version_ == engine.objectSetVersion())
         return;
-    auto gone = [](const auto& ref) { return !ref; };
-    std::erase_if(balls_, gone);
-    std::erase_if(containers_, gone);
-    std::erase_if(icons_, gone);
+    if (removals_ != engine.removalVersion()) {
+        auto gone = [](const auto& ref) { return !ref; };
+        std::erase_if(balls_, gone);
+        std::erase_if(containers_, gone);
+        std::erase_if(icons_, gone);
+        removals_ = engine.removalVersion();
+    }
     const auto& components = engine.components();
     std::size_t first = components.size();
     while (first > 0 && components[first - 1]->serial() > lastComponent_)
@@ -96,19 +124,22 @@ bool RestWatch::atRest(Engine& engine) {
 
 bool RestWatch::quiet(Engine& engine) { return !moving(engine, false); }
 
-std::vector<std::string> boardFaults(Engine& engine) {
+std::vector<std::string> boardFaults(Engine& engine) { return faultsOf(boardObjects(engine)); }
+
+namespace {
+std::vector<std::string> faultsOf(const BoardObjects& board) {
     std::vector<std::string> faults;
-    std::map<const Object*, int> slotsHolding; // ball object -> number of slots naming it
-    std::map<const Object*, const Object*> cellOwner;
-    for (containerScript* c : containers(engine)) {
-        const std::string name = c->object().name;
+    std::vector<const Object*> held; // ball objects, once for every slot naming them
+    std::vector<std::pair<const Object*, const Object*>> cellOwner; // cell -> its container
+    for (containerScript* c : board.containers) {
+        const std::string& name = c->object().name;
         int total = 0, ofFirst = 0, ofSecond = 0;
         for (std::size_t s = 0; s < c->balls.size(); ++s) {
             Object* ballObject = c->balls[s].get();
             if (!ballObject || ballObject->markedForDestroy())
                 continue;
             auto* ball = ballObject->get<ballScript>();
-            ++slotsHolding[ballObject];
+            held.push_back(ballObject);
             ++total;
             if (!ball) {
                 faults.push_back(name + " slot " + std::to_string(s) + " holds a non-ball");
@@ -148,45 +179,60 @@ std::vector<std::string> boardFaults(Engine& engine) {
             if (!place) {
                 faults.push_back(name + " is placed on no cell");
             } else {
-                auto [it, fresh] = cellOwner.emplace(place, &c->object());
-                if (!fresh)
-                    faults.push_back("cell " + place->name + " holds " + it->second->name +
+                auto owner = std::find_if(cellOwner.begin(), cellOwner.end(),
+                                          [place](const auto& p) { return p.first == place; });
+                if (owner != cellOwner.end())
+                    faults.push_back("cell " + place->name + " holds " + owner->second->name +
                                      " and " + name);
+                else
+                    cellOwner.emplace_back(place, &c->object());
                 if (auto* cell = place->get<boxPlaceScript>(); cell && cell->empty)
                     faults.push_back(name + " stands on cell " + place->name + " which reads free");
             }
         }
     }
-    for (const auto& object : engine.objects()) {
-        if (object->markedForDestroy() || !object->activeInHierarchy())
-            continue;
-        if (object->get<ballScript>()) {
-            auto it = slotsHolding.find(object.get());
-            int n = it == slotsHolding.end() ? 0 : it->second;
+    // Balls and cells in creation order, as one walk over the objects would meet them.
+    std::sort(held.begin(), held.end());
+    auto ball = board.balls.begin();
+    auto cell = board.cells.begin();
+    auto serialOf = [](const Object* o) { return o->serial(); };
+    while (ball != board.balls.end() || cell != board.cells.end()) {
+        const bool ballFirst =
+            cell == board.cells.end() ||
+            (ball != board.balls.end() && serialOf(*ball) <= serialOf(cell->first));
+        if (ballFirst) {
+            Object* object = *ball++;
+            auto [from, to] = std::equal_range(held.begin(), held.end(), object);
+            const auto n = to - from;
             if (n != 1)
                 faults.push_back(
                     "a ball of " +
                     (object->parent() ? object->parent()->name : std::string("no container")) +
                     " is held by " + std::to_string(n) + " slots");
+            if (cell == board.cells.end() || cell->first != object)
+                continue; // (an object that is both a ball and a cell is checked as both)
         }
-        if (auto* cell = object->get<boxPlaceScript>()) {
-            if (!cell->empty && !cell->locked && !cellOwner.count(object.get()))
-                faults.push_back("cell " + object->name + " reads taken with no container on it");
-        }
+        auto [object, place] = *cell++;
+        if (!place->empty && !place->locked &&
+            std::none_of(cellOwner.begin(), cellOwner.end(),
+                         [object](const auto& p) { return p.first == object; }))
+            faults.push_back("cell " + object->name + " reads taken with no container on it");
     }
     return faults;
 }
+} // namespace
 
 std::vector<std::string> BallLedger::check(Engine& engine, std::int64_t bursts) {
-    std::vector<std::string> faults = boardFaults(engine);
-    std::set<std::uint64_t> now;
-    for (const auto& object : engine.objects())
-        if (!object->markedForDestroy() && object->activeInHierarchy() && object->get<ballScript>())
-            now.insert(object->serial());
+    const BoardObjects board = boardObjects(engine);
+    std::vector<std::string> faults = faultsOf(board);
+    std::vector<std::uint64_t> now;
+    now.reserve(board.balls.size());
+    for (const Object* ball : board.balls)
+        now.push_back(ball->serial()); // ascending, as the objects are listed
     if (!first_) {
         std::int64_t gone = 0;
         for (auto serial : balls_)
-            if (!now.count(serial))
+            if (!std::binary_search(now.begin(), now.end(), serial))
                 ++gone;
         std::int64_t burst = bursts - bursts_;
         if (gone != burst)

@@ -4,7 +4,6 @@
 // cell holds two containers and no cell is taken with nothing on it, and balls leave the board
 // only by bursting, nine at a time.
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +48,7 @@ class RestWatch {
     std::vector<ObjectRef> icons_;
     std::uint64_t lastComponent_ = 0; // serial of the newest component looked at
     std::uint64_t version_ = 0;
+    std::uint64_t removals_ = 0; // the engine's removalVersion() when gone entries were dropped
     bool listed_ = false;
 };
 
@@ -63,7 +63,7 @@ class BallLedger {
     std::vector<std::string> check(Engine& engine, std::int64_t bursts);
 
   private:
-    std::set<std::uint64_t> balls_; // serials of the balls at the last call
+    std::vector<std::uint64_t> balls_; // serials of the balls at the last call, ascending
     std::int64_t bursts_ = 0;
     bool first_ = true;
 };

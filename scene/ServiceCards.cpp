@@ -75,7 +75,7 @@ class serviceCardsView : public cbx::Component {
         // The shop page's own balance line follows the stored coins.
         // Formatted again only when the coins (or the line) changed: this runs every frame.
         if (auto* t = shopCoinText.get<cbx::UIText>()) {
-            const float coin = engine().prefs().getFloat("coin");
+            const std::int64_t coin = gameControllerScript::storedCoins(engine().prefs());
             if (!shownCoinValid_ || coin != shownCoin_ || t->text != shownCoinText_) {
                 shownCoinText_ = gameControllerScript::coinText(coin);
                 shownCoin_ = coin;
@@ -86,7 +86,7 @@ class serviceCardsView : public cbx::Component {
     }
 
   private:
-    float shownCoin_ = 0.0f;
+    std::int64_t shownCoin_ = 0;
     bool shownCoinValid_ = false;
     std::string shownCoinText_;
 

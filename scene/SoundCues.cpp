@@ -15,7 +15,8 @@ class soundCuesView : public cbx::Component {
     cbx::ObjectRef coinSound;
 
     void update() override {
-        const float coin = engine().prefs().getFloat("coin");
+        // Whole coins: a float would miss a credit above 2^24.
+        const double coin = engine().prefs().getDouble("coin");
         if (known_ && coin > coin_)
             if (auto* sound = coinSound.get<cbx::AudioSource>())
                 sound->play();
@@ -24,7 +25,7 @@ class soundCuesView : public cbx::Component {
     }
 
   private:
-    float coin_ = 0.0f;
+    double coin_ = 0.0;
     bool known_ = false;
 };
 

@@ -118,7 +118,7 @@ cbx::Json dumpState(cbx::Engine& engine) {
     state["time"] = engine.time();
     state["frame"] = engine.frameCount();
     state["level"] = engine.prefs().getInt("level");
-    state["coin"] = engine.prefs().getFloat("coin");
+    state["coin"] = engine.prefs().getDouble("coin");
     state["propeller"] = engine.prefs().getInt("propeller");
 
     auto* game = cbx::play::controller(engine);

@@ -12,14 +12,17 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
+#include "platform/engine/StoragePrefStore.h"
+#include "platform/engine/UI.h"
 #include "platform/host/common/HostSetup.h"
 #include "platform/host/web/EmbeddedFont.h"
+#include "platform/host/web/LocalStorage.h"
 #include "platform/host/web/WebAnalytics.h"
 #include "platform/host/web/WebHaptics.h"
-#include "platform/host/web/WebPrefStore.h"
 #include "platform/render/AudioPlayer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneSignature.h"
+#include "platform/services/purchases/LocalPurchases.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
 
@@ -58,7 +61,7 @@ namespace {
 struct WebGame {
     std::unique_ptr<cbx::host::ReplayRecorder> replay;
     std::unique_ptr<cbx::Engine> engine;
-    std::shared_ptr<cbx::web::WebPrefStore> prefs;
+    std::shared_ptr<cbx::StoragePrefStore> prefs;
     cbx::render::Renderer renderer;
     cbx::render::AudioPlayer audio;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
@@ -219,6 +222,12 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_replay() {
 
 EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDrawn : 0; }
 
+// Presses the UI control `name` as the script command `press` does (for tests); 0 when there is
+// no such control in view.
+EMSCRIPTEN_KEEPALIVE int colorbox_press(const char* name) {
+    return game && game->engine->ui().press(name) ? 1 : 0;
+}
+
 } // extern "C"
 
 char* colorbox_drag_path(int dock, int cell) {
@@ -276,7 +285,9 @@ int main() {
     auto warn = [](const std::string& message) {
         colorbox_console(("colorbox: warning: " + message).c_str());
     };
-    game->prefs = std::make_shared<cbx::web::WebPrefStore>("colorbox.prefs", warn);
+    // The stored values and the purchase ledger live in the page's local storage.
+    auto storage = std::make_shared<cbx::web::LocalStorage>();
+    game->prefs = std::make_shared<cbx::StoragePrefStore>(storage, "colorbox.prefs", warn);
     cbx::host::HostStart start;
     start.prefs = game->prefs;
     start.seed = pageSeed();
@@ -294,6 +305,8 @@ int main() {
     game->replay = std::move(started.replay);
     game->engine = std::move(started.engine);
     cbx::Engine& engine = *game->engine;
+    engine.services().purchases =
+        std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
 
     game->renderer.setPointerVisible(false);
     if (!makeContext(*game)) {

@@ -85,6 +85,16 @@
       link.click();
       link.remove();
     },
+    // Presses a UI control by its name, as the script command `press` does; false when none.
+    press: function (name) {
+      if (!ready) return false;
+      var size = name.length * 3 + 1;
+      var text = Module._malloc(size);
+      Module.stringToUTF8(name, text, size);
+      var pressed = Module._colorbox_press(text) !== 0;
+      Module._free(text);
+      return pressed;
+    },
     // The analytics events kept in local storage, oldest first (the latest 500).
     analytics: function () {
       var stored = null;
@@ -93,11 +103,41 @@
     }
   };
 
+  // One tab is in charge of the stored values (progress, coins, the purchase ledger): two games
+  // on one local storage would write over each other. The game starts only in the tab that
+  // holds the lock; another tab says so and starts by itself once that one is closed.
+  var lockName = 'colorbox.storage';
+  function holdForever() { return new Promise(function () {}); }
+  function takeCharge(start) {
+    if (!navigator.locks) {
+      console.warn('colorbox: this browser cannot keep a second tab from writing the stored values (no Web Locks)');
+      start();
+      return;
+    }
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) {
+        start();
+        return holdForever();
+      }
+      message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
+      message.style.display = '';
+      return navigator.locks.request(lockName, function () {
+        message.textContent = 'Loading…';
+        start();
+        return holdForever();
+      });
+    });
+  }
+
   window.Module = {
     canvas: canvas,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    preRun: [function () { sizeCanvas(); }],
+    preRun: [function () {
+      sizeCanvas();
+      Module.addRunDependency('colorbox-tab');
+      takeCharge(function () { Module.removeRunDependency('colorbox-tab'); });
+    }],
     onRuntimeInitialized: function () {
       ready = true;
       message.style.display = 'none';

@@ -52,11 +52,14 @@ void Animator::enter(const std::string& state) {
     time_ = 0.0;
     finished_ = false;
     entered_ = true;
+    setUpdateAsleep(false);
 }
 
 void Animator::update() {
-    if (state_.empty() || finished_ || !clip_)
+    if (state_.empty() || finished_ || !clip_) {
+        setUpdateAsleep(true); // nothing to do until a state is entered
         return;
+    }
     const AnimClip& clip = *clip_;
     const bool fresh = entered_;
     entered_ = false;

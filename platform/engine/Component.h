@@ -1,10 +1,12 @@
 #pragma once
 // Base of every behaviour attached to a scene object. The engine calls the virtual hooks; the
 // helpers start stepped routines and delayed calls that end with the object.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
@@ -20,6 +22,11 @@ class Component {
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // Components come and go by the thousand (every ball, icon and burst): from the block pool.
+    static void* operator new(std::size_t size) { return blockpool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        blockpool::release(block, size);
+    }
 
     // First start-up callback: at scene load (all before any start()), inside the clone call
     // for a clone, or inside setActive(true) for the first activation of an inactive object.
@@ -63,6 +70,11 @@ class Component {
     // Order of joining the engine (0 before): a later component always has a larger serial.
     std::uint64_t serial() const { return serial_; }
 
+  protected:
+    // For a component whose update() has nothing to do until something else calls it into
+    // action: while asleep the frame loop passes it by without calling it.
+    void setUpdateAsleep(bool asleep) { updateAsleep_ = asleep; }
+
   private:
     friend class Object;
     friend class Engine;
@@ -72,6 +84,7 @@ class Component {
     bool started_ = false;
     bool noUpdate_ = false;      // update() is the empty default
     bool noFixedUpdate_ = false; // fixedUpdate() is the empty default
+    bool updateAsleep_ = false;
 };
 
 } // namespace cbx

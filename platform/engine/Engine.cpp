@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/BlockPool.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -72,8 +74,10 @@ Engine* Engine::current() { return gCurrent; }
 // ---------------------------------------------------------------- objects
 
 Object& Engine::createObject(std::string name, const ObjectRef& parent) {
-    auto object = std::make_shared<Object>(*this, std::move(name), nextSerial_++);
-    objects_.push_back(object);
+    auto object = std::allocate_shared<Object>(blockpool::Allocator<Object>(), *this,
+                                               std::move(name), nextSerial_++);
+    object->self_ = object;
+    objects_.push_back(object.get());
     ++objectSetVersion_;
     if (parent)
         object->setParent(parent, false);
@@ -165,31 +169,32 @@ void Engine::destroy(const ObjectRef& ref, double delaySeconds) {
 }
 
 ObjectRef Engine::find(std::string_view name) const {
-    for (const auto& object : objects_)
+    for (Object* object : objects_)
         if (object->name == name && object->activeInHierarchy())
-            return ObjectRef(object);
+            return ObjectRef(object->self_);
     return {};
 }
 
 std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<ObjectRef> result;
-    for (const auto& object : objects_)
+    for (Object* object : objects_)
         if (object->tag == tag && object->activeInHierarchy())
-            result.emplace_back(object);
+            result.emplace_back(object->self_);
     return result;
 }
 
 // ---------------------------------------------------------------- loop
 
-template <bool Component::*Idle, void (Component::*Hook)()>
+template <bool Component::*Idle, bool Component::*Asleep, void (Component::*Hook)()>
 void Engine::tickAll(std::vector<Component*>& list) {
     // Every entry has started (components join when they start). Components added during the
-    // pass wait for the next one; those found to keep the empty default leave the list.
+    // pass wait for the next one; those found to keep the empty default leave the list; those
+    // asleep stay in their place, uncalled, until they wake.
     const std::size_t count = list.size();
     bool idle = false;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (!(c->*Idle) && c->enabled && c->object_->activeInHierarchy())
+        if (!(c->*Idle) && !(c->*Asleep) && c->enabled && c->object_->activeInHierarchy())
             (c->*Hook)();
         idle = idle || c->*Idle;
     }
@@ -225,7 +230,7 @@ void Engine::frame(double dt) {
 
     routePointer();
     runPendingStarts();
-    tickAll<&Component::noUpdate_, &Component::update>(updaters_);
+    tickAll<&Component::noUpdate_, &Component::updateAsleep_, &Component::update>(updaters_);
     runDue();
     removeDestroyed();
     loadRequestedScene();
@@ -245,15 +250,24 @@ void Engine::runPendingStarts() {
     if (!startsDue_)
         return;
     for (;;) {
+        // Those waiting on inactive objects are looked at again only once something became
+        // active; they come first, as they joined first.
         std::vector<Component*> batch;
-        batch.swap(pendingStarts_);
-        std::vector<Component*> waiting; // inactive objects start when they become active
+        if (activatedSincePass_) {
+            batch.swap(waitingStarts_);
+            batch.insert(batch.end(), pendingStarts_.begin(), pendingStarts_.end());
+            pendingStarts_.clear();
+            waitingStarts_.clear();
+            activatedSincePass_ = false;
+        } else {
+            batch.swap(pendingStarts_);
+        }
         int ran = 0;
         for (Component* c : batch) {
             if (c->started_)
                 continue;
             if (!c->object_->activeInHierarchy()) {
-                waiting.push_back(c);
+                waitingStarts_.push_back(c); // starts when its object becomes active
                 continue;
             }
             c->started_ = true;
@@ -262,8 +276,6 @@ void Engine::runPendingStarts() {
             c->start();
             ++ran;
         }
-        waiting.insert(waiting.end(), pendingStarts_.begin(), pendingStarts_.end());
-        pendingStarts_.swap(waiting);
         if (ran == 0) {
             startsDue_ = false; // this pass found nothing to start and changed nothing
             return;
@@ -281,11 +293,18 @@ void Engine::enlist(std::vector<Component*>& list, Component* component) {
         list.insert(std::upper_bound(list.begin(), list.end(), component, younger), component);
 }
 
-void Engine::hierarchyActivated() { startsDue_ = true; }
+void Engine::hierarchyChanged(bool nowActive) {
+    ++activityVersion_;
+    if (nowActive) {
+        startsDue_ = true;
+        activatedSincePass_ = true;
+    }
+}
 
 void Engine::fixedTick() {
     runPendingStarts();
-    tickAll<&Component::noFixedUpdate_, &Component::fixedUpdate>(fixedUpdaters_);
+    tickAll<&Component::noFixedUpdate_, &Component::noFixedUpdate_, &Component::fixedUpdate>(
+        fixedUpdaters_);
     physics_.stepContacts();
 }
 
@@ -558,6 +577,7 @@ void Engine::removeDestroyed() {
     if (leaving.empty())
         return;
     ++objectSetVersion_;
+    ++removalVersion_;
 
     for (auto& slot : routines_) {
         Object* owner = slot->ownerObject.get();
@@ -598,6 +618,7 @@ void Engine::removeDestroyed() {
         return std::binary_search(goneAt.begin(), goneAt.end(), p);
     };
     std::erase_if(pendingStarts_, isGone);
+    std::erase_if(waitingStarts_, isGone);
     std::erase_if(unawoken_, isGone);
     for (Object* object : leaving) {
         Object* parent = object->parent();
@@ -614,7 +635,7 @@ void Engine::removeDestroyed() {
     std::vector<std::shared_ptr<Object>> keep;
     keep.reserve(leaving.size());
     removeBySerial(objects_, leaving,
-                   [&keep](std::shared_ptr<Object>& object) { keep.push_back(std::move(object)); });
+                   [&keep](Object* object) { keep.push_back(std::move(object->self_)); });
     assert(keep.size() == leaving.size() && "a leaving object is not listed");
 }
 
@@ -633,6 +654,7 @@ void Engine::unloadScene() {
     routines_.clear();
     delayed_.clear();
     pendingStarts_.clear();
+    waitingStarts_.clear();
     unawoken_.clear();
     scheduled_.clear();
     components_.clear();
@@ -644,8 +666,15 @@ void Engine::unloadScene() {
     pressed_.reset();
     pressedButton_ = nullptr;
     pressedButtonObject_.reset();
+    // Released in creation order once none is listed any more.
+    std::vector<std::shared_ptr<Object>> owned;
+    owned.reserve(objects_.size());
+    for (Object* object : objects_)
+        owned.push_back(std::move(object->self_));
     objects_.clear();
+    owned.clear();
     ++objectSetVersion_;
+    ++removalVersion_;
     sceneName_.clear();
 }
 

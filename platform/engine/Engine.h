@@ -71,13 +71,16 @@ class Engine {
     // Active objects with this tag, in creation order.
     std::vector<ObjectRef> findAllWithTag(std::string_view tag) const;
     // Every object, in creation order (those marked for destruction included).
-    const std::vector<std::shared_ptr<Object>>& objects() const { return objects_; }
+    const std::vector<ObjectEntry>& objects() const { return objects_; }
     // Every component of every object, in the order they were added (serials ascending), so
     // the components added since a serial seen earlier are found at the end.
     const std::vector<Component*>& components() const { return components_; }
     // Changes whenever an object or a component is added or an object leaves: a list built
     // from objects() (indices, components found) holds for as long as this reads the same.
     std::uint64_t objectSetVersion() const { return objectSetVersion_; }
+    // Changes whenever objects leave (a subset of the changes above): references taken since
+    // it last read the same all still name live objects.
+    std::uint64_t removalVersion() const { return removalVersion_; }
 
     // --- time and loop ---
     void frame(double dt);
@@ -159,9 +162,11 @@ class Engine {
     // --- engine-side hooks used by Object, Component and the subsystems ---
     void componentAdded(Component& component);
     void objectActivated(Object& object);
-    // An object became active in the hierarchy (activated itself or moved under an active
-    // parent): components waiting for that may start.
-    void hierarchyActivated();
+    // An object became active or inactive in the hierarchy (itself or through a parent): on
+    // activation, components waiting for that may start.
+    void hierarchyChanged(bool nowActive);
+    // Changes whenever an object's activity in the hierarchy does.
+    std::uint64_t activityVersion() const { return activityVersion_; }
     const std::vector<Collider*>& colliders() const { return colliders_; }
     void suspendUntil(Routine::Handle handle, double seconds);
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
@@ -175,7 +180,7 @@ class Engine {
     struct DelayedCall;
     void awakeTree(Object& root);
     void runPendingStarts();
-    template <bool Component::*Idle, void (Component::*Hook)()>
+    template <bool Component::*Idle, bool Component::*Asleep, void (Component::*Hook)()>
     static void tickAll(std::vector<Component*>& list);
     static void enlist(std::vector<Component*>& list, Component* component);
     void fixedTick();
@@ -195,7 +200,9 @@ class Engine {
     UiSystem ui_;
     services::Services services_;
 
-    std::vector<std::shared_ptr<Object>> objects_;
+    // Plain pointers, so removal closes the gaps with a memmove; each object owns itself
+    // (Object::self_) until it leaves.
+    std::vector<ObjectEntry> objects_;
     std::vector<Component*> components_; // in creation order; owned by their objects
     std::vector<Collider*> colliders_;
     // The started components of components_ less those found to keep the empty update() /
@@ -203,14 +210,18 @@ class Engine {
     // inactive objects that never start; the frame loops need not touch them.
     std::vector<Component*> updaters_;
     std::vector<Component*> fixedUpdaters_;
-    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> pendingStarts_; // joined since the last start-up pass
+    std::vector<Component*> waitingStarts_; // their objects were inactive at a pass, in order
     bool startsDue_ = false; // something joined pendingStarts_ or became active since the last pass
+    bool activatedSincePass_ = false;  // an object became active since the last pass
     std::vector<Object*> unawoken_;    // made by createObject outside a build
     std::vector<ObjectRef> scheduled_; // marked for destruction and still in the scene
     int buildDepth_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
+    std::uint64_t activityVersion_ = 0;
+    std::uint64_t removalVersion_ = 0;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;
     RoutineSlot* runningSlot_ = nullptr;

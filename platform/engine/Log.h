@@ -1,6 +1,7 @@
 #pragma once
 // The debug log: one sink that components write lines to; tests and the headless state dump
 // read what was written since they last looked.
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,9 +9,10 @@
 namespace cbx {
 
 class DebugLog {
-public:
+  public:
     void write(std::string line);
-    const std::vector<std::string>& lines() const { return lines_; }
+    // The lines kept, oldest first (a copy: for tests and diagnostics).
+    std::vector<std::string> lines() const { return {lines_.begin(), lines_.end()}; }
     // Lines written since the previous call.
     std::vector<std::string> takeNew();
     void clear();
@@ -19,8 +21,9 @@ public:
     // Keeps at most this many lines in memory (oldest dropped) so long runs stay small.
     std::size_t capacity = 100000;
 
-private:
-    std::vector<std::string> lines_;
+  private:
+    // A deque: dropping the oldest lines of a full log moves none of the others.
+    std::deque<std::string> lines_;
     std::size_t unread_ = 0; // index of the first line not yet taken
 };
 

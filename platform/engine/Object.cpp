@@ -17,8 +17,7 @@ void Object::refreshHierarchyActive() {
     if (now == hierarchyActive_)
         return; // the subtree below already agrees with this object
     hierarchyActive_ = now;
-    if (now)
-        engine_->hierarchyActivated();
+    engine_->hierarchyChanged(now);
     for (const auto& c : children_)
         if (Object* child = c.get())
             child->refreshHierarchyActive();

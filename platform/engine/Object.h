@@ -126,6 +126,7 @@ class Object : public std::enable_shared_from_this<Object> {
 
   private:
     friend class Engine;
+    friend class ObjectRef;
     void attach(std::unique_ptr<Component> component);
     void refreshHierarchyActive();
 
@@ -138,10 +139,28 @@ class Object : public std::enable_shared_from_this<Object> {
     std::int64_t destroyAtNs_ = -1; // game time at which the object leaves; -1: not destroyed
     bool awakened_ = false;         // its components have had their awake() pass
     bool removing_ = false;         // being removed at the end of this frame
+    std::shared_ptr<Object> self_;  // the engine's ownership, dropped when the object leaves
     ObjectRef parent_;
     std::vector<ObjectRef> children_;
     std::vector<std::unique_ptr<Component>> components_;
 };
+
+// An entry of Engine::objects(): a plain pointer (so the list moves with memmove) that reads
+// like the owning pointer it replaced: get(), ->, * and a conversion to Object*.
+class ObjectEntry {
+  public:
+    ObjectEntry(Object* object) : object_(object) {}
+    Object* get() const { return object_; }
+    Object* operator->() const { return object_; }
+    Object& operator*() const { return *object_; }
+    operator Object*() const { return object_; }
+
+  private:
+    friend class ObjectRef;
+    Object* object_;
+};
+
+inline ObjectRef::ObjectRef(const ObjectEntry& entry) : ObjectRef(entry.object_->self_) {}
 
 inline Object* ObjectRef::operator->() const {
     Object* object = get();

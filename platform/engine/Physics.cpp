@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -10,32 +11,73 @@ namespace cbx {
 
 namespace {
 
-// A collider placed in the world: an oriented box or a sphere.
-struct WorldShape {
-    Collider::Shape shape = Collider::Shape::Box;
-    Vec3 center{0.0f};
-    Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)}; // box: unit local axes
-    Vec3 half{0.0f};                                              // box: half extents
-    float radius = 0.0f;                                          // sphere
-};
+using WorldShape = Collider::WorldShape;
 
-WorldShape worldShape(const Collider& c) {
+// Room around the world-axis bounds: far more than the rounding of the exact tests, so the
+// bounds never reject a contact those would find.
+constexpr float kBoundsMargin = 1e-3f;
+
+WorldShape placeShape(const Collider& c) {
     const Object::WorldTransform world = c.object().worldTransform();
     const Quat rotation = world.rotation;
     const Vec3 scale = world.scale;
     WorldShape w;
     w.shape = c.shape;
     w.center = world.position + rotation * (scale * c.center);
+    Vec3 extent;
     if (c.shape == Collider::Shape::Box) {
         w.axis[0] = rotation * Vec3(1.0f, 0.0f, 0.0f);
         w.axis[1] = rotation * Vec3(0.0f, 1.0f, 0.0f);
         w.axis[2] = rotation * Vec3(0.0f, 0.0f, 1.0f);
         w.half = glm::abs(scale * c.size) * 0.5f;
+        extent = glm::abs(w.axis[0]) * w.half[0] + glm::abs(w.axis[1]) * w.half[1] +
+                 glm::abs(w.axis[2]) * w.half[2];
     } else {
         const Vec3 s = glm::abs(scale);
         w.radius = std::abs(c.radius) * std::max({s.x, s.y, s.z});
+        extent = Vec3(w.radius);
     }
+    const Vec3 margin = Vec3(kBoundsMargin) + glm::abs(w.center) * 1e-5f;
+    w.boundsMin = w.center - extent - margin;
+    w.boundsMax = w.center + extent + margin;
     return w;
+}
+
+// Whether the sphere can touch the bounds (a cube around the sphere against them).
+bool boundsNearSphere(const WorldShape& w, Vec3 center, float radius) {
+    return center.x + radius >= w.boundsMin.x && center.x - radius <= w.boundsMax.x &&
+           center.y + radius >= w.boundsMin.y && center.y - radius <= w.boundsMax.y &&
+           center.z + radius >= w.boundsMin.z && center.z - radius <= w.boundsMax.z;
+}
+
+bool boundsMeet(const WorldShape& a, const WorldShape& b) {
+    return a.boundsMin.x <= b.boundsMax.x && b.boundsMin.x <= a.boundsMax.x &&
+           a.boundsMin.y <= b.boundsMax.y && b.boundsMin.y <= a.boundsMax.y &&
+           a.boundsMin.z <= b.boundsMax.z && b.boundsMin.z <= a.boundsMax.z;
+}
+
+// Whether the ray (from its origin on) can pass through the bounds: the slab test.
+bool boundsOnRay(const WorldShape& w, const Ray& ray) {
+    float enter = 0.0f;
+    float exit = std::numeric_limits<float>::infinity();
+    for (int i = 0; i < 3; ++i) {
+        const float o = ray.origin[i];
+        const float dir = ray.direction[i];
+        if (dir == 0.0f) {
+            if (o < w.boundsMin[i] || o > w.boundsMax[i])
+                return false;
+            continue;
+        }
+        float t0 = (w.boundsMin[i] - o) / dir;
+        float t1 = (w.boundsMax[i] - o) / dir;
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        exit = std::min(exit, t1);
+        if (enter > exit)
+            return false;
+    }
+    return true;
 }
 
 // The point of the box nearest to p.
@@ -188,23 +230,79 @@ Collider& Collider::sphere(Object& object, float radius, Vec3 center) {
     return c;
 }
 
-bool Collider::overlapsSphere(Vec3 worldCenter, float worldRadius) const {
-    return sphereOverlaps(worldShape(*this), worldCenter, worldRadius);
+bool Collider::keptShapeHolds() const {
+    if (depth_ < 0 || shape != keptShape_ || radius != keptRadius_ ||
+        std::memcmp(&center, &keptCenter_, sizeof center) != 0 ||
+        std::memcmp(&size, &keptSize_, sizeof size) != 0)
+        return false;
+    const Object* o = &object();
+    for (int i = 0; i < depth_; ++i, o = o->parent()) {
+        const Link& link = chain_[i];
+        if (o != link.object ||
+            std::memcmp(&o->localPosition, &link.position, sizeof link.position) != 0 ||
+            std::memcmp(&o->localRotation, &link.rotation, sizeof link.rotation) != 0 ||
+            std::memcmp(&o->localScale, &link.scale, sizeof link.scale) != 0)
+            return false;
+    }
+    return o == nullptr; // and no parent was added above the chain
 }
 
-bool Collider::containsPoint(Vec3 world) const { return contains(worldShape(*this), world); }
+const Collider::WorldShape& Collider::worldShape() const {
+    if (keptShapeHolds())
+        return kept_;
+    kept_ = placeShape(*this);
+    depth_ = -1;
+    int depth = 0;
+    for (const Object* o = &object(); o; o = o->parent(), ++depth) {
+        if (depth == kKeptDepth)
+            return kept_; // a deep tree is worked out every time
+        chain_[depth] = {o, o->localPosition, o->localRotation, o->localScale};
+    }
+    depth_ = depth;
+    keptShape_ = shape;
+    keptCenter_ = center;
+    keptSize_ = size;
+    keptRadius_ = radius;
+    return kept_;
+}
 
-float Collider::raycast(const Ray& ray) const { return raycastShape(worldShape(*this), ray); }
+bool Collider::overlapsSphere(Vec3 worldCenter, float worldRadius) const {
+    const WorldShape& w = worldShape();
+    return boundsNearSphere(w, worldCenter, worldRadius) &&
+           sphereOverlaps(w, worldCenter, worldRadius);
+}
+
+bool Collider::containsPoint(Vec3 world) const { return contains(worldShape(), world); }
+
+float Collider::raycast(const Ray& ray) const {
+    const WorldShape& w = worldShape();
+    return boundsOnRay(w, ray) ? raycastShape(w, ray) : -1.0f;
+}
 
 bool Collider::overlaps(const Collider& other) const {
-    return shapesOverlap(worldShape(*this), worldShape(other));
+    const WorldShape& a = worldShape();
+    const WorldShape& b = other.worldShape();
+    return boundsMeet(a, b) && shapesOverlap(a, b);
 }
 
 // ---------------------------------------------------------------- Physics
 
+const std::vector<Collider*>& Physics::activeColliders() const {
+    if (activeObjectSet_ != engine_.objectSetVersion() ||
+        activeActivity_ != engine_.activityVersion()) {
+        active_.clear();
+        for (Collider* c : engine_.colliders())
+            if (c->object().activeInHierarchy())
+                active_.push_back(c);
+        activeObjectSet_ = engine_.objectSetVersion();
+        activeActivity_ = engine_.activityVersion();
+    }
+    return active_;
+}
+
 std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, unsigned layerMask) const {
     std::vector<Collider*> result;
-    for (Collider* c : engine_.colliders())
+    for (Collider* c : activeColliders())
         if (live(*c) && onLayer(*c, layerMask) && c->overlapsSphere(center, radius))
             result.push_back(c);
     // A component added to an older object comes late in the engine's list; callers want
@@ -217,11 +315,11 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, unsigne
 
 RaycastHit Physics::raycast(const Ray& ray, float maxDistance, unsigned layerMask) const {
     RaycastHit hit;
-    for (Collider* c : engine_.colliders()) {
+    for (Collider* c : activeColliders()) {
         if (!live(*c) || !onLayer(*c, layerMask))
             continue;
-        const WorldShape w = worldShape(*c);
-        if (contains(w, ray.origin))
+        const WorldShape& w = c->worldShape();
+        if (!boundsOnRay(w, ray) || contains(w, ray.origin))
             continue;
         const float t = raycastShape(w, ray);
         if (t < 0.0f || t > maxDistance)
@@ -238,8 +336,6 @@ RaycastHit Physics::raycast(const Ray& ray, float maxDistance, unsigned layerMas
 
 struct Physics::Placed {
     Collider* collider;
-    WorldShape shape;
-    bool known = false;
 };
 
 Physics::Physics(Engine& engine) : engine_(engine) {}
@@ -250,7 +346,9 @@ void Physics::stepContacts() {
     // still and not triggers), once per tick.
     // A plain collider (still, not a trigger) can only touch a moving trigger: with none in
     // the scene, plain colliders are left out without looking at their objects.
-    const auto& colliders = engine_.colliders();
+    // (Inactive colliders make no contact: whether one of them is a moving trigger changes no
+    // pair that is tested.)
+    const auto& colliders = activeColliders();
     const bool anyMovingTrigger =
         std::any_of(colliders.begin(), colliders.end(),
                     [](const Collider* c) { return c->moving && c->isTrigger; });
@@ -258,14 +356,8 @@ void Physics::stepContacts() {
     placed.clear();
     for (Collider* c : colliders)
         if ((anyMovingTrigger || c->moving || c->isTrigger) && live(*c))
-            placed.push_back({c, {}, false});
-    auto shapeOf = [](Placed& p) -> const WorldShape& {
-        if (!p.known) {
-            p.shape = worldShape(*p.collider);
-            p.known = true;
-        }
-        return p.shape;
-    };
+            placed.push_back({c});
+    auto shapeOf = [](Placed& p) -> const WorldShape& { return p.collider->worldShape(); };
 
     // A pair needs something moving and a trigger; most colliders are neither, so each one
     // is paired only with the lists that can complete it, in the same order as a full i < j
@@ -294,7 +386,9 @@ void Physics::stepContacts() {
         const Collider& b = *placed[j].collider;
         if (&a.object() == &b.object())
             return;
-        if (!shapesOverlap(shapeOf(placed[i]), shapeOf(placed[j])))
+        const WorldShape& sa = shapeOf(placed[i]);
+        const WorldShape& sb = shapeOf(placed[j]);
+        if (!boundsMeet(sa, sb) || !shapesOverlap(sa, sb))
             return;
         const Contact contact{&a, &b};
         now.push_back(contact);

@@ -1,5 +1,6 @@
 #pragma once
 // Colliders and the physics queries: sphere overlap, ray cast, trigger contacts.
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -40,6 +41,40 @@ class Collider : public Component {
     // Entry distance along the ray, or a negative value when the ray misses.
     float raycast(const Ray& ray) const;
     bool overlaps(const Collider& other) const;
+
+    // The collider placed in the world: an oriented box or a sphere, and a box along the world
+    // axes around it (a little larger, so a test against it never rejects a real contact).
+    struct WorldShape {
+        Shape shape = Shape::Box;
+        Vec3 center{0.0f};
+        Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)}; // box: unit local axes
+        Vec3 half{0.0f};                                              // box: half extents
+        float radius = 0.0f;                                          // sphere
+        Vec3 boundsMin{0.0f};
+        Vec3 boundsMax{0.0f};
+    };
+    // Worked out again only when a local transform of the object or of a parent, the parent
+    // chain or the shape fields have changed since the last time (compared bit for bit, so the
+    // floats are those a fresh computation gives).
+    const WorldShape& worldShape() const;
+
+  private:
+    // What the kept shape was worked out from: the object and its parents, nearest first.
+    static constexpr int kKeptDepth = 4;
+    struct Link {
+        const Object* object = nullptr;
+        Vec3 position{0.0f};
+        Quat rotation = kIdentityRotation;
+        Vec3 scale{0.0f};
+    };
+    bool keptShapeHolds() const;
+    mutable WorldShape kept_;
+    mutable Link chain_[kKeptDepth];
+    mutable int depth_ = -1; // links in chain_; -1: nothing kept
+    mutable Shape keptShape_ = Shape::Box;
+    mutable Vec3 keptCenter_{0.0f};
+    mutable Vec3 keptSize_{0.0f};
+    mutable float keptRadius_ = 0.0f;
 };
 
 struct RaycastHit {
@@ -66,7 +101,15 @@ class Physics {
     void forget(const Collider* collider);
 
   private:
+    // The colliders of objects active in the hierarchy, in the engine's order: the queries
+    // leave out the hundreds that wait on inactive objects without visiting them. Listed again
+    // when the object set or an object's activity has changed.
+    const std::vector<Collider*>& activeColliders() const;
+
     Engine& engine_;
+    mutable std::vector<Collider*> active_;
+    mutable std::uint64_t activeObjectSet_ = ~std::uint64_t(0);
+    mutable std::uint64_t activeActivity_ = ~std::uint64_t(0);
     struct Contact {
         const Collider* a;
         const Collider* b;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace cbx {
 
@@ -14,14 +15,27 @@ namespace {
 
 // A real stored under an integer read: truncated toward zero, saturated at the int32 range,
 // NaN reads 0 (a stored value never makes a read misbehave).
-std::int32_t toInt(float value) {
+std::int32_t toInt(double value) {
     if (std::isnan(value))
         return 0;
-    if (value >= 2147483647.0f)
+    if (value >= 2147483647.0)
         return std::numeric_limits<std::int32_t>::max();
-    if (value <= -2147483648.0f)
+    if (value <= -2147483648.0)
         return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(value);
+}
+
+// A real read as a float, rounded to nearest as a float parse of its text would be: from half a
+// step past the largest float on it is infinite (a plain cast would be undefined there).
+float toFloat(double value) {
+    constexpr double kOverflow = 0x1.ffffffp127; // the largest float plus half its step
+    constexpr float kMax = std::numeric_limits<float>::max();
+    if (std::abs(value) >= kOverflow)
+        return value > 0 ? std::numeric_limits<float>::infinity()
+                         : -std::numeric_limits<float>::infinity();
+    if (std::abs(value) > static_cast<double>(kMax))
+        return value > 0 ? kMax : -kMax;
+    return static_cast<float>(value);
 }
 
 } // namespace
@@ -35,16 +49,18 @@ std::int32_t MemoryPrefStore::getInt(const std::string& key) const {
         return 0;
     if (const auto* i = std::get_if<std::int32_t>(&it->second))
         return *i;
-    return toInt(std::get<float>(it->second));
+    return toInt(std::get<double>(it->second));
 }
 
-float MemoryPrefStore::getFloat(const std::string& key) const {
+float MemoryPrefStore::getFloat(const std::string& key) const { return toFloat(getDouble(key)); }
+
+double MemoryPrefStore::getDouble(const std::string& key) const {
     auto it = values_.find(key);
     if (it == values_.end())
-        return 0.0f;
-    if (const auto* f = std::get_if<float>(&it->second))
-        return *f;
-    return static_cast<float>(std::get<std::int32_t>(it->second));
+        return 0.0;
+    if (const auto* d = std::get_if<double>(&it->second))
+        return *d;
+    return static_cast<double>(std::get<std::int32_t>(it->second));
 }
 
 bool MemoryPrefStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -55,6 +71,10 @@ void MemoryPrefStore::setInt(const std::string& key, std::int32_t value) {
 }
 
 void MemoryPrefStore::setFloat(const std::string& key, float value) {
+    setDouble(key, static_cast<double>(value));
+}
+
+void MemoryPrefStore::setDouble(const std::string& key, double value) {
     values_[key] = value;
     written();
 }
@@ -140,7 +160,7 @@ template <class T> bool parseWhole(std::string_view text, T& value) {
     return ec == std::errc() && ptr == end;
 }
 
-bool parseFloatValue(std::string_view text, float& value) {
+bool parseRealValue(std::string_view text, double& value) {
     // from_chars reads "nan"/"inf" (a value the game stores is kept as it is, the game checks
     // its own ranges) and never depends on the locale.
     if (!text.empty() && text[0] == '+')
@@ -175,8 +195,8 @@ Line parseLine(std::string_view line, std::string& key, MemoryPrefStore::Value& 
         return Line::Read;
     }
     if (type == 'f') {
-        float real = 0.0f;
-        if (!parseFloatValue(valueText, real))
+        double real = 0.0;
+        if (!parseRealValue(valueText, real))
             return Line::Malformed;
         value = real;
         return Line::Read;
@@ -239,9 +259,16 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
     std::string out;
     char buffer[64];
     for (const auto& [key, value] : values) {
-        // Reals as the shortest text that reads back as the same float, locale-independent.
+        // Reals as the shortest text that reads back as the same value, locale-independent; a
+        // value that is a float (every one written through setFloat) as the float's text.
         auto result = std::visit(
-            [&buffer](auto v) { return std::to_chars(buffer, buffer + sizeof buffer, v); }, value);
+            [&buffer](auto v) {
+                if constexpr (std::is_same_v<decltype(v), double>)
+                    if (static_cast<double>(toFloat(v)) == v)
+                        return std::to_chars(buffer, buffer + sizeof buffer, toFloat(v));
+                return std::to_chars(buffer, buffer + sizeof buffer, v);
+            },
+            value);
         out += std::holds_alternative<std::int32_t>(value) ? "i " : "f ";
         out += escapeKey(key);
         out += ' ';

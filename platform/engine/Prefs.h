@@ -1,6 +1,7 @@
 #pragma once
 // Persistent key-value preferences of integers and reals. A missing key reads 0. Every write
-// is durable when the call returns.
+// is durable when the call returns. Reals are kept as doubles: a whole number up to 2^53 reads
+// back exactly (the coin balance); a float written reads back as the same float.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -18,9 +19,11 @@ class PrefStore {
     virtual ~PrefStore() = default;
     virtual std::int32_t getInt(const std::string& key) const = 0;
     virtual float getFloat(const std::string& key) const = 0;
+    virtual double getDouble(const std::string& key) const = 0;
     virtual bool hasKey(const std::string& key) const = 0;
     virtual void setInt(const std::string& key, std::int32_t value) = 0;
     virtual void setFloat(const std::string& key, float value) = 0;
+    virtual void setDouble(const std::string& key, double value) = 0;
 
     // Between begin and end (nested pairs count once) the writes are kept and stored together
     // at the end: after a kill, a reader sees all of them or none. Use PrefBatch.
@@ -45,12 +48,14 @@ class PrefBatch {
 // Keeps the values in memory only: for tests.
 class MemoryPrefStore : public PrefStore {
   public:
-    using Value = std::variant<std::int32_t, float>;
+    using Value = std::variant<std::int32_t, double>;
     std::int32_t getInt(const std::string& key) const override;
     float getFloat(const std::string& key) const override;
+    double getDouble(const std::string& key) const override;
     bool hasKey(const std::string& key) const override;
     void setInt(const std::string& key, std::int32_t value) override;
     void setFloat(const std::string& key, float value) override;
+    void setDouble(const std::string& key, double value) override;
     void beginBatch() override { ++batchDepth_; }
     void endBatch() override;
     const std::map<std::string, Value>& values() const { return values_; }

@@ -8,14 +8,17 @@
 namespace cbx {
 
 class Object;
+class ObjectEntry;
 class Component;
 
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
     ObjectRef(std::nullptr_t) {}
     explicit ObjectRef(const std::shared_ptr<Object>& object)
         : object_(object), raw_(object.get()) {}
+    // The object listed at this entry of Engine::objects().
+    explicit ObjectRef(const ObjectEntry& entry);
 
     // The object, or nullptr once it is gone. Valid for the current call only: never keep it.
     // The engine runs on one thread, so a reference that has not expired names a live object:
@@ -35,14 +38,14 @@ public:
     friend bool operator==(const ObjectRef& a, const ObjectRef& b) { return a.get() == b.get(); }
     friend bool operator==(const ObjectRef& a, std::nullptr_t) { return !a; }
 
-private:
+  private:
     std::weak_ptr<Object> object_;
     Object* raw_ = nullptr; // valid only while object_ has not expired
 };
 
 // A component reference: the component lives exactly as long as its object.
 template <class T> class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* component);
@@ -58,7 +61,7 @@ public:
     }
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
-private:
+  private:
     ObjectRef object_;
     T* component_ = nullptr;
 };

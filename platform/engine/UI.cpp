@@ -141,9 +141,12 @@ UIButton* UiSystem::button(const std::string& id) const {
     for (const auto& object : engine_.objects()) {
         if (!object->activeInHierarchy())
             continue;
-        for (UIButton* b : object->getAll<UIButton>())
-            if (b->id == id && b->enabled && b->interactable)
-                return b;
+        for (const auto& component : object->components()) // getAll<UIButton>(), unlisted
+            if (detail::isA<UIButton>(*component)) {
+                auto* b = static_cast<UIButton*>(component.get());
+                if (b->id == id && b->enabled && b->interactable)
+                    return b;
+            }
     }
     return nullptr;
 }

@@ -109,6 +109,27 @@ TEST(FilePrefStore, WritesOneReadableLinePerKey) {
     EXPECT_FALSE(fs::exists(dir.path() / "prefs.txt.tmp"));
 }
 
+TEST(FilePrefStore, WholeRealsAreExactUpTo2To53) {
+    // Beyond 2^24 a float loses whole numbers (100000001 reads as 100000000); the coin balance
+    // must not.
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    const double big = 9007199254740992.0; // 2^53
+    {
+        FilePrefStore store(file);
+        store.setDouble("coin", 100000001.0);
+        store.setDouble("top", big - 1.0);
+    }
+    EXPECT_EQ(readFile(file), "f coin 100000001\nf top 9007199254740991\n");
+    FilePrefStore store(file);
+    EXPECT_EQ(store.getDouble("coin"), 100000001.0);
+    EXPECT_EQ(store.getDouble("top"), big - 1.0);
+    EXPECT_EQ(store.getFloat("coin"), 100000000.0f);
+    store.setDouble("huge", 1e300); // a real beyond the float range reads as an infinite float
+    EXPECT_EQ(store.getFloat("huge"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(store.getInt("huge"), std::numeric_limits<std::int32_t>::max());
+}
+
 TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     const char* bad[] = {
         "i level 3",              // cut off: no final newline
@@ -137,7 +158,7 @@ TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(FilePrefStore::parse("i a%20b 1\nf % -2.5\n", out));
     EXPECT_EQ(std::get<std::int32_t>(out.at("a b")), 1);
-    EXPECT_EQ(std::get<float>(out.at("")), -2.5f);
+    EXPECT_EQ(std::get<double>(out.at("")), -2.5);
 }
 
 TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {

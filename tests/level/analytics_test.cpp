@@ -58,6 +58,22 @@ TEST(Analytics, WithoutADataFolderNothingIsWrittenButEventsAreKept) {
     EXPECT_TRUE(sink.takeNew().empty());
 }
 
+TEST(Analytics, EventsNobodyTakesAreKeptOnlyToABound) {
+    LocalAnalytics sink{fs::path()};
+    const std::size_t sent = LocalAnalytics::kKeptEvents + 40;
+    for (std::size_t i = 0; i < sent; ++i) {
+        cbx::services::LevelEvent e;
+        e.level = static_cast<std::int32_t>(i);
+        sink.levelStart(e);
+    }
+    const auto recent = sink.takeNew();
+    ASSERT_EQ(recent.size(), LocalAnalytics::kKeptEvents);
+    EXPECT_EQ(recent.front()["level"], 40); // the oldest dropped, the rest in order
+    EXPECT_EQ(recent.back()["level"], static_cast<int>(sent - 1));
+    sink.gameStart();
+    EXPECT_EQ(sink.takeNew().size(), 1u);
+}
+
 TEST(Analytics, AnUnwritableFolderCostsTheEventNotTheGame) {
     LocalAnalytics sink{fs::path("/nonexistent-folder/for/analytics")};
     EXPECT_NO_THROW(sink.gameStart());

@@ -31,10 +31,10 @@ namespace services_test {
 class OrderedPrefs : public cbx::MemoryPrefStore {
   public:
     std::vector<std::string>* order = nullptr;
-    void setFloat(const std::string& key, float value) override {
+    void setDouble(const std::string& key, double value) override {
         if (order)
             order->push_back("set " + key);
-        MemoryPrefStore::setFloat(key, value);
+        MemoryPrefStore::setDouble(key, value);
     }
 };
 

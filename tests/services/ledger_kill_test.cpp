@@ -32,11 +32,11 @@ class KillingPrefs : public cbx::FilePrefStore {
   public:
     KillingPrefs(fs::path file, KillAt at) : FilePrefStore(std::move(file)), at_(at) {}
     bool armed = false;
-    void setFloat(const std::string& key, float value) override {
+    void setDouble(const std::string& key, double value) override {
         const bool kill = armed && key == "coin";
         if (kill && at_ == KillAt::BeforeCoinWrite)
             ::raise(SIGKILL);
-        FilePrefStore::setFloat(key, value);
+        FilePrefStore::setDouble(key, value);
         if (kill && at_ == KillAt::AfterCoinWrite)
             ::raise(SIGKILL);
     }

@@ -33,7 +33,7 @@ namespace {
 constexpr double kGameTimeLimit = 3600.0; // a level that has neither ended by then is stuck
 constexpr float kNeighbourRadius = 1.5f;
 constexpr int kMissedDragLimit = 20;
-constexpr float kContinuePrice = 100.0f;
+constexpr std::int64_t kContinuePrice = 100;
 constexpr double kWindowWait = 30.0; // game seconds for a window to take a tap
 constexpr std::size_t kLogLines = 2000;
 constexpr double kRescueSeconds = 2.0;
@@ -189,10 +189,10 @@ int playLevel(const host::HostOptions& options, Engine& engine,
     };
     // Pays 100 coins to go on, through the fail window's own button; false when short of coins.
     auto continueLevel = [&] {
-        if (gameControllerScript::soundCoin(engine.prefs().getFloat("coin")) < kContinuePrice)
+        if (gameControllerScript::storedCoins(engine.prefs()) < kContinuePrice)
             return false;
         for (double until = engine.time() + kWindowWait; engine.time() < until; step())
-            if (pressControl(engine, "continue-coins").empty())
+            if (pressIfShown(engine, "continue-coins"))
                 return true;
         return false;
     };
@@ -214,8 +214,8 @@ int playLevel(const host::HostOptions& options, Engine& engine,
     };
     auto checkInvariants = [&]() -> bool {
         auto faults = ledger.check(engine, haptics->count(services::HapticPreset::SoftImpact));
-        const float coin = engine.prefs().getFloat("coin");
-        if (!(coin >= 0.0f))
+        const double coin = engine.prefs().getDouble("coin");
+        if (!(coin >= 0.0))
             faults.push_back("the stored coins read " + std::to_string(coin));
         if (game && game->score > game->target)
             faults.push_back("the score " + std::to_string(game->score) + " is above the target " +
@@ -345,7 +345,7 @@ int runAutoplay(const host::HostOptions& options, Engine& engine) {
         ObjectRef finished = engine.find("gameController");
         bool pressed = false;
         for (double until = engine.time() + kWindowWait; !pressed && engine.time() < until;) {
-            pressed = pressControl(engine, "next").empty();
+            pressed = pressIfShown(engine, "next");
             engine.frame(ScriptRunner::kFrameSeconds);
         }
         if (!pressed || finished) {

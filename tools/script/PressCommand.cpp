@@ -44,22 +44,44 @@ void pressCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 
 } // namespace
 
-std::string pressControl(Engine& engine, const std::string& id) {
+namespace {
+enum class Refusal { None, Missing, Hidden, OffScreen };
+
+Refusal tryPress(Engine& engine, const std::string& id) {
     UIButton* button = engine.ui().button(id);
     if (!button)
-        return "no control with this name is active now (active controls: " +
-               knownControls(engine) + ")";
+        return Refusal::Missing;
     const Object& object = button->object();
     if (shrunkAway(object))
-        return "the control is hidden (scaled to zero)";
+        return Refusal::Hidden;
     if (const auto* rect = object.get<UIRect>()) {
         const UiRectArea area = rect->area();
         const Vec2 centre = (area.min + area.max) * 0.5f;
         if (!engine.uiScreen().screen.contains(centre))
-            return "the control is off the screen (its window has moved out of view)";
+            return Refusal::OffScreen;
     }
     engine.ui().press(id);
+    return Refusal::None;
+}
+} // namespace
+
+std::string pressControl(Engine& engine, const std::string& id) {
+    switch (tryPress(engine, id)) {
+    case Refusal::None:
+        return {};
+    case Refusal::Missing:
+        return "no control with this name is active now (active controls: " +
+               knownControls(engine) + ")";
+    case Refusal::Hidden:
+        return "the control is hidden (scaled to zero)";
+    case Refusal::OffScreen:
+        return "the control is off the screen (its window has moved out of view)";
+    }
     return {};
+}
+
+bool pressIfShown(Engine& engine, const std::string& id) {
+    return tryPress(engine, id) == Refusal::None;
 }
 
 void registerPressCommand(ScriptRunner& runner) {

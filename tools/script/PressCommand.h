@@ -14,6 +14,9 @@ class ScriptRunner;
 // Presses the control `id` if a player could tap it now: active, not shrunk to nothing and on
 // the screen. Returns an empty string, or why it could not be pressed.
 std::string pressControl(Engine& engine, const std::string& id);
+// The same press, for a caller that only waits for it to succeed (the bot, every frame until a
+// window takes the tap): true when pressed, without working out why not.
+bool pressIfShown(Engine& engine, const std::string& id);
 
 void registerPressCommand(ScriptRunner& runner);
 

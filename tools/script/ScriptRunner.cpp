@@ -41,15 +41,16 @@ void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         bool fitsInt = integer && *integer >= std::numeric_limits<std::int32_t>::min() &&
                        *integer <= std::numeric_limits<std::int32_t>::max();
         auto real = parseNumber(text);
-        bool fitsFloat = real && std::abs(*real) <= std::numeric_limits<float>::max();
+        bool fitsReal = real && std::isfinite(*real);
         if (isIntegerKey(key)) {
             if (!fitsInt)
                 ctx.fail("prefs: " + key + " must be a 32-bit integer, got '" + text + "'");
             ctx.engine().prefs().setInt(key, static_cast<std::int32_t>(*integer));
         } else if (isRealKey(key) || !fitsInt) {
-            if (!fitsFloat)
+            if (!fitsReal)
                 ctx.fail("prefs: " + key + " must be a number, got '" + text + "'");
-            ctx.engine().prefs().setFloat(key, static_cast<float>(*real));
+            // As a double: the coin balance keeps every whole number up to 2^53.
+            ctx.engine().prefs().setDouble(key, *real);
         } else {
             ctx.engine().prefs().setInt(key, static_cast<std::int32_t>(*integer));
         }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -66,13 +67,17 @@ void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstiti
 
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
 
-std::vector<Json> Analytics::takeNew() { return std::exchange(recent_, {}); }
+std::vector<Json> Analytics::takeNew() {
+    std::vector<Json> result(std::make_move_iterator(recent_.begin()),
+                             std::make_move_iterator(recent_.end()));
+    recent_.clear();
+    return result;
+}
 
 void Analytics::send(Json event) {
     deliver(event);
-    // Bounded so a long run without dumps stays small.
-    if (recent_.size() >= 10000)
-        recent_.erase(recent_.begin());
+    if (recent_.size() >= kKeptEvents)
+        recent_.pop_front();
     recent_.push_back(std::move(event));
 }
 

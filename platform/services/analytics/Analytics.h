@@ -3,7 +3,9 @@
 // interstitial show and rewarded video show. Every implementation sees the same event objects
 // ({"event": name, argument: value, ...}, absent arguments as null) and the base keeps the ones
 // sent since the last takeNew() for the headless state dump.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -59,8 +61,10 @@ class Analytics {
     void interstitialShow(const AdShowEvent& e);
     void rewardedVideoShow(const AdShowEvent& e);
 
-    // Events sent since the previous call, oldest first.
+    // Events sent since the previous call, oldest first: at most the latest kKeptEvents (a bot
+    // that never asks would otherwise keep every event of hours of play).
     std::vector<Json> takeNew();
+    static constexpr std::size_t kKeptEvents = 256;
 
   protected:
     // Delivers one event object ({"event": "level_start", ...}).
@@ -68,7 +72,7 @@ class Analytics {
 
   private:
     void send(Json event);
-    std::vector<Json> recent_;
+    std::deque<Json> recent_;
 };
 
 // The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With

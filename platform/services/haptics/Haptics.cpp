@@ -1,7 +1,5 @@
 #include "platform/services/haptics/Haptics.h"
 
-#include <algorithm>
-
 namespace cbx::services {
 
 const char* hapticPresetName(HapticPreset preset) {
@@ -20,8 +18,15 @@ void LocalHaptics::play(HapticPreset preset) {
         sink_(std::string("haptic ") + hapticPresetName(preset));
 }
 
-int RecordingHaptics::count(HapticPreset preset) const {
-    return static_cast<int>(std::count(calls.begin(), calls.end(), preset));
+void RecordingHaptics::play(HapticPreset preset) {
+    ++counts_[static_cast<std::size_t>(preset)];
+    if (recent_.size() == kKept)
+        recent_.pop_front();
+    recent_.push_back(preset);
+}
+
+std::int64_t RecordingHaptics::count(HapticPreset preset) const {
+    return counts_[static_cast<std::size_t>(preset)];
 }
 
 } // namespace cbx::services

@@ -1,13 +1,16 @@
 #pragma once
 // Haptic feedback. The game plays two presets: a light impact when a container
 // is picked up and when it lands, a soft impact for every ball burst.
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace cbx::services {
 
 enum class HapticPreset { LightImpact, SoftImpact };
+inline constexpr std::size_t kHapticPresets = 2; // the values of HapticPreset
 
 const char* hapticPresetName(HapticPreset preset);
 
@@ -41,12 +44,19 @@ class LocalHaptics : public Haptics {
     int played_ = 0;
 };
 
-// Test double: remembers every preset in order.
+// Test double and the bot's burst counter: counts every preset played and remembers the
+// latest kKept in order (a bot plays for hours: the whole history would grow without end).
 class RecordingHaptics : public Haptics {
   public:
-    void play(HapticPreset preset) override { calls.push_back(preset); }
-    int count(HapticPreset preset) const;
-    std::vector<HapticPreset> calls;
+    static constexpr std::size_t kKept = 64;
+    void play(HapticPreset preset) override;
+    std::int64_t count(HapticPreset preset) const;
+    // The latest presets, oldest first.
+    const std::deque<HapticPreset>& recent() const { return recent_; }
+
+  private:
+    std::int64_t counts_[kHapticPresets] = {};
+    std::deque<HapticPreset> recent_;
 };
 
 } // namespace cbx::services

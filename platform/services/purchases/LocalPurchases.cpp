@@ -1,10 +1,13 @@
 #include "platform/services/purchases/LocalPurchases.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
-#include <stdexcept>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +16,10 @@
 #include "platform/engine/Prefs.h"
 
 namespace cbx::services {
+
+namespace {
+constexpr const char* kIdPrefix = "local-";
+} // namespace
 
 // One initialisation: the listener it was given and the products it configured. Controllers of
 // an older initialisation point at a session that is no longer the service's and do nothing.
@@ -65,57 +72,180 @@ LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
 
 LocalPurchases::~LocalPurchases() = default;
 
-void LocalPurchases::loadLedger() {
-    if (file_.empty())
-        return;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in)
-        return; // no purchases yet
-    std::stringstream text;
-    text << in.rdbuf();
-    try {
-        const auto json = nlohmann::json::parse(text.str());
-        // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
-        // transaction counter: converting it would be undefined.
-        const auto& next = json.at("next");
-        if (!next.is_number_integer() ||
-            (next.is_number_unsigned() &&
-             next.get<unsigned long long>() >
-                 static_cast<unsigned long long>(std::numeric_limits<long long>::max())) ||
-            (!next.is_number_unsigned() && next.get<long long>() < 0))
-            throw std::runtime_error("\"next\" is not a whole transaction number");
-        nextTransaction_ = next.get<long long>();
-        for (const auto& e : json.at("transactions")) {
-            LedgerEntry entry{e.at("transaction").get<std::string>(),
-                              e.at("product").get<std::string>(),
-                              e.at("state").get<std::string>() == "finished",
-                              {},
-                              0.0};
-            if (e.contains("balanceBefore")) {
-                entry.balanceBefore = e.at("balanceBefore").get<double>();
-                entry.amount = e.at("amount").get<double>();
+LocalPurchases::LocalPurchases(std::shared_ptr<KeyValueStorage> storage, std::string key,
+                               std::function<void(const std::string&)> warn)
+    : warn_(std::move(warn)), storage_(std::move(storage)), storageKey_(std::move(key)) {
+    loadLedger();
+}
+
+std::string LocalPurchases::where() const {
+    return storage_ ? "'" + storageKey_ + "' in local storage" : file_.string();
+}
+
+namespace {
+
+// The ledger's entries and counter, or false with what is wrong. Nothing here throws: the web
+// build cannot catch.
+bool readLedger(const std::string& text, long long& next,
+                std::vector<LocalPurchases::LedgerEntry>& entries, std::string& error) {
+    // A key written twice would be read as one of its values, silently: damage instead.
+    std::vector<std::set<std::string>> keys;
+    std::string twice;
+    auto noteKeys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start)
+            keys.emplace_back();
+        else if (event == Event::object_end && !keys.empty())
+            keys.pop_back();
+        else if (event == Event::key && !keys.empty() && parsed.is_string() &&
+                 !keys.back().insert(parsed.get<std::string>()).second && twice.empty())
+            twice = parsed.get<std::string>();
+        return true;
+    };
+    const auto json = nlohmann::json::parse(text, noteKeys, false);
+    if (json.is_discarded()) {
+        error = "it is not JSON";
+        return false;
+    }
+    if (!twice.empty()) {
+        error = "the key \"" + twice + "\" is written twice";
+        return false;
+    }
+    // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
+    // transaction counter: converting it would be undefined.
+    if (!json.is_object() || !json.contains("next") || !json["next"].is_number_integer() ||
+        (json["next"].is_number_unsigned() &&
+         json["next"].get<unsigned long long>() >
+             static_cast<unsigned long long>(std::numeric_limits<long long>::max())) ||
+        (!json["next"].is_number_unsigned() && json["next"].get<long long>() < 0)) {
+        error = "\"next\" is not a whole transaction number";
+        return false;
+    }
+    next = json["next"].get<long long>();
+    if (!json.contains("transactions") || !json["transactions"].is_array()) {
+        error = "\"transactions\" is not a list";
+        return false;
+    }
+    for (const auto& e : json["transactions"]) {
+        for (const char* key : {"transaction", "product", "state"})
+            if (!e.is_object() || !e.contains(key) || !e[key].is_string()) {
+                error = std::string("a transaction's \"") + key + "\" is not a text";
+                return false;
             }
-            ledger_.push_back(std::move(entry));
+        LocalPurchases::LedgerEntry entry{e["transaction"].get<std::string>(),
+                                          e["product"].get<std::string>(),
+                                          e["state"].get<std::string>() == "finished",
+                                          {},
+                                          0.0};
+        if (e.contains("balanceBefore")) {
+            if (!e["balanceBefore"].is_number() || !e.contains("amount") ||
+                !e["amount"].is_number()) {
+                error = "a transaction's balance or amount is not a number";
+                return false;
+            }
+            entry.balanceBefore = e["balanceBefore"].get<double>();
+            entry.amount = e["amount"].get<double>();
         }
-    } catch (const std::exception& error) {
-        // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
-        ledger_.clear();
-        nextTransaction_ = 1;
-        const auto aside = firstFreeAsideName(file_);
-        std::error_code ec;
-        std::filesystem::rename(file_, aside, ec);
+        for (const auto& earlier : entries)
+            if (earlier.transaction == entry.transaction) {
+                error = "transaction \"" + entry.transaction + "\" is written twice";
+                return false;
+            }
+        entries.push_back(std::move(entry));
+    }
+    return true;
+}
+
+// The number of a transaction id of this store ("local-N"), or 0.
+long long transactionNumber(const std::string& id) {
+    long long n = 0;
+    if (id.rfind(kIdPrefix, 0) != 0)
+        return 0;
+    const char* digits = id.c_str() + std::strlen(kIdPrefix);
+    auto [end, ec] = std::from_chars(digits, id.c_str() + id.size(), n);
+    return ec == std::errc() && end == id.c_str() + id.size() ? n : 0;
+}
+
+} // namespace
+
+void LocalPurchases::loadLedger() {
+    std::string text;
+    if (storage_) {
+        std::optional<std::string> stored = storage_->get(storageKey_);
+        if (!stored)
+            return; // no purchases yet
+        text = std::move(*stored);
+    } else {
+        if (file_.empty())
+            return;
+        std::ifstream in(file_, std::ios::binary);
+        if (!in)
+            return; // no purchases yet
+        std::stringstream read;
+        read << in.rdbuf();
+        text = read.str();
+    }
+    std::string error;
+    if (!readLedger(text, nextTransaction_, ledger_, error)) {
+        keepLedgerAside(error);
+        return;
+    }
+    // A new purchase must never take the id of one in the ledger, whatever "next" says: its
+    // delivery would find the older entry and credit nothing.
+    long long highest = 0;
+    for (const auto& e : ledger_)
+        highest = std::max(highest, transactionNumber(e.transaction));
+    if (highest >= nextTransaction_) {
         if (warn_)
-            warn_("the purchase ledger " + file_.string() + " cannot be read (" + error.what() +
-                  "); " +
-                  (ec ? "it could not be moved aside: " + ec.message()
-                      : "moved aside to " + aside.string()));
-        if (ec)
-            file_.clear(); // never write over it
+            warn_("the purchase ledger " + where() + " says the next transaction is " +
+                  std::to_string(nextTransaction_) + " but holds local-" + std::to_string(highest) +
+                  "; new purchases are numbered after it");
+        nextTransaction_ = highest == std::numeric_limits<long long>::max() ? highest : highest + 1;
     }
 }
 
+void LocalPurchases::keepLedgerAside(const std::string& why) {
+    // Kept aside, never overwritten: it may hold purchases paid and not yet credited.
+    ledger_.clear();
+    nextTransaction_ = 1;
+    if (storage_) {
+        keepStoredLedgerAside(why);
+        return;
+    }
+    const auto aside = firstFreeAsideName(file_);
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    if (warn_)
+        warn_("the purchase ledger " + file_.string() + " cannot be read (" + why + "); " +
+              (ec ? "it could not be moved aside: " + ec.message()
+                  : "moved aside to " + aside.string()));
+    if (ec) {
+        file_.clear(); // never write over it
+        unrecordable_ = true;
+    }
+}
+
+void LocalPurchases::keepStoredLedgerAside(const std::string& why) {
+    const std::string aside = firstFreeAsideKey(*storage_, storageKey_);
+    if (storage_->copy(storageKey_, aside)) {
+        if (warn_)
+            warn_("the purchase ledger " + where() + " cannot be read (" + why + "); kept it as '" +
+                  aside + "'");
+        return;
+    }
+    // Writing over the only copy could lose a purchase paid and not yet credited; with nothing
+    // recorded durably, nothing can be bought either.
+    unrecordable_ = true;
+    if (warn_)
+        warn_("the purchase ledger " + where() + " cannot be read (" + why +
+              ") and could not be kept aside (local storage is full or switched off); it stays "
+              "as it is and nothing can be bought until some storage is free");
+}
+
 bool LocalPurchases::save() {
-    if (file_.empty())
+    if (unrecordable_)
+        return false;
+    if (file_.empty() && !storage_)
         return true;
     nlohmann::json json;
     json["next"] = nextTransaction_;
@@ -130,12 +260,30 @@ bool LocalPurchases::save() {
         }
         json["transactions"].push_back(std::move(entry));
     }
-    if (writeFileAtomically(file_, json.dump(1) + "\n"))
+    const std::string text = json.dump(1) + "\n";
+    if (storage_) {
+        if (storage_->set(storageKey_, text))
+            return true;
+        if (warn_)
+            warn_("the purchase ledger " + where() +
+                  " cannot be written (local storage is full or switched off)");
+        return false;
+    }
+    if (writeFileAtomically(file_, text))
         return true;
     if (warn_)
         warn_("the purchase ledger " + file_.string() +
               " cannot be written: " + std::generic_category().message(errno));
     return false;
+}
+
+std::optional<std::string> LocalPurchases::newTransactionId() {
+    while (nextTransaction_ < std::numeric_limits<long long>::max()) {
+        std::string id = kIdPrefix + std::to_string(nextTransaction_++);
+        if (!entry(id))
+            return id;
+    }
+    return std::nullopt;
 }
 
 LocalPurchases::LedgerEntry* LocalPurchases::entry(const std::string& transaction) {
@@ -225,7 +373,13 @@ bool LocalPurchases::approve() {
         return false;
     const std::string id = *confirming_;
     confirming_.reset();
-    const std::string transaction = "local-" + std::to_string(nextTransaction_++);
+    const std::optional<std::string> fresh = newTransactionId();
+    if (!fresh) {
+        failPurchase(id, PurchaseFailureReason::PurchasingUnavailable,
+                     "the ledger has no transaction number left");
+        return true;
+    }
+    const std::string transaction = *fresh;
     ledger_.push_back({transaction, id, false, {}, 0.0});
     // The payment stands only once it is on disk; otherwise nothing is taken.
     if (!save()) {
@@ -279,8 +433,8 @@ void LocalPurchases::deliver(const std::string& transaction) {
 
 namespace {
 std::string coins(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", value);
     return text;
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/KeyValueStorage.h"
 #include "platform/services/EventQueue.h"
 #include "platform/services/purchases/Purchases.h"
 
@@ -39,6 +40,11 @@ class LocalPurchases : public Purchases {
     // With an empty folder the ledger lives in memory only.
     explicit LocalPurchases(std::filesystem::path dataDir = {},
                             std::function<void(const std::string&)> warn = {});
+    // The ledger under `key` of `storage` (the browser's local storage), with the same rules:
+    // a stored value that cannot be read is copied aside under a new key, and when that copy
+    // cannot be stored it is left as it is and nothing can be bought.
+    LocalPurchases(std::shared_ptr<KeyValueStorage> storage, std::string key,
+                   std::function<void(const std::string&)> warn = {});
     ~LocalPurchases() override;
 
     static const std::map<std::string, Price>& priceList();
@@ -75,11 +81,20 @@ class LocalPurchases : public Purchases {
     bool refuse(PurchaseFailureReason reason, std::string text);
     bool save();
     void loadLedger();
+    void keepLedgerAside(const std::string& why);
+    void keepStoredLedgerAside(const std::string& why);
+    // The ledger's file or storage key, for messages.
+    std::string where() const;
     LedgerEntry* entry(const std::string& transaction);
+    // A transaction id no entry has; nullopt once the numbers are used up.
+    std::optional<std::string> newTransactionId();
     void post(std::function<void()> event) { queue_.post(std::move(event)); }
 
     std::filesystem::path file_;
     std::function<void(const std::string&)> warn_;
+    std::shared_ptr<KeyValueStorage> storage_;
+    std::string storageKey_;
+    bool unrecordable_ = false; // a damaged stored ledger could not be kept aside
     bool initFails_ = false;
     std::shared_ptr<Session> session_; // the latest initialisation
     std::optional<std::string> confirming_;

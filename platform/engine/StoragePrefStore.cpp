@@ -1,0 +1,41 @@
+#include "platform/engine/StoragePrefStore.h"
+
+#include <map>
+
+namespace cbx {
+
+StoragePrefStore::StoragePrefStore(std::shared_ptr<KeyValueStorage> storage, std::string key,
+                                   std::function<void(const std::string&)> warn)
+    : storage_(std::move(storage)), key_(std::move(key)), warn_(std::move(warn)) {
+    if (!warn_)
+        warn_ = [](const std::string&) {};
+    const std::optional<std::string> text = storage_->get(key_);
+    if (!text)
+        return;
+    std::map<std::string, Value> parsed;
+    if (FilePrefStore::parse(*text, parsed)) {
+        values_ = std::move(parsed);
+        return;
+    }
+    const std::string aside = firstFreeAsideKey(*storage_, key_);
+    if (storage_->copy(key_, aside)) {
+        warn_("the stored preferences '" + key_ + "' could not be read; kept them under '" + aside +
+              "' and started with empty preferences");
+        return;
+    }
+    // Overwriting the only copy would lose whatever can still be recovered from it.
+    saveDisabled_ = true;
+    warn_("the stored preferences '" + key_ + "' could not be read and could not be kept " +
+          "aside (local storage is full or switched off); started with empty preferences, and " +
+          "nothing is saved so that they stay as they are; free some storage and reload");
+}
+
+void StoragePrefStore::save() {
+    if (saveDisabled_)
+        return;
+    if (!storage_->set(key_, FilePrefStore::serialize(values_)))
+        warn_("the preferences could not be stored (local storage is full or switched off); "
+              "the change is kept for this visit only");
+}
+
+} // namespace cbx

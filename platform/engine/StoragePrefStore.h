@@ -1,0 +1,32 @@
+#pragma once
+// The preference store kept under one key of a KeyValueStorage (the browser's local storage),
+// in the text of the preference file, rewritten on every write. A stored value that cannot be
+// read (a NUL byte in it included) is copied aside under a new key first; when the copy cannot
+// be stored (the storage is full), the damaged value stays as it is and nothing is saved.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/engine/KeyValueStorage.h"
+#include "platform/engine/Prefs.h"
+
+namespace cbx {
+
+class StoragePrefStore : public MemoryPrefStore {
+  public:
+    StoragePrefStore(std::shared_ptr<KeyValueStorage> storage, std::string key,
+                     std::function<void(const std::string&)> warn = {});
+    // Writes everything again (the page is being hidden).
+    void save();
+    // False when a damaged value could not be kept aside: nothing is saved then.
+    bool saving() const { return !saveDisabled_; }
+
+  private:
+    void changed() override { save(); }
+    std::shared_ptr<KeyValueStorage> storage_;
+    std::string key_;
+    std::function<void(const std::string&)> warn_;
+    bool saveDisabled_ = false;
+};
+
+} // namespace cbx

@@ -1,0 +1,126 @@
+// The page's stored values in local storage: a purchase survives a page closed at any step, a
+// damaged stored value is never written over (also when the storage is full), and one tab at a
+// time is in charge. Needs build/web (scripts/build-web).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { phonePage, shotDir, startBrowser, waitForFirstFrame, waitGameTime } from './support.mjs';
+
+let env;
+before(async () => { env = await startBrowser(); });
+after(async () => { await env?.close(); });
+
+const LEDGER = 'colorbox.purchases';
+
+// Local storage as an earlier visit left it, written once before the page's first start.
+async function seedStorage(page, values) {
+  await page.addInitScript((seed) => {
+    if (sessionStorage.getItem('seeded')) return;
+    for (const [key, value] of Object.entries(seed)) localStorage.setItem(key, value);
+    sessionStorage.setItem('seeded', '1');
+  }, values);
+}
+
+const ledgerOf = (page) => page.evaluate((key) => JSON.parse(localStorage.getItem(key)), LEDGER);
+
+// Writes of a purchase: paid (ledger), hand-over noted (ledger), coins (preferences), finished
+// (ledger). The page stops before write `stopAt` (0: before the payment is recorded).
+for (let stopAt = 0; stopAt <= 4; ++stopAt) {
+  test(`a page closed before write ${stopAt} of a purchase credits the pack exactly once at the next visit`, async () => {
+    const { context, page } = await phonePage(env.browser);
+    await seedStorage(page, { 'colorbox.prefs': 'f coin 35\ni level 2\ni propeller 2\n' });
+    await page.goto(env.url);
+    await waitForFirstFrame(page);
+    await waitGameTime(page, 0.5);
+    assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 35);
+    assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
+    await waitGameTime(page, 0.2);
+    await page.evaluate((n) => { window.colorboxTest = { writesLeft: n }; }, stopAt);
+    // The payment's own write runs inside the press: a stop there ends this call too.
+    await page.evaluate(() => { try { window.colorbox.press('store-approve'); } catch (e) { /* stopped */ } });
+    if (stopAt < 4) {
+      await page.waitForFunction(() => /Colorbox stopped/.test(document.getElementById('message').textContent), null, { timeout: 10000 });
+    } else {
+      await waitGameTime(page, 0.5);
+      assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 1035);
+      assert.equal(await page.evaluate(() => window.colorboxTest.writesLeft), 0, 'a purchase is four writes');
+    }
+
+    // The next visit, twice: the pack is there once, and only once.
+    for (let visit = 0; visit < 2; ++visit) {
+      await page.reload();
+      await waitForFirstFrame(page);
+      await waitGameTime(page, 0.5);
+      const state = await page.evaluate(() => window.colorbox.state());
+      assert.equal(state.coin, stopAt === 0 ? 35 : 1035, `visit ${visit}`);
+      const ledger = await ledgerOf(page);
+      if (stopAt === 0) {
+        assert.equal(ledger, null, 'nothing was paid');
+      } else {
+        assert.equal(ledger.transactions.length, 1);
+        assert.equal(ledger.transactions[0].state, 'finished');
+      }
+    }
+    await context.close();
+  });
+}
+
+for (const full of [false, true]) {
+  test(`stored preferences with a NUL byte are damage, ${full ? 'left as they are when storage is full' : 'copied aside'}`, async () => {
+    const { context, page } = await phonePage(env.browser);
+    const warnings = [];
+    page.on('console', (m) => { if (/warning/.test(m.text())) warnings.push(m.text()); });
+    const damaged = 'i level 7\nf coin 5\u00009\n';
+    await page.addInitScript(([value, fill]) => {
+      if (sessionStorage.getItem('seeded')) return;
+      localStorage.clear();
+      localStorage.setItem('colorbox.prefs', value);
+      if (fill) {
+        let n = 0;
+        for (let size = 1 << 22; size >= 1; size >>= 1)
+          for (;;) { try { localStorage.setItem(`filler-${n}`, 'x'.repeat(size)); ++n; } catch (e) { break; } }
+      }
+      sessionStorage.setItem('seeded', '1');
+    }, [damaged, full]);
+    await page.goto(env.url);
+    await waitForFirstFrame(page);
+    await waitGameTime(page, 1.0);
+    const stored = await page.evaluate(() => ({
+      prefs: localStorage.getItem('colorbox.prefs'),
+      aside: localStorage.getItem('colorbox.prefs.unreadable-1'),
+    }));
+    const state = await page.evaluate(() => window.colorbox.state());
+    assert.equal(state.level, 1, 'the damaged value is not half read');
+    if (full) {
+      assert.equal(stored.prefs, damaged, 'the only copy is never written over');
+      assert.equal(stored.aside, null);
+      assert.ok(warnings.some((w) => /could not be kept aside/.test(w)), warnings.join('\n'));
+    } else {
+      assert.equal(stored.aside, damaged, 'the copy holds every character, the NUL too');
+      assert.match(stored.prefs, /i level 1\n/);
+      assert.ok(warnings.some((w) => /kept them under 'colorbox.prefs.unreadable-1'/.test(w)), warnings.join('\n'));
+    }
+    await context.close();
+  });
+}
+
+test('one tab is in charge of the stored values; a second one waits and takes over when the first closes', async () => {
+  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  const first = (await phonePage(env.browser, context)).page;
+  await first.goto(env.url);
+  await waitForFirstFrame(first);
+
+  const { page: second, errors } = await phonePage(env.browser, context);
+  await second.goto(env.url);
+  await second.waitForFunction(() => /open in another tab/.test(document.getElementById('message').textContent), null, { timeout: 15000 });
+  await second.waitForTimeout(1000);
+  assert.equal(await second.evaluate(() => window.colorbox.framesDrawn()), 0, 'the second tab runs no game');
+  assert.equal(await second.evaluate(() => window.colorbox.state()), null);
+  await second.screenshot({ path: join(shotDir, 'web-second-tab.png') });
+
+  await first.close();
+  await waitForFirstFrame(second, 30000);
+  assert.equal((await second.evaluate(() => window.colorbox.state())).cells.length, 20);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
