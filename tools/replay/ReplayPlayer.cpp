@@ -80,7 +80,7 @@ int playReplayFile(const host::HostOptions& options,
         if (pref.integer)
             prefs->setInt(pref.key, pref.intValue);
         else
-            prefs->setFloat(pref.key, pref.floatValue);
+            prefs->setFloat(pref.key, static_cast<float>(pref.floatValue));
     }
     start.prefs = prefs;
     start.seed = replay->seed;

@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::string_view kMagic = "colorbox-replay";
 
-std::string realText(float value) {
-    char buffer[32];
+template <class T> std::string realText(T value) {
+    char buffer[40];
     char* end = writeShortest(buffer, buffer + sizeof buffer, value);
     return end ? std::string(buffer, end) : "0";
 }
@@ -42,8 +42,8 @@ template <class T> std::optional<T> whole(std::string_view text) {
     return value;
 }
 
-std::optional<float> real(std::string_view text) {
-    float value = 0.0f;
+template <class T = float> std::optional<T> real(std::string_view text) {
+    T value = 0;
     bool outOfRange = false;
     const char* end = readReal(text.data(), text.data() + text.size(), value, outOfRange);
     if (!end || end != text.data() + text.size() || outOfRange || value != value)
@@ -166,7 +166,7 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
                     return fail("the stored value of " + pref.key + " is not a 32-bit integer");
                 pref.intValue = *v;
             } else {
-                auto v = real(w[3]);
+                auto v = real<double>(w[3]);
                 if (!v)
                     return fail("the stored value of " + pref.key + " is not a number");
                 pref.floatValue = *v;
@@ -240,7 +240,7 @@ void ReplayRecorder::note(std::int64_t frame, std::string line) {
                 if (pref.integer)
                     pref.intValue = std::get<std::int32_t>(value);
                 else
-                    pref.floatValue = std::get<float>(value);
+                    pref.floatValue = std::get<double>(value);
                 replay_.prefs.push_back(std::move(pref));
             }
         }

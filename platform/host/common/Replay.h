@@ -42,7 +42,7 @@ struct ReplayPref {
     std::string key;
     bool integer = true;
     std::int32_t intValue = 0;
-    float floatValue = 0.0f;
+    double floatValue = 0.0;
 };
 
 struct ReplayInput {
