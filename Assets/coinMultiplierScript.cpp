@@ -30,13 +30,40 @@ void coinMultiplierScript::update() {
         image->picture = ads && ads->rwReady ? activeGreen : inactiveBut;
 }
 
+namespace {
+// The multiplier is over once it has paid or the level-won window has moved on from it: its
+// controls may still be on screen while they fold away, and take nothing then.
+bool movedOn(gameControllerScript& game) {
+    auto* window = game.levelWonUi.get<cbx::Animator>();
+    return window && window->getBool("multiplierGo");
+}
+
+bool multiplierOver(cbx::Engine& engine) {
+    auto* game = engine.find("gameController").get<gameControllerScript>();
+    return game && (game->multiplierUsed || movedOn(*game));
+}
+} // namespace
+
+float coinMultiplierScript::flaggedFactor() const {
+    if (m125)
+        return 1.25f;
+    if (m150)
+        return 1.5f;
+    if (m300)
+        return 2.0f;
+    return 0.0f;
+}
+
 void coinMultiplierScript::multiplierRw() {
+    if (multiplierOver(engine()))
+        return;
     auto* ads = maxAds.get<maxAdsScript>();
     auto* service = cbx::services::ads(engine());
     if (!ads || !service || !service->isRewardedReady(ads->rwID))
         return;
     if (auto* animator = object().get<cbx::Animator>())
         animator->speed = 0.0f;
+    takenFactor_ = flaggedFactor();
     ads->multiplier = true;
     ads->multiplierUi = objectRef();
     ads->adInfo = "multiplier";
@@ -47,8 +74,12 @@ void coinMultiplierScript::multiplierStop() {
     if (auto* animator = object().get<cbx::Animator>())
         animator->speed = 0.0f;
     auto* game = engine().find("gameController").get<gameControllerScript>();
-    if (!game)
+    if (!game || movedOn(*game))
+        return; // a reward that comes after the window moved on from the multiplier pays nothing
+    if (takenFactor_ > 0.0f) {
+        game->multiplierCoinSet(takenFactor_);
         return;
+    }
     if (m125)
         game->multiplierCoinSet(1.25f);
     if (m150)

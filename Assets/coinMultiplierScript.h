@@ -28,4 +28,9 @@ class coinMultiplierScript : public cbx::Component {
 
   private:
     void setLabel(const char* label);
+    // The factor of the zone the indicator stood in when the player took the multiplier (0:
+    // not taken): the reward pays that zone, whatever the flags read when it arrives.
+    float takenFactor_ = 0.0f;
+    // The factor the zone flags name now, the earlier flag first (0: none set).
+    float flaggedFactor() const;
 };

@@ -160,22 +160,26 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
     if (sum >= target && !levelWon) {
         auto& prefs = engine().prefs();
         const std::int32_t level = prefs.getInt("level");
-        if (auto* a = cbx::services::analytics(engine())) {
-            auto e = levelEvent(level);
-            e.attempt = 0;
-            a->levelComplete(e);
-        }
         levelWon = true;
         if (confetti)
             confetti->setActive(true);
         if (finStopper)
             finStopper->setActive(true);
         invoke(&gameControllerScript::levelWonEnding, kLevelWonDelay);
-        // The last level stays the last: one more would wrap to a negative level.
-        cbx::PrefBatch together(prefs); // the next level and its coins, or neither
-        if (level < std::numeric_limits<std::int32_t>::max())
-            prefs.setInt("level", level + 1);
-        storeCoins(prefs, storedCoins(prefs) + kWinCoins);
+        {
+            // The last level stays the last: one more would wrap to a negative level.
+            cbx::PrefBatch together(prefs); // the next level and its coins, or neither
+            if (level < std::numeric_limits<std::int32_t>::max())
+                prefs.setInt("level", level + 1);
+            storeCoins(prefs, storedCoins(prefs) + kWinCoins);
+        }
+        // Reported only once the store has the win: a game killed in between replays the level
+        // and reports it then, so each stored win is reported once.
+        if (auto* a = cbx::services::analytics(engine())) {
+            auto e = levelEvent(level);
+            e.attempt = 0;
+            a->levelComplete(e);
+        }
     }
     setText(barText, std::to_string(score) + "/" + std::to_string(target));
     if (auto* image = bar.get<cbx::UIImage>())

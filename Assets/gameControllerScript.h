@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Assets/propellerScript.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
@@ -115,6 +116,11 @@ class gameControllerScript : public cbx::Component {
     void propellerPowerUp();
     // Launches a propeller from propellerPlace at failCont.
     void propellerLaunch();
+    // A container standing on a cell, by the random container pick, for a propeller whose
+    // target has gone; empty when none is left.
+    cbx::ObjectRef propellerTargetPick();
+    // Gives back what a propeller that found nothing to remove cost.
+    void propellerRefund(propellerScript::Paid paid);
     void propellerWindowUp();
     void propellerWindowClaim();
     cbx::Routine propellerClaimEnd();

@@ -31,28 +31,34 @@ void sendPowerupUsed(cbx::Engine& engine) {
 void gameControllerScript::propellerPowerUp() {
     if (propellerActive)
         return;
+    // Nothing to aim at: the press costs nothing and does nothing (paying for a flight that
+    // removes nothing would be a failure reported as a success).
+    if (failListRefill() <= 0) {
+        engine().log("propeller: no container on the board to aim at; nothing spent");
+        return;
+    }
     auto& prefs = engine().prefs();
     const std::int64_t coins = storedCoins(prefs);
     // The launch at a random placed container; one from the stock is taken only when it flies.
-    auto launch = [&](bool fromStock) {
-        if (failListRefill() <= 0)
-            return;
+    auto launch = [&](propellerScript::Paid paid) {
         const int k = randomContainerPick(-1, true);
-        if (fromStock)
+        if (paid == propellerScript::Paid::storedPropeller)
             prefs.setInt("propeller", prefs.getInt("propeller") - 1);
         engine().log("first rand " + std::to_string(k));
         failCont = failCheckList[k];
         propellerLaunch();
+        if (auto* propeller = propellerSummoned.get<propellerScript>())
+            propeller->paid = paid;
         propellerActive = true;
     };
     if (prefs.getInt("propeller") >= 1) {
         sendPowerupUsed(engine());
-        launch(true);
+        launch(propellerScript::Paid::storedPropeller);
     } else if (coins >= kPropellerPrice) {
         sendPowerupUsed(engine());
         storeCoins(prefs, coins - kPropellerPrice);
         coinMainTextShow();
-        launch(false);
+        launch(propellerScript::Paid::coins);
     } else {
         shopPageUp();
     }
@@ -77,6 +83,29 @@ void gameControllerScript::propellerLaunch() {
     propeller->target = failCont->position();
     propeller->container = failCont;
     propeller->propellerSet();
+}
+
+cbx::ObjectRef gameControllerScript::propellerTargetPick() {
+    failListRefill();
+    for (auto& slot : failCheckList)
+        if (slot && slot->markedForDestroy())
+            slot.reset(); // leaving the board at the end of this frame
+    const int k = randomContainerPick(-1, true);
+    return k < 0 ? cbx::ObjectRef() : failCheckList[k];
+}
+
+void gameControllerScript::propellerRefund(propellerScript::Paid paid) {
+    auto& prefs = engine().prefs();
+    if (paid == propellerScript::Paid::storedPropeller) {
+        prefs.setInt("propeller", prefs.getInt("propeller") + 1);
+        propellerCountShow();
+        if (prefs.getInt("propeller") >= 1 && propellerBuyText)
+            propellerBuyText->setActive(false); // one to use again: no buy label
+
+    } else if (paid == propellerScript::Paid::coins) {
+        storeCoins(prefs, storedCoins(prefs) + kPropellerPrice);
+        coinMainTextShow();
+    }
 }
 
 void gameControllerScript::propellerWindowUp() {

@@ -32,6 +32,10 @@ void gameControllerScript::multiplierCoinSet(float multiplier) {
 }
 
 void gameControllerScript::noThanksMultiplier() {
+    // Once on: a second "No thanks" while the offer folds away, or the delayed call after the
+    // player declined during it, must not ask for the review again.
+    if (auto* window = levelWonUi.get<cbx::Animator>(); window && window->getBool("multiplierGo"))
+        return;
     if (engine().prefs().getInt("level") == kReviewLevel)
         if (auto* review = reviewController.get<reviewManagerScript>())
             review->showReview();

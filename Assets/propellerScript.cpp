@@ -10,9 +10,18 @@ namespace {
 constexpr float kTargetRaise = 0.5f;
 constexpr float kStraightFromZ = 0.1f;
 
+gameControllerScript* gameOf(cbx::Engine& engine) {
+    return engine.find("gameController").get<gameControllerScript>();
+}
+
 void clearPropellerActive(cbx::Engine& engine) {
-    if (auto* game = engine.find("gameController").get<gameControllerScript>())
+    if (auto* game = gameOf(engine))
         game->propellerActive = false;
+}
+
+// Still standing on its cell: not destroyed, and not leaving at the end of this frame.
+bool onTheBoard(const cbx::ObjectRef& container) {
+    return container && !container->markedForDestroy();
 }
 
 } // namespace
@@ -40,10 +49,6 @@ void propellerScript::fixedUpdate() {
     // Arrived already in an earlier tick of this frame: the object leaves at the frame's end.
     if (object().markedForDestroy())
         return;
-    if (!container) {
-        targetLost();
-        return;
-    }
     cbx::Object& self = object();
     self.setPosition(cbx::moveTowards(self.position(), target, speed));
     if (!directMove) {
@@ -65,6 +70,10 @@ void propellerScript::fixedUpdate() {
 }
 
 void propellerScript::propellerFin() {
+    if (!onTheBoard(container)) {
+        targetLost();
+        return;
+    }
     if (auto* hit = container.get<containerScript>())
         hit->propellerHit();
     if (propellerVfx)
@@ -74,7 +83,20 @@ void propellerScript::propellerFin() {
 }
 
 void propellerScript::targetLost() {
-    engine().log("propeller target gone");
+    auto* game = gameOf(engine());
+    if (cbx::ObjectRef next = game ? game->propellerTargetPick() : cbx::ObjectRef(); next) {
+        // On from here, straight: the bow belongs to the flight from the launch point.
+        engine().log("propeller target gone: on to " + next->name);
+        container = next;
+        target = next->position();
+        target.y += kTargetRaise;
+        directMove = true;
+        return;
+    }
+    engine().log("propeller target gone and no container left on the board: its cost comes back");
+    if (game && !refunded_)
+        game->propellerRefund(paid);
+    refunded_ = true;
     clearPropellerActive(engine());
     engine().destroy(objectRef());
 }

@@ -19,6 +19,10 @@ class propellerScript : public cbx::Component {
     float speed = 0.15f; // world units per physics tick; grows in the second half
     cbx::ObjectRef container;
     cbx::Prefab propellerVfx; // left at the point of arrival
+    // What the flight cost, given back if it finds nothing to remove: a stored propeller, the
+    // price in coins, or nothing (the rescue's propellers).
+    enum class Paid { nothing, storedPropeller, coins };
+    Paid paid = Paid::nothing;
 
     void propellerSet();
     void fixedUpdate() override;
@@ -27,7 +31,9 @@ class propellerScript : public cbx::Component {
     bool flyingStraight() const { return directMove; }
 
   private:
-    // The target left the board before the propeller got there (it burst): the flight ends
-    // here so the power-up is not blocked for the rest of the level.
+    // Arrived with the target gone from the board (it burst, or an examination emptied it):
+    // another container standing on a cell is taken instead, or, with none left, the flight
+    // ends and its cost comes back.
     void targetLost();
+    bool refunded_ = false;
 };

@@ -55,8 +55,11 @@ void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
     cbx::AnimClip done;
     done.duration = 0.3;
     done.apply = [](cbx::Object& o, float t) {
-        if (cbx::Object* offer = o.findInChildren("multiplierOffer"))
+        if (cbx::Object* offer = o.findInChildren("multiplierOffer")) {
             offer->localScale = cbx::Vec3(1.0f - t);
+            if (t >= 1.0f)
+                offer->setActive(false); // folded away: nothing of it is drawn or pressed
+        }
     };
     animator.addState("multiplierDone", done);
     animator.addTransition({"", "multiplierGo", true, "multiplierDone"});

@@ -1,7 +1,7 @@
 // The propeller power-up: paying for it, the bowed flight, the arrival, and the claim window
 // that hands it over at level 3.
-#include "tools/script/PressCommand.h"
 #include "tests/fail/FailFixture.h"
+#include "tools/script/PressCommand.h"
 
 namespace fail_test {
 namespace {
@@ -45,14 +45,28 @@ TEST_F(Propeller, OneStoredPropellerIsUsedAndTheBuyLabelShows) {
     EXPECT_TRUE(engine->find("propellerVfx")) << "no puff where the propeller arrived";
 }
 
-TEST_F(Propeller, WithNothingOnTheBoardNothingFliesAndTheStoreKeepsItsPropeller) {
-    startLevel(kLevel6, 200.0f, 1);
-    press();
-    EXPECT_EQ(powerupEvents(), 1u);
-    EXPECT_EQ(prefs->getInt("propeller"), 1);
-    EXPECT_EQ(text(game().propellerPowerUpText), "1");
-    EXPECT_TRUE(propellers().empty());
-    EXPECT_FALSE(game().propellerActive);
+// Nothing to aim at: nothing is spent, nothing is sent, nothing flies, nothing opens.
+TEST_F(Propeller, WithNothingOnTheBoardThePressSpendsAndDoesNothing) {
+    struct Case {
+        int propeller;
+        float coin;
+    };
+    for (const Case c : {Case{1, 200.0f}, Case{0, 40.0f}, Case{0, 0.0f}}) {
+        SCOPED_TRACE(std::to_string(c.propeller) + " stored, " + std::to_string(c.coin) + " coins");
+        startLevel(kLevel6, c.coin, c.propeller);
+        engine->log().takeNew();
+        press();
+        EXPECT_EQ(powerupEvents(), 0u);
+        EXPECT_EQ(prefs->getInt("propeller"), c.propeller);
+        EXPECT_FLOAT_EQ(coins(), c.coin);
+        EXPECT_TRUE(propellers().empty());
+        EXPECT_FALSE(game().propellerActive);
+        EXPECT_FALSE(shopInView());
+        const auto lines = engine->log().takeNew();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                             "propeller: no container on the board to aim at; nothing spent"),
+                  1);
+    }
 }
 
 struct BuyCase {
@@ -170,20 +184,51 @@ TEST_F(Propeller, RemovingTheExaminedContainerReleasesTheQueue) {
     EXPECT_TRUE(cs(board[1]).onCheck || game().checkingActive);
 }
 
-TEST_F(Propeller, ATargetThatBurstsFirstEndsTheFlightAndFreesThePowerUp) {
+// The target leaves the board before the propeller gets there: it takes another container
+// standing on a cell instead.
+TEST_F(Propeller, ATargetGoneBeforeArrivalIsReplacedByAnotherOnTheBoard) {
     startLevel(kLevel6, 200.0f, 2);
     auto board = putQuiet({5, 6});
     press();
     ASSERT_EQ(propellers().size(), 1u);
     cbx::ObjectRef target = propellers()[0].get<propellerScript>()->container;
+    cbx::ObjectRef other = target == board[0] ? board[1] : board[0];
     frame(3);
     cs(target).containerDestroy(); // as a burst ends
-    frame(3);
+    flyOut();
     EXPECT_TRUE(propellers().empty());
+    EXPECT_FALSE(other) << "the other container was not taken instead";
     EXPECT_FALSE(game().propellerActive);
-    press();
-    EXPECT_EQ(propellers().size(), 1u);
-    EXPECT_EQ(prefs->getInt("propeller"), 0);
+    EXPECT_EQ(prefs->getInt("propeller"), 1) << "one propeller, one removal";
+    EXPECT_FLOAT_EQ(coins(), 200.0f);
+}
+
+// With no container left on the board at its arrival, the flight's cost comes back, once.
+TEST_F(Propeller, ATargetGoneWithNoneLeftGivesTheCostBack) {
+    struct Case {
+        int propeller;
+        float coin;
+        int propellerAfter;
+        float coinAfter;
+    };
+    for (const Case c : {Case{1, 10.0f, 1, 10.0f}, Case{0, 45.0f, 0, 45.0f}}) {
+        SCOPED_TRACE(std::to_string(c.propeller) + " stored");
+        startLevel(kLevel6, c.coin, c.propeller);
+        auto board = putQuiet({5});
+        press();
+        ASSERT_EQ(propellers().size(), 1u);
+        EXPECT_LT(prefs->getInt("propeller") + coins(), c.propeller + c.coin) << "paid";
+        frame(3);
+        cs(board[0]).containerDestroy();
+        flyOut();
+        frame(60);
+        EXPECT_TRUE(propellers().empty());
+        EXPECT_FALSE(game().propellerActive);
+        EXPECT_EQ(prefs->getInt("propeller"), c.propellerAfter);
+        EXPECT_FLOAT_EQ(coins(), c.coinAfter);
+        EXPECT_EQ(text(game().coinMainText), gameControllerScript::coinText(c.coinAfter));
+        EXPECT_EQ(game().propellerBuyText->activeSelf(), c.propellerAfter < 1);
+    }
 }
 
 TEST_F(Propeller, LevelThreeHandsThePropellerOverThroughTheClaimWindow) {

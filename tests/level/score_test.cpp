@@ -123,3 +123,36 @@ TEST_F(LevelTest, StoredCoinThatIsNotAWholeNumberIsRepaired) {
 }
 
 } // namespace
+
+namespace {
+
+// The store as the analytics service finds it when the win is reported.
+class StoreAtReport : public cbx::services::Analytics {
+  public:
+    explicit StoreAtReport(std::shared_ptr<cbx::MemoryPrefStore> store)
+        : store_(std::move(store)) {}
+    std::vector<std::pair<int, float>> atComplete; // level and coin stored at each report
+
+  protected:
+    void deliver(const cbx::Json& event) override {
+        if (event["event"].asString() == "level_complete")
+            atComplete.emplace_back(store_->getInt("level"), store_->getFloat("coin"));
+    }
+
+  private:
+    std::shared_ptr<cbx::MemoryPrefStore> store_;
+};
+
+TEST_F(LevelTest, TheWinIsReportedOnlyOnceTheStoreHasIt) {
+    prefs->setFloat("coin", 200.0f);
+    auto report = std::make_shared<StoreAtReport>(prefs);
+    startLevel(5);
+    engine->services().analytics = report;
+    game().barNtextSet(game().target);
+    game().barNtextSet(1);
+    ASSERT_EQ(report->atComplete.size(), 1u);
+    EXPECT_EQ(report->atComplete[0].first, 6);
+    EXPECT_FLOAT_EQ(report->atComplete[0].second, 225.0f);
+}
+
+} // namespace

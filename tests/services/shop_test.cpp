@@ -91,6 +91,76 @@ TEST_F(Shop, TwoFlagsAtOnceShowTheLaterLabelAndPayTheEarlier) {
     EXPECT_FLOAT_EQ(coin(), 25.0f);
 }
 
+// The zone that pays is the one shown when the player took the multiplier, for each zone, with
+// the advertisement running for a while before its reward arrives.
+TEST_F(Shop, TheZoneShownAtTheTapIsTheOneThatPays) {
+    struct Case {
+        int zone;
+        const char* label;
+        float paid;
+    };
+    for (const Case c :
+         {Case{125, "x1.25", 25.0f}, Case{150, "x1.5", 30.0f}, Case{300, "x2", 40.0f}}) {
+        SCOPED_TRACE(c.label);
+        startLevel(2, 0.0f);
+        auto& b = bar();
+        frame();
+        ads->rewardedReady = true;
+        for (int i = 0; i < 600 && text(b.multiplierText) != c.label; ++i)
+            frame();
+        ASSERT_EQ(text(b.multiplierText), c.label);
+        ASSERT_TRUE(engine->ui().press("multiplier"));
+        run(2.0); // the advertisement plays; the bar stands still
+        EXPECT_EQ(text(b.multiplierText), c.label);
+        reward();
+        EXPECT_FLOAT_EQ(coin(), c.paid);
+    }
+}
+
+// After "multiplierGo" the multiplier and its controls are gone and only the way on is left;
+// the review of the stored level 4 is asked for once.
+TEST_F(Shop, TheWindowMovesOnOnceAfterTheMultiplier) {
+    struct Case {
+        const char* name;
+        bool takeIt; // take the multiplier (and its reward) rather than decline
+    };
+    for (const Case c : {Case{"declined", false}, Case{"paid", true}}) {
+        SCOPED_TRACE(c.name);
+        review->launches.clear();
+        startLevel(4, 0.0f);
+        auto& b = bar();
+        frame();
+        ads->rewardedReady = true;
+        if (c.takeIt) {
+            ASSERT_TRUE(engine->ui().press("multiplier"));
+            reward();
+            const float paid = coin();
+            EXPECT_GT(paid, 0.0f);
+            // Its button is no longer live: no second advertisement for nothing.
+            engine->ui().press("multiplier");
+            EXPECT_EQ(ads->count("showRewarded"), 1);
+            run(1.1);
+            EXPECT_FLOAT_EQ(coin(), paid);
+        } else {
+            ASSERT_TRUE(engine->ui().press("no-thanks"));
+            // A second tap while the offer folds away, and a late reward, change nothing.
+            engine->ui().press("no-thanks");
+            engine->ui().press("multiplier");
+            EXPECT_EQ(ads->count("showRewarded"), 0);
+            b.multiplierStop();
+            EXPECT_FLOAT_EQ(coin(), 0.0f) << "declined, then paid after all";
+        }
+        EXPECT_TRUE(movedOn());
+        run(0.5); // the offer has folded away
+        EXPECT_FALSE(engine->ui().button("multiplier"));
+        EXPECT_FALSE(engine->ui().button("no-thanks"));
+        EXPECT_FALSE(b.object().activeInHierarchy()) << "the bar is still drawn";
+        EXPECT_TRUE(engine->ui().button("next"));
+        game().noThanksMultiplier(); // the delayed call, once more
+        EXPECT_EQ(review->launches.size(), 1u);
+    }
+}
+
 TEST_F(Shop, SetupRegistersTheFourPacksAsNonConsumables) {
     startLevel(2);
     ASSERT_EQ(store->inits.size(), 1u);
