@@ -97,6 +97,8 @@ void tick() {
     constexpr double kFrameSeconds = 1.0 / 60.0;
     for (; g.owed >= kFrameSeconds; g.owed -= kFrameSeconds)
         g.engine->frame(kFrameSeconds);
+    // The player's sound setting; the page's own pause (a hidden tab) stays apart from it.
+    g.audio.setMuted(!g.engine->soundOn());
     if (g.contextLost || !g.renderer.ready())
         return;
     // Nothing new is drawn while nothing moves: the canvas keeps showing the last frame.
@@ -169,12 +171,14 @@ EMSCRIPTEN_KEEPALIVE void colorbox_pointer(int kind, float x, float y, int butto
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void colorbox_resize(int width, int height) {
+// The canvas now has width x height pixels, `ratio` of them to a CSS pixel (a point).
+EMSCRIPTEN_KEEPALIVE void colorbox_resize(int width, int height, float ratio) {
     if (!game || width <= 0 || height <= 0)
         return;
     game->width = width;
     game->height = height;
     game->engine->setScreenSize(cbx::Vec2(static_cast<float>(width), static_cast<float>(height)));
+    game->engine->setPixelsPerPoint(ratio);
     game->mustDraw = true;
 }
 
@@ -305,6 +309,8 @@ int main() {
     game->replay = std::move(started.replay);
     game->engine = std::move(started.engine);
     cbx::Engine& engine = *game->engine;
+    // The page keeps the canvas inside the safe area, so the whole canvas is safe.
+    engine.setPixelsPerPoint(static_cast<float>(ratio));
     engine.services().purchases =
         std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
 
