@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "tools/script/ScriptRunner.h"
 #include "scene/DebugBoard.h"
 #include "scene/PointerPlay.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::headless {
 
@@ -90,11 +90,13 @@ void registerPlayCommands(ScriptRunner& runner) {
     runner.addCommand("debug-put",
                       {true, debugPutCommand,
                        "C F:N[,S:M]  test hook: a container PUT C with N of colour F (then M "
-                       "of S) standing on cell C"});
+                       "of S) standing on cell C",
+                       true});
     runner.addCommand("debug-dock",
                       {false, debugDockCommand,
                        "F:N[,S:M] ...  test hook: contents of the dock containers from the "
-                       "first group on (before start)"});
+                       "first group on (before start)",
+                       true});
     runner.afterStart([](ScriptContext& ctx) {
         auto& queue = ctx.data<DockQueue>();
         if (!queue.contents.empty())
