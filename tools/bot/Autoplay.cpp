@@ -190,9 +190,12 @@ class LevelRun {
     void settle() {
         double stillSince = -1.0;
         const double giveUp = std::min(timeLimit_, engine_.time() + kSettleLimit);
-        while (!ended() && !rest_.atRest(engine_) && engine_.time() < giveUp) {
+        // One look a frame: nothing runs between the look after a step and the loop's test.
+        play::RestWatch::Look look{rest_.atRest(engine_), false};
+        while (!ended() && !look.atRest && engine_.time() < giveUp) {
             step_();
-            if (!rest_.quiet(engine_)) {
+            look = rest_.look(engine_);
+            if (!look.quiet) {
                 stillSince = -1.0;
             } else if (stillSince < 0.0) {
                 stillSince = engine_.time();
