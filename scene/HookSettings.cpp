@@ -1,6 +1,9 @@
 // The settings gear of the HUD and its panel: sound and vibration on or off, kept in the
 // preference store under keys of their own; the game stands still while the panel is open.
+#include <string>
+
 #include "platform/engine/Engine.h"
+#include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
 #include "platform/services/haptics/Haptics.h"
 #include "scene/SceneParts.h"
@@ -52,6 +55,13 @@ class settingsPanel : public cbx::Component {
         prefs.setInt(key, prefs.getInt(key) == 0 ? 1 : 0);
         applySettings(engine());
         refresh();
+        // A loop that could not start while sound was off starts now (what plays once is over).
+        if (engine().soundOn() && key == std::string(kSoundOffKey))
+            for (const auto& object : engine().objects())
+                if (object->activeInHierarchy())
+                    for (cbx::AudioSource* source : object->getAll<cbx::AudioSource>())
+                        if (source->loop && source->enabled)
+                            source->play();
     }
 
   private:

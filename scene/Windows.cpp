@@ -11,7 +11,9 @@ namespace scene {
 
 namespace {
 
-constexpr float kOffScreen = 2200.0f;
+// Beyond the longest side of any screen in UI units (a tall phone is 2400 high, a phone on its
+// side 4200 wide), so a window slid away never shows an edge.
+constexpr float kOffScreen = 4500.0f;
 
 // A clip that slides a window's rect between two vertical offsets.
 cbx::AnimClip slide(float from, float to, double seconds) {
@@ -177,10 +179,11 @@ void buildShopPage(cbx::Engine& engine, LevelScene& scene) {
     animator.addState("shopOut", slide(0.0f, kOffScreen, 0.3));
     animator.addState("shopHidden", slide(kOffScreen, kOffScreen, 0.01));
     animator.defaultState = "shopHidden";
+    // Out of view at the start: "down" true, so shopPageUp's false is a change. Set before the
+    // transitions, or the page would slide out across the screen as each level starts.
+    animator.setBool("down", true);
     animator.addTransition({"", "down", false, "shopIn"});
     animator.addTransition({"", "down", true, "shopOut"});
-    // Out of view at the start: "down" true, so shopPageUp's false is a change.
-    animator.setBool("down", true);
     w.get<cbx::UIRect>()->offset.y = kOffScreen;
     cbx::Object& panel = uiPanel(engine, "shopPanel", w.ref(), {0.0f, 0.0f}, {960, 1560}, "Shop");
     // The balance: the coin and the stored coins.

@@ -91,6 +91,8 @@ void tick() {
     const double dt = std::min(std::max(now - g.lastTime, 0.0), 0.1);
     g.lastTime = now;
     g.engine->frame(dt);
+    // The player's sound setting; the page's own pause (a hidden tab) stays apart from it.
+    g.audio.setMuted(!g.engine->soundOn());
     if (g.contextLost || !g.renderer.ready())
         return;
     // Nothing new is drawn while nothing moves: the canvas keeps showing the last frame.
@@ -163,12 +165,14 @@ EMSCRIPTEN_KEEPALIVE void colorbox_pointer(int kind, float x, float y, int butto
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void colorbox_resize(int width, int height) {
+// The canvas now has width x height pixels, `ratio` of them to a CSS pixel (a point).
+EMSCRIPTEN_KEEPALIVE void colorbox_resize(int width, int height, float ratio) {
     if (!game || width <= 0 || height <= 0)
         return;
     game->width = width;
     game->height = height;
     game->engine->setScreenSize(cbx::Vec2(static_cast<float>(width), static_cast<float>(height)));
+    game->engine->setPixelsPerPoint(ratio);
     game->mustDraw = true;
 }
 
@@ -291,6 +295,8 @@ int main() {
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     game->engine = cbx::host::startGame(std::move(start), registerScenes);
     cbx::Engine& engine = *game->engine;
+    // The page keeps the canvas inside the safe area, so the whole canvas is safe.
+    engine.setPixelsPerPoint(static_cast<float>(ratio));
     engine.services().purchases =
         std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
 

@@ -16,7 +16,7 @@
       canvas.width = width;
       canvas.height = height;
     }
-    if (ready) Module._colorbox_resize(width, height);
+    if (ready) Module._colorbox_resize(width, height, width / Math.max(canvas.clientWidth, 1));
   }
 
   function takeString(pointer) {
@@ -60,10 +60,15 @@
     message.style.display = 'none';
   });
 
+  // The game stands still (and is silent) while the tab is hidden and while a phone lies on its
+  // side: the page then shows the "turn your phone" screen (page.css) instead of the game.
   // visibilityState is the standard answer; document.hidden is only its older alias.
-  document.addEventListener('visibilitychange', function () {
-    if (ready) Module._colorbox_set_hidden(document.visibilityState === 'hidden' ? 1 : 0);
-  });
+  var turned = window.matchMedia('(orientation: landscape) and (pointer: coarse) and (max-height: 600px)');
+  function updateHidden() {
+    if (ready) Module._colorbox_set_hidden(document.visibilityState === 'hidden' || turned.matches ? 1 : 0);
+  }
+  document.addEventListener('visibilitychange', updateHidden);
+  if (turned.addEventListener) turned.addEventListener('change', updateHidden);
   window.addEventListener('pagehide', function () { if (ready) Module._colorbox_set_hidden(1); });
   window.addEventListener('resize', sizeCanvas);
 
@@ -130,6 +135,8 @@
       ready = true;
       message.style.display = 'none';
       sizeCanvas();
+      // After main() has made the game, which runs right after this callback.
+      setTimeout(updateHidden, 0);
     },
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.style.display = ''; }
   };

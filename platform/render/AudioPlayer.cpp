@@ -118,4 +118,11 @@ void AudioPlayer::setPaused(bool paused) {
     }
 }
 
+void AudioPlayer::setMuted(bool muted) {
+    if (!context_ || muted == muted_)
+        return;
+    muted_ = muted;
+    alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+}
+
 } // namespace cbx::render

@@ -25,6 +25,9 @@ class AudioPlayer {
     void play(const AudioSource& source);
     // Pauses every sound (the page is hidden) and resumes it.
     void setPaused(bool paused);
+    // Silences what is playing now (the player turned sound off) and lets it be heard again;
+    // apart from the pause, so a hidden page and the setting never undo each other.
+    void setMuted(bool muted);
 
   private:
     unsigned bufferFor(const std::string& clip);
@@ -33,6 +36,7 @@ class AudioPlayer {
     std::vector<unsigned> sources_;
     std::map<std::string, unsigned> buffers_;
     std::map<std::string, unsigned> loops_; // one voice of its own per looping clip
+    bool muted_ = false;
 };
 
 } // namespace cbx::render

@@ -164,10 +164,28 @@ Texture& Renderer::symbol(int index) {
     return it->second;
 }
 
+void Renderer::renderLetterboxed(Engine& engine, Vec2 framebuffer, int left, int top, int width,
+                                 int height) {
+    if (!ready_)
+        return;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, static_cast<int>(framebuffer.x), static_cast<int>(framebuffer.y));
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // GL counts rows from the bottom.
+    viewportX_ = left;
+    viewportY_ = static_cast<int>(framebuffer.y) - top - height;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewportX_, viewportY_, width, height);
+    render(engine, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    viewportX_ = viewportY_ = 0;
+}
+
 void Renderer::render(Engine& engine, int width, int height) {
     if (!ready_ || width <= 0 || height <= 0)
         return;
-    glViewport(0, 0, width, height);
+    glViewport(viewportX_, viewportY_, width, height);
     Camera* camera = Camera::main(engine);
     const glm::vec4 background = camera ? camera->background : glm::vec4(0.1f, 0.12f, 0.16f, 1.0f);
     glClearColor(background.r, background.g, background.b, 1.0f);

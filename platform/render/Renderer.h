@@ -40,6 +40,11 @@ class Renderer {
 
     // Draws one frame into the current framebuffer of the given size in pixels.
     void render(Engine& engine, int width, int height);
+    // Draws one frame of the given size into the part of a framebuffer of `framebuffer` pixels
+    // that starts `left`, `top` pixels from its top-left corner, and the rest black: a game
+    // that keeps its shape in a window of another shape.
+    void renderLetterboxed(Engine& engine, Vec2 framebuffer, int left, int top, int width,
+                           int height);
 
     // Pixels of the current framebuffer, top row first (for screenshots and tests).
     static Image readPixels(int width, int height);
@@ -67,6 +72,7 @@ class Renderer {
 
     bool ready_ = false;
     bool pointerVisible_ = true;
+    int viewportX_ = 0, viewportY_ = 0; // where render() draws (renderLetterboxed moves it)
     GLuint meshProgram_ = 0;
     GLint uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uEye_ = -1, uUnlit_ = -1;
     std::map<int, MeshBuffer> meshes_;

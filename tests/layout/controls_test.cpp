@@ -225,6 +225,16 @@ TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
     EXPECT_LT(centre.y, barRect.y + barRect.h);
 }
 
+TEST_P(ScreenLayout, AWindowSlidOutOfViewCannotBePressed) {
+    // As the level starts the shop page lies below the screen, however tall the screen is.
+    open("prefs level=2\nstart\nwait 0.05\n");
+    const json state = json::parse(dumpState(*engine).dump());
+    std::vector<std::string> names;
+    for (const json& c : state["controls"])
+        names.push_back(c["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"settings", "shop-open"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, ::testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,6 +2,7 @@
 // numbers: a paid pack is credited exactly once, never lost and never doubled.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,26 @@ TEST_F(LedgerScene, AKeyOrATransactionWrittenTwiceIsDamageKeptAside) {
         EXPECT_EQ(linesWith("written twice"), 1) << text;
         EXPECT_EQ(testsupport::readFile(dir.path() / "purchases.json.unreadable-1"), text);
         EXPECT_EQ(prefs->getDouble("coin"), 35.0) << "nothing is credited from a damaged ledger";
+    }
+}
+
+TEST_F(LedgerScene, ALedgerThatIsNoRegularFileOrTooLargeIsKeptAsideWithoutBeingRead) {
+    const fs::path file = dir.path() / "purchases.json";
+    for (const char* kind : {"fifo", "too large"}) {
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        if (std::string(kind) == "fifo") {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); // reading it would wait for ever
+        } else {
+            std::ofstream out(file, std::ios::binary);
+            out << R"({"next": 1, "transactions": [)" << std::string(17u << 20, ' ') << "]}";
+        }
+        boot(35.0);
+        EXPECT_EQ(linesWith("cannot be read"), 1) << kind;
+        EXPECT_TRUE(fs::exists(dir.path() / "purchases.json.unreadable-1")) << kind;
+        ASSERT_TRUE(buy1k()) << kind;
+        EXPECT_EQ(prefs->getDouble("coin"), 1035.0) << kind;
+        EXPECT_TRUE(fs::is_regular_file(file)) << kind;
     }
 }
 

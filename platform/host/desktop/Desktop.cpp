@@ -40,11 +40,13 @@ int runDesktop(const host::HostOptions& options, const std::function<void(Engine
     host::HostStart start;
     start.dataDir = *prepared;
     start.seed = seed;
-    start.screenSize = window.framebufferSize();
+    const UiRectArea viewport = window.gameViewport();
+    start.screenSize = viewport.max - viewport.min;
     if (verbose)
         start.hapticsLog = echo;
     std::unique_ptr<Engine> game = host::startGame(std::move(start), registerGame);
     Engine& engine = *game;
+    engine.setPixelsPerPoint(window.pixelsPerPoint());
     if (verbose)
         engine.log().echo = echo;
     render::AudioPlayer audio;
@@ -62,6 +64,7 @@ int runDesktop(const host::HostOptions& options, const std::function<void(Engine
         const double dt = std::min(std::chrono::duration<double>(frameStart - last).count(), 0.1);
         last = frameStart;
         engine.frame(dt);
+        audio.setMuted(!engine.soundOn());
         const bool drawn = window.draw(engine, true);
         // Swapping waits for the display; a skipped frame waits here instead.
         const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;

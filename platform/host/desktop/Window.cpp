@@ -76,12 +76,23 @@ Vec2 Window::framebufferSize() const {
     return Vec2(static_cast<float>(w), static_cast<float>(h));
 }
 
+UiRectArea Window::gameViewport() const { return letterbox(framebufferSize(), 9.0f / 16.0f); }
+
+float Window::pixelsPerPoint() const {
+    int ww = 0, wh = 0;
+    glfwGetWindowSize(window_, &ww, &wh);
+    return ww > 0 ? framebufferSize().x / static_cast<float>(ww) : 1.0f;
+}
+
+// Window coordinates to the game's pixels: the framebuffer's density, less the bar on the left
+// and above.
 Vec2 Window::toFramebuffer(double x, double y) const {
     int ww = 0, wh = 0;
     glfwGetWindowSize(window_, &ww, &wh);
     const Vec2 fb = framebufferSize();
     return Vec2(static_cast<float>(x) * (ww > 0 ? fb.x / ww : 1.0f),
-                static_cast<float>(y) * (wh > 0 ? fb.y / wh : 1.0f));
+                static_cast<float>(y) * (wh > 0 ? fb.y / wh : 1.0f)) -
+           gameViewport().min;
 }
 
 void Window::onCursor(GLFWwindow* window, double x, double y) {
@@ -110,8 +121,10 @@ void Window::onKey(GLFWwindow* window, int key, int /*scancode*/, int action, in
 }
 
 bool Window::draw(Engine& engine, bool onlyIfChanged) {
-    const Vec2 size = framebufferSize();
+    const UiRectArea viewport = gameViewport();
+    const Vec2 size = viewport.max - viewport.min;
     engine.setScreenSize(size);
+    engine.setPixelsPerPoint(pixelsPerPoint());
     // The pointer is drawn by the game itself (the software pointer image).
     const bool hide = !engine.cursorImage().empty();
     if (hide != cursorHidden_) {
@@ -121,7 +134,9 @@ bool Window::draw(Engine& engine, bool onlyIfChanged) {
     const std::uint64_t signature = render::sceneSignature(engine, size);
     if (onlyIfChanged && drawnOnce_ && signature == lastSignature_)
         return false;
-    renderer_.render(engine, static_cast<int>(size.x), static_cast<int>(size.y));
+    renderer_.renderLetterboxed(engine, framebufferSize(), static_cast<int>(viewport.min.x),
+                                static_cast<int>(viewport.min.y), static_cast<int>(size.x),
+                                static_cast<int>(size.y));
     lastSignature_ = signature;
     drawnOnce_ = true;
     glfwSwapBuffers(window_);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/Math.h"
+#include "platform/engine/UI.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
 
@@ -33,6 +34,11 @@ class Window {
     // be the same. Returns true when a frame was drawn.
     bool draw(Engine& engine, bool onlyIfChanged);
     Vec2 framebufferSize() const;
+    // The part of the framebuffer the game is drawn in: 9:16, centred, bars on the rest (a
+    // maximised or full-screen window); the whole of a window of that shape.
+    UiRectArea gameViewport() const;
+    // Framebuffer pixels per window coordinate (2 on a double-density screen).
+    float pixelsPerPoint() const;
     render::Image screenshot() const;
     render::Renderer& renderer() { return renderer_; }
 

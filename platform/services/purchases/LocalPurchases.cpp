@@ -1,24 +1,25 @@
 #include "platform/services/purchases/LocalPurchases.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
-#include "platform/engine/Prefs.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx::services {
 
 namespace {
 constexpr const char* kIdPrefix = "local-";
+// About 130 000 purchases; a bigger file is not one this store wrote.
+constexpr std::size_t kMaxLedgerBytes = 16u << 20;
 } // namespace
 
 // One initialisation: the listener it was given and the products it configured. Controllers of
@@ -108,7 +109,7 @@ bool readLedger(const std::string& text, long long& next,
         return false;
     }
     if (!twice.empty()) {
-        error = "the key \"" + twice + "\" is written twice";
+        error = "the key \"" + quoteForMessage(twice, 40) + "\" is written twice";
         return false;
     }
     // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
@@ -148,7 +149,8 @@ bool readLedger(const std::string& text, long long& next,
         }
         for (const auto& earlier : entries)
             if (earlier.transaction == entry.transaction) {
-                error = "transaction \"" + entry.transaction + "\" is written twice";
+                error = "transaction \"" + quoteForMessage(entry.transaction, 40) +
+                        "\" is written twice";
                 return false;
             }
         entries.push_back(std::move(entry));
@@ -178,12 +180,15 @@ void LocalPurchases::loadLedger() {
     } else {
         if (file_.empty())
             return;
-        std::ifstream in(file_, std::ios::binary);
-        if (!in)
+        removeStaleTemps(file_);
+        FileRead read = readRegularFile(file_, kMaxLedgerBytes);
+        if (read.status == ReadStatus::Missing)
             return; // no purchases yet
-        std::stringstream read;
-        read << in.rdbuf();
-        text = read.str();
+        if (read.status != ReadStatus::Read) {
+            keepLedgerAside(read.why());
+            return;
+        }
+        text = std::move(read.text);
     }
     std::string error;
     if (!readLedger(text, nextTransaction_, ledger_, error)) {
@@ -212,14 +217,12 @@ void LocalPurchases::keepLedgerAside(const std::string& why) {
         keepStoredLedgerAside(why);
         return;
     }
-    const auto aside = firstFreeAsideName(file_);
-    std::error_code ec;
-    std::filesystem::rename(file_, aside, ec);
+    const std::optional<std::filesystem::path> aside = keepAside(file_);
     if (warn_)
         warn_("the purchase ledger " + file_.string() + " cannot be read (" + why + "); " +
-              (ec ? "it could not be moved aside: " + ec.message()
-                  : "moved aside to " + aside.string()));
-    if (ec) {
+              (aside ? "moved aside to " + aside->string()
+                     : "it could not be moved aside: " + describeError(errno)));
+    if (!aside) {
         file_.clear(); // never write over it
         unrecordable_ = true;
     }
