@@ -64,7 +64,7 @@ class Analytics {
     // Events sent since the previous call, oldest first: at most the latest kKeptEvents (a bot
     // that never asks would otherwise keep every event of hours of play).
     std::vector<Json> takeNew();
-    static constexpr std::size_t kKeptEvents = 256;
+    static constexpr std::size_t kKeptEvents = 32;
 
   protected:
     // Delivers one event object ({"event": "level_start", ...}).
