@@ -215,7 +215,7 @@ std::vector<std::string> faultsOf(const BoardObjects& board) {
         auto [object, place] = *cell++;
         if (!place->empty && !place->locked &&
             std::none_of(cellOwner.begin(), cellOwner.end(),
-                         [object](const auto& p) { return p.first == object; }))
+                         [cellObject = object](const auto& p) { return p.first == cellObject; }))
             faults.push_back("cell " + object->name + " reads taken with no container on it");
     }
     return faults;

@@ -83,7 +83,8 @@ void release(void* block, std::size_t size) noexcept {
         return;
     }
 #endif
-    ::operator delete(block, size);
+    // Unsized: clang does not enable sized deallocation by default.
+    ::operator delete(block);
 }
 
 } // namespace cbx::blockpool

@@ -149,6 +149,9 @@ class Object : public std::enable_shared_from_this<Object> {
 // like the owning pointer it replaced: get(), ->, * and a conversion to Object*.
 class ObjectEntry {
   public:
+    // libc++ looks an entry up as a fancy pointer (it has operator->) when it moves the list.
+    using element_type = Object;
+
     ObjectEntry(Object* object) : object_(object) {}
     Object* get() const { return object_; }
     Object* operator->() const { return object_; }
