@@ -8,6 +8,7 @@
 #include "Assets/containerScript.h"
 #include "Assets/levelControllerScript.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
 

@@ -4,6 +4,7 @@
 
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/Prefs.h"
 
 namespace {
@@ -63,7 +64,7 @@ void gameControllerScript::settleStoredValues() {
     // A balance that is not a whole number of coins cannot be spent right.
     const double coin = prefs.getDouble("coin");
     if (static_cast<double>(soundCoin(coin)) != coin) {
-        engine().log("stored coin " + std::to_string(coin) +
+        engine().log("stored coin " + cbx::fixedText(coin) +
                      " is not a whole number of coins; kept as " + coinText(soundCoin(coin)));
         storeCoins(prefs, soundCoin(coin));
     }

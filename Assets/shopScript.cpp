@@ -4,6 +4,7 @@
 
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/UI.h"
 
 using cbx::services::ProductType;
@@ -48,7 +49,7 @@ std::string shopScript::priceLabel(const std::string& currency, double price) {
     // Shortest digits that read back as the same number: 0.99, not 0.98999999999999999.
     char digits[64];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, price);
-    std::string number = ec == std::errc() ? std::string(digits, end) : std::to_string(price);
+    std::string number = ec == std::errc() ? std::string(digits, end) : cbx::fixedText(price);
     return currency + " " + number;
 }
 

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -45,6 +47,11 @@ EM_JS(void, colorbox_first_frame, (), {
 
 EM_JS(void, colorbox_console, (const char* line), { console.log(UTF8ToString(line)); });
 
+// Start-up steps with the time each ended, for bench/web-first-frame.mjs.
+EM_JS(void, colorbox_mark, (const char* step), {
+    (Module['marks'] = Module['marks'] || []).push([UTF8ToString(step), performance.now()]);
+});
+
 // The page address's ?seed=N, or null when it has none.
 EM_JS(char*, colorbox_page_seed, (), {
     var seed = new URLSearchParams(window.location.search).get('seed');
@@ -71,12 +78,38 @@ struct WebGame {
     bool mustDraw = true;
     bool hidden = false;
     bool contextLost = false;
-    bool audioResumed = false;
+    bool audioOpened = false;
+    // Loops asked for before the first touch opened the audio; they start with it.
+    std::vector<cbx::Ref<cbx::AudioSource>> waitingLoops;
     bool pointerVisible = false; // until a mouse shows up
     int framesDrawn = 0;
 };
 
 WebGame* game = nullptr;
+
+void playSound(const cbx::AudioSource& source) {
+    WebGame& g = *game;
+    if (g.audioOpened) {
+        g.audio.play(source);
+    } else if (source.loop) {
+        g.waitingLoops.emplace_back(const_cast<cbx::AudioSource*>(&source));
+    }
+}
+
+// Browsers let a page's audio run only after a touch, so the audio context is made on the
+// first one (it also keeps it off the way to the first frame).
+void openAudio() {
+    WebGame& g = *game;
+    if (g.audioOpened)
+        return;
+    g.audioOpened = true;
+    g.audio.open(g.engine->log());
+    colorbox_resume_audio();
+    for (const auto& loop : std::exchange(g.waitingLoops, {}))
+        if (cbx::AudioSource* source = loop.get())
+            g.audio.play(*source);
+    g.audio.setPaused(g.hidden);
+}
 
 char* copyString(const std::string& text) {
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
@@ -104,10 +137,13 @@ void tick() {
     g.renderer.render(*g.engine, g.width, g.height);
     g.lastSignature = signature;
     g.mustDraw = false;
-    if (++g.framesDrawn == 1)
+    if (++g.framesDrawn == 1) {
+        colorbox_mark("first frame");
         colorbox_first_frame();
+    }
 }
 
+// page.js asks for the same context early; keep the two sets of attributes alike.
 bool makeContext(WebGame& g) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -120,11 +156,13 @@ bool makeContext(WebGame& g) {
     if (g.context <= 0)
         return false;
     emscripten_webgl_make_context_current(g.context);
+    colorbox_mark("context");
     std::string error;
     if (!g.renderer.init(error)) {
         colorbox_console(("colorbox: " + error).c_str());
         return false;
     }
+    colorbox_mark("renderer");
     return true;
 }
 
@@ -153,10 +191,7 @@ EMSCRIPTEN_KEEPALIVE void colorbox_pointer(int kind, float x, float y, int butto
     }
     const cbx::Vec2 p(x, y);
     if (kind == 0) {
-        if (!game->audioResumed) {
-            colorbox_resume_audio();
-            game->audioResumed = true;
-        }
+        openAudio();
         game->engine->input().pointerDown(p, button);
     } else if (kind == 1) {
         game->engine->input().pointerMove(p);
@@ -273,6 +308,7 @@ std::uint64_t pageSeed() {
 }
 
 int main() {
+    colorbox_mark("main");
     game = new WebGame();
     auto warn = [](const std::string& message) {
         colorbox_console(("colorbox: warning: " + message).c_str());
@@ -299,6 +335,7 @@ int main() {
     engine.setPixelsPerPoint(static_cast<float>(ratio));
     engine.services().purchases =
         std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
+    colorbox_mark("engine");
 
     game->renderer.setPointerVisible(false);
     if (!makeContext(*game)) {
@@ -308,9 +345,10 @@ int main() {
     if (!game->renderer.setFont(cbx::web::embeddedFont()))
         colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
                          "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
-    game->audio.open(engine.log());
-    engine.audioOut = [](const cbx::AudioSource& source) { game->audio.play(source); };
+    colorbox_mark("font");
+    engine.audioOut = playSound;
     engine.loadSceneNow("levelScene");
+    colorbox_mark("scene");
     game->lastTime = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(tick, 0, 0);
     return 0;

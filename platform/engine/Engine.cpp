@@ -9,7 +9,6 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <sstream>
 
 #include "platform/engine/SafeFile.h"
 
@@ -701,20 +700,26 @@ const std::string& Engine::deviceUniqueIdentifier() {
     if (!file.empty()) {
         // 32 digits and a newline; a longer file, a link or a FIFO is no identifier of ours.
         FileRead read = readRegularFile(file, 64);
-        std::istringstream in(read.status == ReadStatus::Read ? read.text : std::string());
-        std::string id;
-        if (in >> id && valid(id))
+        const std::string stored = read.status == ReadStatus::Read ? read.text : std::string();
+        // The first word of the file, as it was written.
+        const auto start = stored.find_first_not_of(" \t\r\n");
+        const std::string id =
+            start == std::string::npos
+                ? std::string()
+                : stored.substr(start, stored.find_first_of(" \t\r\n", start) - start);
+        if (valid(id))
             return deviceId_ = id;
         removeStaleTemps(file);
     }
     std::random_device device; // not the game's generator: a seeded run stays reproducible
-    std::ostringstream id;
+    static const char hex[] = "0123456789abcdef";
+    std::string id;
     for (int i = 0; i < 4; ++i) {
-        char part[9];
-        std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(device()));
-        id << part;
+        const auto part = static_cast<std::uint32_t>(device());
+        for (int shift = 28; shift >= 0; shift -= 4)
+            id += hex[(part >> shift) & 15u];
     }
-    deviceId_ = id.str();
+    deviceId_ = id;
     if (!file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
         log("could not keep the device identifier in " + file.string() + ": " +
             describeError(errno));

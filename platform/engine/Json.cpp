@@ -213,8 +213,15 @@ void appendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void Json::dumpTo(std::string& out) const {
+void Json::dumpTo(std::string& out, int indent, int depth) const {
     char digits[24];
+    // Before an item or member: nothing compact, else a new line and its indentation.
+    auto line = [&](int level) {
+        if (indent < 0)
+            return;
+        out += '\n';
+        out.append(static_cast<std::size_t>(indent * level), ' ');
+    };
     switch (kind_) {
     case Kind::Null:
         out += "null";
@@ -239,8 +246,11 @@ void Json::dumpTo(std::string& out) const {
         for (std::size_t i = 0; i < array_.size(); ++i) {
             if (i)
                 out += ',';
-            array_[i].dumpTo(out);
+            line(depth + 1);
+            array_[i].dumpTo(out, indent, depth + 1);
         }
+        if (!array_.empty())
+            line(depth);
         out += ']';
         break;
     case Kind::Object:
@@ -248,18 +258,21 @@ void Json::dumpTo(std::string& out) const {
         for (std::size_t i = 0; i < object_.size(); ++i) {
             if (i)
                 out += ',';
+            line(depth + 1);
             appendJsonString(out, object_[i].first);
-            out += ':';
-            object_[i].second.dumpTo(out);
+            out += indent < 0 ? ":" : ": ";
+            object_[i].second.dumpTo(out, indent, depth + 1);
         }
+        if (!object_.empty())
+            line(depth);
         out += '}';
         break;
     }
 }
 
-std::string Json::dump() const {
+std::string Json::dump(int indent) const {
     std::string out;
-    dumpTo(out);
+    dumpTo(out, indent);
     return out;
 }
 

@@ -87,8 +87,9 @@ class Json {
     // The member's value when it has the kind of `fallback`, else `fallback`.
     std::string value(std::string_view key, const char* fallback) const;
 
-    std::string dump() const;
-    void dumpTo(std::string& out) const;
+    // Compact, or with `indent` spaces a level and one member or item a line.
+    std::string dump(int indent = -1) const;
+    void dumpTo(std::string& out, int indent = -1, int depth = 0) const;
 
     // Parses one JSON value (blanks around it allowed). On failure returns null and, when
     // `error` is given, says where and what.

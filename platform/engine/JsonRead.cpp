@@ -5,6 +5,7 @@
 
 #include "platform/engine/Json.h"
 #include "platform/engine/NumberText.h"
+#include "platform/engine/SafeFile.h"
 
 namespace cbx {
 
@@ -120,7 +121,11 @@ class Reader {
             Json item;
             if (!value(item, depth + 1))
                 return false;
-            out[key] = std::move(item); // a repeated key: the last one holds
+            // A key written twice would be read as one of its values, silently: damage.
+            if (out.contains(key))
+                return fail(
+                    ("the key \"" + quoteForMessage(key, 40) + "\" is written twice").c_str());
+            out[key] = std::move(item);
             blanks();
             if (atEnd())
                 return fail("an object is not closed");

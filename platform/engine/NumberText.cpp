@@ -257,6 +257,53 @@ const char* readReal(const char* first, const char* last, float& value, bool& ou
     return readRealOf(first, last, value, outOfRange);
 }
 
+std::string fixedText(double value) {
+    std::string out = std::signbit(value) ? "-" : "";
+    if (std::isnan(value))
+        return out + "nan";
+    if (std::isinf(value))
+        return out + "inf";
+    value = std::fabs(value);
+    int exponent = 0;
+    const double fraction = std::frexp(value, &exponent); // value = fraction * 2^exponent
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53; // value = mantissa * 2^shift
+    using Wide = unsigned __int128;
+    constexpr std::uint64_t kMillion = 1000000;
+    Wide micro = 0; // value in millionths, rounded
+    if (shift >= 0) {
+        if (value >= 1e32) {
+            // Far past anything the game counts: the shortest digits and zeros.
+            const DecimalDigits d = shortestDigits(value);
+            out.append(d.digits, static_cast<std::size_t>(d.count));
+            out.append(static_cast<std::size_t>(d.point - d.count), '0');
+            return out + ".000000";
+        }
+        micro = (static_cast<Wide>(mantissa) << shift) * kMillion;
+    } else if (-shift < 127) {
+        const Wide scaled = static_cast<Wide>(mantissa) * kMillion;
+        const int k = -shift;
+        micro = scaled >> k;
+        const Wide rest = scaled - (micro << k);
+        const Wide half = static_cast<Wide>(1) << (k - 1);
+        if (rest > half || (rest == half && (micro & 1)))
+            ++micro;
+    }
+    Wide whole = micro / kMillion;
+    const auto part = static_cast<std::uint64_t>(micro % kMillion);
+    char digits[48];
+    char* p = digits + sizeof digits;
+    do {
+        *--p = static_cast<char>('0' + static_cast<int>(whole % 10));
+        whole /= 10;
+    } while (whole != 0);
+    out.append(p, digits + sizeof digits);
+    out += '.';
+    for (std::uint64_t unit = kMillion / 10; unit > 0; unit /= 10)
+        out += static_cast<char>('0' + part / unit % 10);
+    return out;
+}
+
 std::string intText(long long value) {
     char text[24];
     const auto result = std::to_chars(text, text + sizeof text, value);

@@ -36,6 +36,10 @@ void appendJsonNumber(std::string& out, double value);
 const char* readReal(const char* first, const char* last, double& value, bool& outOfRange);
 const char* readReal(const char* first, const char* last, float& value, bool& outOfRange);
 
+// What std::to_string(value) (printf's "%f") writes: six decimals, rounded half to even from
+// the exact value ("120.500000", "-0.000000", "inf", "nan").
+std::string fixedText(double value);
+
 // "123" for an integer, as std::to_string writes it.
 std::string intText(long long value);
 

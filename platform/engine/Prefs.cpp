@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -285,7 +286,9 @@ FilePrefStore::FilePrefStore(std::filesystem::path file,
                              std::function<void(const std::string&)> warn)
     : file_(std::move(file)), warn_(std::move(warn)) {
     if (!warn_) {
-        warn_ = [](const std::string& message) { std::cerr << "warning: " << message << "\n"; };
+        warn_ = [](const std::string& message) {
+            std::fputs(("warning: " + message + "\n").c_str(), stderr);
+        };
     }
     removeStaleTemps(file_);
     FileRead read = readRegularFile(file_, kMaxFileBytes);

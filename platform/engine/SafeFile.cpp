@@ -1,5 +1,6 @@
 #include "platform/engine/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -194,24 +195,27 @@ void removeStaleTemps(const std::filesystem::path& file) {
     if (folder.empty())
         folder = ".";
     const std::string prefix = file.filename().string() + ".tmp";
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    // opendir, not std::filesystem: its error texts would bring printf into the web build.
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string rest = name.substr(prefix.size());
         if (rest.empty() || rest[0] == '-')
-            ::unlink(it->path().c_str()); // a link goes itself; what it points to stays
+            ::unlink((folder / name).c_str()); // a link goes itself; what it points to stays
     }
+    ::closedir(dir);
 }
 
 std::filesystem::path firstFreeAsideName(const std::filesystem::path& file) {
     for (int n = 1;; ++n) {
         std::filesystem::path candidate = file;
         candidate += ".unreadable-" + std::to_string(n);
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)))
+        struct stat seen; // lstat, not std::filesystem (see removeStaleTemps)
+        if (::lstat(candidate.c_str(), &seen) != 0)
             return candidate;
     }
 }
@@ -226,7 +230,7 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file
 std::string describeError(int error) {
     if (error == ELOOP)
         return "it is a symbolic link, and the game never reads or writes through one";
-    return std::generic_category().message(error);
+    return std::strerror(error);
 }
 
 std::string quoteForMessage(std::string_view text, std::size_t max) {

@@ -89,6 +89,21 @@ TEST(JsonNumber, RandomRealsMatchNlohmannAndStdToChars) {
     EXPECT_LT(differences, 20);
 }
 
+TEST(JsonNumber, FixedTextIsWhatToStringWrites) {
+    const double cases[] = {
+        0.0,      -0.0,     120.5,  0.0000005,  0.0000015, 0.0000025, 1e-300,
+        2.5e-7,   1e20,     -7.125, 123456.789, 0.1,       1e31,      static_cast<double>(3.1e9f),
+        INFINITY, -INFINITY};
+    for (double value : cases)
+        EXPECT_EQ(cbx::fixedText(value), std::to_string(value)) << value;
+    cbx::Random random;
+    random.setSeed(3);
+    for (int i = 0; i < 2000; ++i) {
+        const float f = random.range(-100000.0f, 100000.0f) / static_cast<float>(1 + i % 97);
+        EXPECT_EQ(cbx::fixedText(f), std::to_string(f)) << f;
+    }
+}
+
 TEST(JsonNumber, ReadRealTakesWhatFromCharsTakes) {
     const struct {
         const char* text;
@@ -145,6 +160,8 @@ TEST(Json, ObjectsAreWrittenCompactWithSortedKeysLikeNlohmann) {
                                   "won":false,"none":null,"slots":[1,null,2.0,{}],"log":["a","b"]})")
             .dump();
     EXPECT_EQ(state.dump(), expected);
+    // The purchase ledger's layout: one space a level, as the file has always been written.
+    EXPECT_EQ(state.dump(1), nlohmann::json::parse(expected).dump(1));
 
     bool ok = false;
     const Json back = Json::parse(state.dump(), ok);
@@ -178,9 +195,9 @@ TEST(Json, TextThatIsNotUtf8IsWrittenAsReplacementCharacters) {
 }
 
 TEST(Json, DamagedTextIsRefusedWithAReason) {
-    const char* cases[] = {"",        "[1,",         "{\"a\" 1}", "{\"a\":1,}", "01",
-                           "1 2",     "\"\\ud800\"", "\"a",       "tru",        "-",
-                           "[1e999]", "\"\x01\"",    "{1:2}",     "\"\\q\""};
+    const char* cases[] = {
+        "",    "[1,", "{\"a\" 1}", "{\"a\":1,}", "01",    "1 2",     "\"\\ud800\"",      "\"a",
+        "tru", "-",   "[1e999]",   "\"\x01\"",   "{1:2}", "\"\\q\"", "{\"a\":1,\"a\":2}"};
     for (const char* text : cases) {
         bool ok = true;
         std::string error;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <sstream>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/SafeFile.h"
@@ -56,10 +55,11 @@ AdUnits readAdUnits(const std::filesystem::path& dataDir,
                      " and the built-in units are used");
             read.text.clear();
         }
-        std::istringstream in(read.text);
-        std::string line;
-        while (in && std::getline(in, line)) {
-            line = trim(line);
+        const std::string& text = read.text;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t newline = std::min(text.find('\n', at), text.size());
+            std::string line = trim(text.substr(at, newline - at));
+            at = newline + 1;
             if (line.empty() || line[0] == '#')
                 continue;
             const auto eq = line.find('=');

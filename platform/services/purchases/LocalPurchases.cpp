@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <set>
-#include <system_error>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Json.h"
+#include "platform/engine/NumberText.h"
+#include "platform/engine/Prefs.h"
 #include "platform/engine/SafeFile.h"
 
 namespace cbx::services {
@@ -89,63 +89,42 @@ namespace {
 // build cannot catch.
 bool readLedger(const std::string& text, long long& next,
                 std::vector<LocalPurchases::LedgerEntry>& entries, std::string& error) {
-    // A key written twice would be read as one of its values, silently: damage instead.
-    std::vector<std::set<std::string>> keys;
-    std::string twice;
-    auto noteKeys = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start)
-            keys.emplace_back();
-        else if (event == Event::object_end && !keys.empty())
-            keys.pop_back();
-        else if (event == Event::key && !keys.empty() && parsed.is_string() &&
-                 !keys.back().insert(parsed.get<std::string>()).second && twice.empty())
-            twice = parsed.get<std::string>();
-        return true;
-    };
-    const auto json = nlohmann::json::parse(text, noteKeys, false);
-    if (json.is_discarded()) {
-        error = "it is not JSON";
+    // A key written twice would be read as one of its values, silently: the reader refuses it.
+    bool ok = false;
+    const Json json = Json::parse(text, ok, &error);
+    if (!ok)
         return false;
-    }
-    if (!twice.empty()) {
-        error = "the key \"" + quoteForMessage(twice, 40) + "\" is written twice";
-        return false;
-    }
     // A number that is not a whole one within range (2.2e56, -3, 1.5) is damage, not a
     // transaction counter: converting it would be undefined.
-    if (!json.is_object() || !json.contains("next") || !json["next"].is_number_integer() ||
-        (json["next"].is_number_unsigned() &&
-         json["next"].get<unsigned long long>() >
-             static_cast<unsigned long long>(std::numeric_limits<long long>::max())) ||
-        (!json["next"].is_number_unsigned() && json["next"].get<long long>() < 0)) {
+    const Json& counter = json["next"];
+    const bool whole = counter.kind() == Json::Kind::Int || counter.kind() == Json::Kind::Unsigned;
+    if (!whole || counter.asInt() < 0) { // asInt() wraps a count past long long below zero
         error = "\"next\" is not a whole transaction number";
         return false;
     }
-    next = json["next"].get<long long>();
-    if (!json.contains("transactions") || !json["transactions"].is_array()) {
+    next = counter.asInt();
+    if (!json["transactions"].isArray()) {
         error = "\"transactions\" is not a list";
         return false;
     }
-    for (const auto& e : json["transactions"]) {
+    for (const Json& e : json["transactions"]) {
         for (const char* key : {"transaction", "product", "state"})
-            if (!e.is_object() || !e.contains(key) || !e[key].is_string()) {
+            if (!e[key].isString()) {
                 error = std::string("a transaction's \"") + key + "\" is not a text";
                 return false;
             }
-        LocalPurchases::LedgerEntry entry{e["transaction"].get<std::string>(),
-                                          e["product"].get<std::string>(),
-                                          e["state"].get<std::string>() == "finished",
+        LocalPurchases::LedgerEntry entry{e["transaction"].asString(),
+                                          e["product"].asString(),
+                                          e["state"].asString() == "finished",
                                           {},
                                           0.0};
         if (e.contains("balanceBefore")) {
-            if (!e["balanceBefore"].is_number() || !e.contains("amount") ||
-                !e["amount"].is_number()) {
+            if (!e["balanceBefore"].isNumber() || !e["amount"].isNumber()) {
                 error = "a transaction's balance or amount is not a number";
                 return false;
             }
-            entry.balanceBefore = e["balanceBefore"].get<double>();
-            entry.amount = e["amount"].get<double>();
+            entry.balanceBefore = e["balanceBefore"].asReal();
+            entry.amount = e["amount"].asReal();
         }
         for (const auto& earlier : entries)
             if (earlier.transaction == entry.transaction) {
@@ -250,18 +229,18 @@ bool LocalPurchases::save() {
         return false;
     if (file_.empty() && !storage_)
         return true;
-    nlohmann::json json;
+    Json json;
     json["next"] = nextTransaction_;
-    json["transactions"] = nlohmann::json::array();
+    json["transactions"] = Json::array();
     for (const auto& e : ledger_) {
-        nlohmann::json entry = {{"transaction", e.transaction},
-                                {"product", e.product},
-                                {"state", e.finished ? "finished" : "paid"}};
+        Json entry = Json::object({{"transaction", e.transaction},
+                                   {"product", e.product},
+                                   {"state", e.finished ? "finished" : "paid"}});
         if (e.balanceBefore) {
             entry["balanceBefore"] = *e.balanceBefore;
             entry["amount"] = e.amount;
         }
-        json["transactions"].push_back(std::move(entry));
+        json["transactions"].push(std::move(entry));
     }
     const std::string text = json.dump(1) + "\n";
     if (storage_) {
@@ -276,7 +255,7 @@ bool LocalPurchases::save() {
         return true;
     if (warn_)
         warn_("the purchase ledger " + file_.string() +
-              " cannot be written: " + std::generic_category().message(errno));
+              " cannot be written: " + std::strerror(errno));
     return false;
 }
 
@@ -435,9 +414,11 @@ void LocalPurchases::deliver(const std::string& transaction) {
 }
 
 namespace {
+// The balance as a whole number of coins, rounded as printf's "%.0f" rounds.
 std::string coins(double value) {
-    char text[400];
-    std::snprintf(text, sizeof text, "%.0f", value);
+    std::string text = fixedText(std::nearbyint(value));
+    if (text.size() > 7 && text.compare(text.size() - 7, 7, ".000000") == 0)
+        text.resize(text.size() - 7);
     return text;
 }
 } // namespace

@@ -1,0 +1,84 @@
+// First frame in the browser against its floor: navigation to the first drawn frame of the
+// game's page (build/web) and of bench/web-floor (the same canvas and WebGL2 context, one clear),
+// in Debian's headless Chromium with SwiftShader, in interleaved pairs, each in a fresh browser
+// context. Prints each pair, the medians, the median of the per-pair ratios and the game's
+// start-up steps (Module.marks). Usage: node bench/web-first-frame.mjs [PAIRS] [DPR]
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { dirname, extname, join, normalize } from 'node:path';
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+const require = createRequire(join(root, 'tests', 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+
+const pairs = Number(process.argv[2] || 7);
+const ratio = Number(process.argv[3] || 3);
+const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web');
+const floorDir = join(root, 'bench', 'web-floor');
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// /floor/* from bench/web-floor, the rest from the web build.
+const server = createServer(async (request, response) => {
+  let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+  if (path.endsWith('/')) path += 'index.html';
+  const file = path.startsWith('/floor/') ? join(floorDir, normalize(path.slice(7))) : join(webDir, normalize(path));
+  try {
+    const body = await readFile(file);
+    response.writeHead(200, { 'content-type': TYPES[extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
+    response.end(body);
+  } catch {
+    response.writeHead(404).end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}`;
+
+const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const browser = await chromium.launch({
+  executablePath, headless: true,
+  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
+});
+
+async function firstFrame(url, probe) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(probe, null, { timeout: 60000, polling: 10 });
+  const result = await page.evaluate(probe);
+  const marks = await page.evaluate(() => (window.Module && window.Module.marks) || []);
+  await context.close();
+  return { at: result, marks };
+}
+
+const median = (values) => { const s = [...values].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
+const game = [], floor = [], ratios = [], steps = {};
+// One unmeasured pair first: the browser's own start-up is no part of either page.
+await firstFrame(`${base}/floor/`, () => window.floorFirstFrameAt);
+await firstFrame(`${base}/`, () => window.Module && window.Module.firstFrameAt);
+for (let i = 0; i < pairs; ++i) {
+  // Alternate which page goes first, so that neither always runs on a warmer machine.
+  const order = i % 2 ? ['game', 'floor'] : ['floor', 'game'];
+  const got = {};
+  for (const which of order) {
+    got[which] = which === 'floor'
+      ? await firstFrame(`${base}/floor/`, () => window.floorFirstFrameAt)
+      : await firstFrame(`${base}/`, () => window.Module && window.Module.firstFrameAt);
+  }
+  game.push(got.game.at);
+  floor.push(got.floor.at);
+  ratios.push(got.game.at / got.floor.at);
+  let previous = null;
+  for (const [name, at] of got.game.marks) {
+    (steps[name] ??= []).push(previous === null ? at : at - previous);
+    previous = at;
+  }
+  console.log(`pair ${i + 1}: game ${got.game.at.toFixed(1)} ms, floor ${got.floor.at.toFixed(1)} ms, ratio ${(got.game.at / got.floor.at).toFixed(2)}`);
+}
+console.log(`median: game ${median(game).toFixed(1)} ms, floor ${median(floor).toFixed(1)} ms; median ratio ${median(ratios).toFixed(2)} (${pairs} pairs, 390x844, devicePixelRatio ${ratio})`);
+for (const [name, values] of Object.entries(steps))
+  console.log(`  step ${name.padEnd(28)} median ${median(values).toFixed(1)} ms${name === Object.keys(steps)[0] ? ' (from navigation)' : ''}`);
+await browser.close();
+server.close();

@@ -1,0 +1,16 @@
+// The floor of the first-frame benchmark: the least the game's page must do before its first
+// frame. The same canvas size and WebGL2 context (antialias, depth, no alpha), one clear on the
+// first animation frame, and the time of that frame in window.floorFirstFrameAt.
+(function () {
+  'use strict';
+  var canvas = document.getElementById('canvas');
+  var ratio = window.devicePixelRatio || 1;
+  canvas.width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+  canvas.height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+  var gl = canvas.getContext('webgl2', { antialias: true, depth: true, alpha: false });
+  requestAnimationFrame(function () {
+    gl.clearColor(0.1, 0.12, 0.16, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+    window.floorFirstFrameAt = performance.now();
+  });
+}());
