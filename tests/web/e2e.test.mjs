@@ -173,3 +173,29 @@ test('a hidden page stops the game time, and it runs on once the page is visible
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('a phone on its side shows the turn screen with the game still; upright, it plays on', async () => {
+  const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.goto(url);
+  await page.waitForFunction(() => window.colorbox && window.colorbox.state() !== null, null, { timeout: 60000 });
+  assert.equal(await page.isVisible('#turn'), true, 'no turn screen on a phone lying on its side');
+  const before = await page.evaluate(() => window.colorbox.state().time);
+  await page.waitForTimeout(800);
+  const after = await page.evaluate(() => window.colorbox.state().time);
+  assert.ok(after - before < 0.05, `game time ran on behind the turn screen: ${before} -> ${after}`);
+  await page.screenshot({ path: join(shotDir, 'web-turn-your-phone.png') });
+
+  await page.setViewportSize({ width: 390, height: 844 });
+  await page.waitForFunction(() => window.colorbox.framesDrawn() > 0, null, { timeout: 60000 });
+  assert.equal(await page.isVisible('#turn'), false);
+  await waitGameTime(page, 0.5);
+  // Laid out for the upright phone: the controls in points, each at least 44 x 44.
+  const controls = await page.evaluate(() => window.colorbox.state().controls);
+  assert.ok(controls.some((c) => c.name === 'settings'), JSON.stringify(controls));
+  for (const c of controls) assert.ok(c.w >= 44 && c.h >= 44, JSON.stringify(c));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
