@@ -1,6 +1,5 @@
 # The renderer (platform/render), the desktop window host (platform/host/desktop) and the web
 # build (platform/host/web, page in app/web). Included from the top-level CMakeLists.txt.
-file(GLOB COLORBOX_RENDER_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/render/*.cpp")
 set(COLORBOX_STB_INCLUDE "/usr/include/stb")
 if(NOT EXISTS "${COLORBOX_STB_INCLUDE}/stb_truetype.h")
     if(EMSCRIPTEN OR COLORBOX_WITH_SCREEN)
@@ -10,9 +9,10 @@ endif()
 
 if(EMSCRIPTEN)
     set(COLORBOX_WEB_OUTPUT_DIR "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Where the page, colorbox.js and colorbox.wasm go")
-    file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/*.cpp"
-                                                      "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/common/HostSetup.cpp"
-                                                      "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
+    colorbox_layer(colorbox_render FOLDERS platform/render DEPS colorbox_engine)
+    target_include_directories(colorbox_render SYSTEM PUBLIC "${COLORBOX_STB_INCLUDE}")
+    colorbox_layer(colorbox_host_web FOLDERS platform/host/web DEPS colorbox_host_common colorbox_render)
+    file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
     set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
     set(font_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox_font.cpp")
@@ -21,9 +21,8 @@ if(EMSCRIPTEN)
                 -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake"
         DEPENDS "${font}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake"
         COMMENT "Compiling the font into the web build")
-    add_executable(colorbox_web ${COLORBOX_RENDER_SOURCES} ${COLORBOX_WEB_SOURCES} "${font_source}")
-    target_link_libraries(colorbox_web PRIVATE colorbox_game)
-    target_include_directories(colorbox_web SYSTEM PRIVATE "${COLORBOX_STB_INCLUDE}")
+    add_executable(colorbox_web ${COLORBOX_WEB_SOURCES} "${font_source}")
+    target_link_libraries(colorbox_web PRIVATE colorbox_host_web colorbox_scene)
     target_link_options(colorbox_web PRIVATE
         -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
         -sALLOW_MEMORY_GROWTH=1
@@ -37,7 +36,7 @@ if(EMSCRIPTEN)
         -sMALLOC=emmalloc
         # The page forbids eval (Content-Security-Policy): the glue must never need it.
         -sDYNAMIC_EXECUTION=0
-        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_press
+        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_press,_colorbox_replay
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency
         -lopenal)
     # bench/web-size-table builds a copy that keeps function names for its size table.
@@ -81,15 +80,17 @@ find_package(OpenAL REQUIRED)
 find_library(COLORBOX_GLES_LIBRARY GLESv2 REQUIRED)
 find_library(COLORBOX_EGL_LIBRARY EGL REQUIRED)
 
-file(GLOB COLORBOX_DESKTOP_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/platform/host/desktop/*.cpp"
-                                                          "${CMAKE_CURRENT_SOURCE_DIR}/tools/screen/*.cpp")
-add_library(colorbox_render STATIC ${COLORBOX_RENDER_SOURCES} ${COLORBOX_DESKTOP_SOURCES})
+colorbox_layer(colorbox_render FOLDERS platform/render DEPS colorbox_engine)
 target_include_directories(colorbox_render SYSTEM PUBLIC "${COLORBOX_STB_INCLUDE}" ${OPENAL_INCLUDE_DIR})
 target_compile_definitions(colorbox_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
-target_link_libraries(colorbox_render PUBLIC colorbox_host glfw ${COLORBOX_GLES_LIBRARY} ${COLORBOX_EGL_LIBRARY} ${OPENAL_LIBRARY})
+target_link_libraries(colorbox_render PUBLIC ${COLORBOX_GLES_LIBRARY} ${COLORBOX_EGL_LIBRARY} ${OPENAL_LIBRARY})
+colorbox_layer(colorbox_host_desktop FOLDERS platform/host/desktop
+               DEPS colorbox_host_common colorbox_render glfw)
+# The screenshot script command draws through the desktop window.
+colorbox_layer(colorbox_tools_screen FOLDERS tools/screen DEPS colorbox_tools colorbox_host_desktop)
 
 if(TARGET colorbox)
-    target_link_libraries(colorbox PRIVATE colorbox_render)
+    target_link_libraries(colorbox PRIVATE colorbox_tools_screen)
     target_compile_definitions(colorbox PRIVATE COLORBOX_WITH_SCREEN=1)
 endif()
 
@@ -97,7 +98,8 @@ endif()
 file(GLOB COLORBOX_SCREEN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/screen/*.cpp")
 if(COLORBOX_BUILD_TESTS AND COLORBOX_SCREEN_TEST_SOURCES)
     add_executable(test_screen ${COLORBOX_SCREEN_TEST_SOURCES})
-    target_link_libraries(test_screen PRIVATE GTest::gtest_main colorbox_render)
+    target_link_libraries(test_screen PRIVATE GTest::gtest_main colorbox_tools_screen colorbox_host)
+    target_include_directories(test_screen PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(test_screen PRIVATE COLORBOX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                                    COLORBOX_BUILD_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(test_screen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/tests")

@@ -39,7 +39,7 @@ void hookAds(cbx::Engine& engine, LevelScene& scene) {
     ads.canvas = scene.canvas;
     ads.adsNotLoadedText = makeNoticeTemplate();
     buildServiceCards(engine, scene);
-    registerServiceWindowProbes();
+    registerServiceWindowProbes(engine);
 }
 
 } // namespace scene

@@ -109,7 +109,7 @@ void hookSettings(cbx::Engine& engine, LevelScene& scene) {
     if (auto* gear = scene.settingsButton.get<cbx::UIButton>())
         gear->onClick = onPanel(ref, [](settingsPanel& p) { p.open(); });
 
-    registerWindowProbe("settings", [](cbx::Engine& e) {
+    registerWindowProbe(engine, "settings", [](cbx::Engine& e) {
         cbx::ObjectRef found = e.find("settingsWindow");
         return found && found->activeInHierarchy();
     });

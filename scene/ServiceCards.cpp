@@ -196,20 +196,21 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
              closeReview, ButtonStyle::Quiet);
 }
 
-void registerServiceWindowProbes() {
-    registerWindowProbe("bought",
+void registerServiceWindowProbes(cbx::Engine& engine) {
+    registerWindowProbe(engine, "bought",
                         [](cbx::Engine& e) { return static_cast<bool>(e.find("boughtWindow")); });
-    registerWindowProbe(
-        "notice", [](cbx::Engine& e) { return static_cast<bool>(e.find("adsNotLoadedText")); });
-    registerWindowProbe("adCard", [](cbx::Engine& e) {
+    registerWindowProbe(engine, "notice", [](cbx::Engine& e) {
+        return static_cast<bool>(e.find("adsNotLoadedText"));
+    });
+    registerWindowProbe(engine, "adCard", [](cbx::Engine& e) {
         auto* ads = cbx::services::localAds(e);
         return ads && ads->showing();
     });
-    registerWindowProbe("storeCard", [](cbx::Engine& e) {
+    registerWindowProbe(engine, "storeCard", [](cbx::Engine& e) {
         auto* store = cbx::services::localPurchases(e);
         return store && store->confirming();
     });
-    registerWindowProbe("review", [](cbx::Engine& e) {
+    registerWindowProbe(engine, "review", [](cbx::Engine& e) {
         auto* review = cbx::services::localReview(e);
         return review && review->cardShowing();
     });

@@ -13,6 +13,6 @@ struct LevelScene;
 void buildServiceCards(cbx::Engine& engine, LevelScene& scene);
 
 // The dump's windows of this feature: bought, notice, adCard, storeCard, review.
-void registerServiceWindowProbes();
+void registerServiceWindowProbes(cbx::Engine& engine);
 
 } // namespace scene

@@ -17,10 +17,14 @@ namespace {
 
 using cbx::Json;
 
-std::map<std::string, std::function<bool(cbx::Engine&)>>& probes() {
-    static std::map<std::string, std::function<bool(cbx::Engine&)>> table;
-    return table;
-}
+// The window probes of the scene loaded now: they leave with it, so a probe never outlives
+// the objects it looks at, and two engines in one process keep theirs apart.
+class windowProbeTable : public cbx::Component {
+  public:
+    std::map<std::string, std::function<bool(cbx::Engine&)>> probes;
+};
+
+constexpr const char* kProbeObject = "windowProbes";
 
 Json nameOrNull(const cbx::ObjectRef& ref) {
     if (cbx::Object* o = ref.get())
@@ -101,8 +105,12 @@ cbx::Json controlsJson(cbx::Engine& engine) {
     return out;
 }
 
-void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&)> probe) {
-    probes()[key] = std::move(probe);
+void registerWindowProbe(cbx::Engine& engine, const std::string& key,
+                         std::function<bool(cbx::Engine&)> probe) {
+    auto* table = engine.find(kProbeObject).get<windowProbeTable>();
+    if (!table)
+        table = &engine.createObject(kProbeObject).add<windowProbeTable>();
+    table->probes[key] = std::move(probe);
 }
 
 cbx::Json dumpState(cbx::Engine& engine) {
@@ -172,8 +180,9 @@ cbx::Json dumpState(cbx::Engine& engine) {
                             "claim", "notice", "adCard", "storeCard", "review", "settings"})
         if (!windows.contains(key))
             windows[key] = false;
-    for (const auto& [key, probe] : probes())
-        windows[key] = probe && probe(engine);
+    if (auto* table = engine.find(kProbeObject).get<windowProbeTable>())
+        for (const auto& [key, probe] : table->probes)
+            windows[key] = probe && probe(engine);
     state["windows"] = windows;
 
     state["settings"] = Json::object(

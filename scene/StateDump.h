@@ -12,9 +12,11 @@ class Engine;
 cbx::Json dumpState(cbx::Engine& engine);
 
 // A window the dump reports under "windows" (key: bought, notice, adCard, storeCard, review,
-// ...): the probe says whether it is in view. Features register theirs once; a key without a
-// probe reads false. A later registration under the same key replaces the earlier one.
-void registerWindowProbe(const std::string& key, std::function<bool(cbx::Engine&)> probe);
+// ...): the probe says whether it is in view. Features register theirs as they build the scene
+// (the probes belong to the scene and go with it); a key without a probe reads false. A later
+// registration under the same key replaces the earlier one.
+void registerWindowProbe(cbx::Engine& engine, const std::string& key,
+                         std::function<bool(cbx::Engine&)> probe);
 
 // The dump's "controls": every control a tap can press now, {name, x, y, w, h} in points from
 // the top left of the screen, the name the one `press` takes.

@@ -6,6 +6,7 @@
 #include "platform/host/headless/Headless.h"
 #include "scene/Scenes.h"
 #include "tools/bot/Autoplay.h"
+#include "tools/replay/ReplayPlayer.h"
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 #ifdef COLORBOX_WITH_SCREEN
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         std::cout << cbx::host::usage(cbx::headless::commandTable(runner));
         return 0;
     }
+    if (!options->replay.empty())
+        return cbx::headless::playReplayFile(*options, registerScenes, std::cout, std::cerr);
 #ifdef COLORBOX_WITH_SCREEN
     if (cbx::desktop::wantsWindow(*options))
         return cbx::desktop::runDesktop(*options, registerScenes);

@@ -66,6 +66,7 @@ EM_JS(char*, colorbox_page_seed, (), {
 namespace {
 
 struct WebGame {
+    std::unique_ptr<cbx::host::ReplayRecorder> replay;
     std::unique_ptr<cbx::Engine> engine;
     std::shared_ptr<cbx::StoragePrefStore> prefs;
     cbx::render::Renderer renderer;
@@ -74,6 +75,7 @@ struct WebGame {
     int width = 1;
     int height = 1;
     double lastTime = 0.0;
+    double owed = 0.0; // game time the clock has run ahead of the game
     std::uint64_t lastSignature = 0;
     bool mustDraw = true;
     bool hidden = false;
@@ -120,10 +122,14 @@ char* copyString(const std::string& text) {
 void tick() {
     WebGame& g = *game;
     const double now = emscripten_get_now() / 1000.0;
-    // A long gap (a background tab, a debugger) counts as one short frame, not a jump.
-    const double dt = std::min(std::max(now - g.lastTime, 0.0), 0.1);
+    // Game time goes in whole frames of 1/60 s, as headless, so that the replay of this visit
+    // plays back frame for frame. A long gap (a background tab, a debugger) counts as a short
+    // one, not a jump.
+    g.owed += std::min(std::max(now - g.lastTime, 0.0), 0.1);
     g.lastTime = now;
-    g.engine->frame(dt);
+    constexpr double kFrameSeconds = 1.0 / 60.0;
+    for (; g.owed >= kFrameSeconds; g.owed -= kFrameSeconds)
+        g.engine->frame(kFrameSeconds);
     // The player's sound setting; the page's own pause (a hidden tab) stays apart from it.
     g.audio.setMuted(!g.engine->soundOn());
     if (g.contextLost || !g.renderer.ready())
@@ -216,6 +222,7 @@ EMSCRIPTEN_KEEPALIVE void colorbox_set_hidden(int hidden) {
     if (!game || game->hidden == (hidden != 0))
         return;
     game->hidden = hidden != 0;
+    game->engine->noteInput(game->hidden ? "hidden 1" : "hidden 0");
     game->audio.setPaused(game->hidden);
     if (game->hidden) {
         game->prefs->save();
@@ -245,6 +252,11 @@ EMSCRIPTEN_KEEPALIVE void colorbox_context_restored() {
     }
     game->contextLost = false;
     game->mustDraw = true;
+}
+
+// This visit's replay so far (the text format of replays/latest.replay); the caller frees it.
+EMSCRIPTEN_KEEPALIVE char* colorbox_replay() {
+    return copyString(game && game->replay ? game->replay->text() : std::string());
 }
 
 EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDrawn : 0; }
@@ -329,7 +341,9 @@ int main() {
     game->height = std::max(1, static_cast<int>(cssHeight * ratio));
     emscripten_set_canvas_element_size("#canvas", game->width, game->height);
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
-    game->engine = cbx::host::startGame(std::move(start), registerScenes);
+    cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
+    game->replay = std::move(started.replay);
+    game->engine = std::move(started.engine);
     cbx::Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.
     engine.setPixelsPerPoint(static_cast<float>(ratio));
@@ -347,6 +361,7 @@ int main() {
                          "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
     colorbox_mark("font");
     engine.audioOut = playSound;
+    engine.noteInput("start");
     engine.loadSceneNow("levelScene");
     colorbox_mark("scene");
     game->lastTime = emscripten_get_now() / 1000.0;

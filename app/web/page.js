@@ -78,6 +78,18 @@
     dragPath: function (dock, cell) { return ready ? JSON.parse(takeString(Module._colorbox_drag_path(dock, cell))) : null; },
     framesDrawn: function () { return ready ? Module._colorbox_frames_drawn() : 0; },
     firstFrameAt: function () { return Module.firstFrameAt; },
+    // This visit's replay (the text `colorbox --headless --replay FILE` plays back), and the
+    // same offered as a file to save.
+    replay: function () { return ready ? takeString(Module._colorbox_replay()) : null; },
+    downloadReplay: function () {
+      if (!ready) return;
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([takeString(Module._colorbox_replay())], { type: 'text/plain' }));
+      link.download = 'colorbox.replay';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+    },
     // Presses a UI control by its name, as the script command `press` does; false when none.
     press: function (name) {
       if (!ready) return false;

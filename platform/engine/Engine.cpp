@@ -6,10 +6,12 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 
+#include "platform/engine/NumberText.h"
 #include "platform/engine/SafeFile.h"
 
 namespace cbx {
@@ -317,6 +319,24 @@ template <class Fn> void forEachLiveComponent(Object* object, Fn fn) {
     }
 }
 } // namespace
+
+void Engine::setScreenSize(Vec2 size) {
+    if (inputTap && (size.x != config_.screenSize.x || size.y != config_.screenSize.y)) {
+        char text[64];
+        char* end = text;
+        char* last = text + sizeof text;
+        std::memcpy(end, "screen ", 7);
+        end += 7;
+        end = writeShortest(end, last, size.x);
+        if (end && end < last)
+            *end++ = ' ';
+        if (end)
+            end = writeShortest(end, last, size.y);
+        if (end)
+            noteInput(std::string(text, end));
+    }
+    config_.screenSize = size;
+}
 
 Vec2 Engine::screenToReference(Vec2 screenPoint) const {
     return screenPoint / uiScreen().pixelsPerUnit;

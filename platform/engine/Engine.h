@@ -25,8 +25,8 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Services.h"
 #include "platform/engine/UI.h"
-#include "platform/services/Services.h"
 
 namespace cbx {
 
@@ -129,7 +129,8 @@ class Engine {
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     // The screen the game is drawn on: its size in pixels, their density and its safe area.
     Vec2 screenSize() const { return config_.screenSize; }
-    void setScreenSize(Vec2 size) { config_.screenSize = size; }
+    // A host's screen changed size (noted as an input: pointer positions are in its pixels).
+    void setScreenSize(Vec2 size);
     float pixelsPerPoint() const { return config_.pixelsPerPoint; }
     void setPixelsPerPoint(float ratio) { config_.pixelsPerPoint = ratio > 0.0f ? ratio : 1.0f; }
     const SafeInsets& safeArea() const { return config_.safeArea; }
@@ -145,6 +146,14 @@ class Engine {
     // The software pointer image (drawn by the renderer at the pointer, hot spot top-left).
     void setCursorImage(std::string image) { cursorImage_ = std::move(image); }
     const std::string& cursorImage() const { return cursorImage_; }
+    // Inputs that reach the game from outside other than pointer events (controls pressed by
+    // name, service answers a tool gives, the page hidden or shown), as text lines with the
+    // number of frames run so far, for the replay recorder.
+    std::function<void(std::int64_t frame, const std::string& line)> inputTap;
+    void noteInput(const std::string& line) {
+        if (inputTap)
+            inputTap(frameCount_, line);
+    }
     // Called for every AudioSource::play (hosts with sound set it) while sound is on.
     std::function<void(const AudioSource&)> audioOut;
     void setSoundOn(bool on) { soundOn_ = on; }

@@ -1,6 +1,7 @@
 #pragma once
 // Pointer input as the host reports it. The engine routes queued events once per frame: the UI
 // gets them first, the rest goes to world colliders through the main camera's ray.
+#include <functional>
 #include <vector>
 
 #include "platform/engine/Math.h"
@@ -14,8 +15,12 @@ struct PointerEvent {
 };
 
 class Input {
-public:
-    void push(PointerEvent event) { queue_.push_back(event); }
+  public:
+    void push(PointerEvent event) {
+        if (tap)
+            tap(event);
+        queue_.push_back(event);
+    }
     void pointerDown(Vec2 p, int button = 0) { push({PointerEvent::Kind::Down, p, button}); }
     void pointerMove(Vec2 p) { push({PointerEvent::Kind::Move, p, 0}); }
     void pointerUp(Vec2 p, int button = 0) { push({PointerEvent::Kind::Up, p, button}); }
@@ -26,7 +31,10 @@ public:
     bool primaryWentDown() const { return primaryDown_; }
     bool secondaryWentDown() const { return secondaryDown_; }
 
-private:
+    // Sees every event as it comes in (the replay recorder).
+    std::function<void(const PointerEvent&)> tap;
+
+  private:
     friend class Engine;
     std::vector<PointerEvent> queue_;
     Vec2 position_{0.0f};

@@ -155,6 +155,7 @@ bool UiSystem::press(const std::string& id) {
     UIButton* b = button(id);
     if (!b)
         return false;
+    engine_.noteInput("press " + id);
     // A copy: the handler may replace onClick or build new buttons while it runs.
     if (std::function<void()> onClick = b->onClick)
         onClick();

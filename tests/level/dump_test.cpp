@@ -55,14 +55,14 @@ TEST_F(LevelTest, DumpShowsTheBoardTheDockAndTheHud) {
 
 TEST_F(LevelTest, DumpReportsTheWonWindowAndRegisteredProbes) {
     startLevel(1);
-    registerWindowProbe("review", [](cbx::Engine& e) { return e.frameCount() > 0; });
+    registerWindowProbe(*engine, "review", [](cbx::Engine& e) { return e.frameCount() > 0; });
     game().barNtextSet(80);
     run(1.6);
     const auto state = dumpState(*engine);
     EXPECT_EQ(state["won"], true);
     EXPECT_EQ(state["windows"]["levelWon"], true);
     EXPECT_EQ(state["windows"]["review"], true);
-    registerWindowProbe("review", {});
+    registerWindowProbe(*engine, "review", {});
     EXPECT_EQ(dumpState(*engine)["windows"]["review"], false);
 }
 

@@ -36,3 +36,23 @@ test('?seed=N gives the same game on every load, and the dock differs for anothe
   assert.equal(await docks(12345), first);
   assert.notEqual(await docks(777), first);
 });
+
+test('the page records its replay: header, start and the pointer events of a stroke', async () => {
+  const { context, page, errors } = await phonePage(session.browser);
+  await page.goto(`${session.url}?seed=5`);
+  await waitForFirstFrame(page);
+  // A press and a stroke across the board: whatever it hits, the page hands it to the game.
+  await page.mouse.move(195, 700);
+  await page.mouse.down();
+  await page.mouse.move(150, 400, { steps: 8 });
+  await page.mouse.up();
+  const lines = (await page.evaluate(() => window.colorbox.replay())).split('\n');
+  assert.equal(lines[0], 'colorbox-replay 1');
+  assert.ok(lines.includes('seed 5'), lines.slice(0, 6).join('\n'));
+  assert.ok(lines.some((l) => / start$/.test(l)));
+  assert.ok(lines.some((l) => / down [0-9.]+ [0-9.]+$/.test(l)));
+  assert.ok(lines.some((l) => / up [0-9.]+ [0-9.]+$/.test(l)));
+  assert.match(lines[lines.length - 2], /^[0-9]+ end$/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});

@@ -163,8 +163,10 @@ int playLevel(const host::HostOptions& options, Engine& engine,
               const std::shared_ptr<services::RecordingHaptics>& haptics, bool load,
               bool continueWithCoins, std::chrono::steady_clock::time_point wallStart,
               LevelEnd& end) {
-    if (load)
+    if (load) {
+        engine.noteInput("start");
         engine.loadSceneNow("levelScene");
+    }
     const double levelStart = engine.time();
     const double timeLimit = levelStart + kGameTimeLimit;
     auto* game = play::controller(engine);

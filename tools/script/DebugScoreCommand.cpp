@@ -32,7 +32,7 @@ void debugScoreCommand(ScriptContext& ctx, const std::vector<std::string>& args)
 void registerDebugScoreCommand(ScriptRunner& runner) {
     runner.addCommand("debug-score",
                       {true, debugScoreCommand,
-                       "N  test hook: add N points through the game's own score update"});
+                       "N  test hook: add N points through the game's own score update", true});
 }
 
 } // namespace cbx::headless

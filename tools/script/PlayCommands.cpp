@@ -110,11 +110,13 @@ void registerPlayCommands(ScriptRunner& runner) {
     runner.addCommand("debug-put",
                       {true, debugPutCommand,
                        "C F:N[,S:M]  test hook: a container PUT C with N of colour F (then M "
-                       "of S) standing on cell C"});
+                       "of S) standing on cell C",
+                       true});
     runner.addCommand("debug-dock",
                       {false, debugDockCommand,
                        "F:N[,S:M] ...  test hook: contents of the dock containers from the "
-                       "first group on (before start)"});
+                       "first group on (before start)",
+                       true});
     runner.afterStart([](ScriptContext& ctx) {
         auto& queue = ctx.data<DockQueue>();
         if (!queue.contents.empty())

@@ -97,6 +97,7 @@ void ScriptContext::runFrames(std::int64_t n) {
 void ScriptContext::start() {
     for (auto& hook : runner_.beforeStart_)
         hook(*this);
+    engine_.noteInput("start");
     engine_.loadSceneNow(kLevelScene);
     started_ = true;
     for (auto& hook : runner_.afterStart_)
@@ -123,32 +124,39 @@ void ScriptRunner::afterStart(std::function<void(ScriptContext&)> hook) {
     afterStart_.push_back(std::move(hook));
 }
 
+std::string ScriptRunner::execute(ScriptContext& ctx, std::string_view text) {
+    std::vector<std::string> words = splitScriptLine(text);
+    if (words.empty())
+        return {};
+    const std::string name = words.front();
+    words.erase(words.begin());
+    try {
+        auto it = commands_.find(name);
+        if (it == commands_.end()) {
+            ctx.fail("unknown command '" + name + "' (colorbox --help lists the commands)");
+        }
+        if (it->second.needsStart && !ctx.started_)
+            ctx.start();
+        if (it->second.recorded)
+            ctx.engine().noteInput("command " + joinWords(name, words));
+        it->second.handler(ctx, words);
+    } catch (const ScriptError& error) {
+        return error.what();
+    } catch (const std::exception& error) {
+        return "'" + name + "' failed inside the game: " + error.what();
+    }
+    return {};
+}
+
 int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err) {
     ScriptContext ctx(*this, engine, out);
     std::string text;
     while (std::getline(script, text)) {
         ++ctx.line_;
-        std::vector<std::string> words = splitScriptLine(text);
-        if (words.empty())
-            continue;
-        const std::string name = words.front();
-        words.erase(words.begin());
-        try {
-            auto it = commands_.find(name);
-            if (it == commands_.end()) {
-                ctx.fail("unknown command '" + name + "' (colorbox --help lists the commands)");
-            }
-            if (it->second.needsStart && !ctx.started_)
-                ctx.start();
-            it->second.handler(ctx, words);
-        } catch (const ScriptError& error) {
+        const std::string error = execute(ctx, text);
+        if (!error.empty()) {
             out.flush();
-            err << "script:" << ctx.line_ << ": " << error.what() << '\n';
-            return 1;
-        } catch (const std::exception& error) {
-            out.flush();
-            err << "script:" << ctx.line_ << ": '" << name
-                << "' failed inside the game: " << error.what() << '\n';
+            err << "script:" << ctx.line_ << ": " << error << '\n';
             return 1;
         }
     }
@@ -158,6 +166,13 @@ int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out, s
     }
     out.flush();
     return 0;
+}
+
+std::string joinWords(const std::string& name, const std::vector<std::string>& args) {
+    std::string line = name;
+    for (const auto& arg : args)
+        line += ' ' + arg;
+    return line;
 }
 
 std::vector<std::string> splitScriptLine(std::string_view line) {

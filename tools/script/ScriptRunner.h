@@ -76,6 +76,9 @@ struct ScriptCommand {
     // One line for --help: arguments, two spaces, effect: "S  run S seconds of game time", or
     // "  print the state" for a command without arguments.
     std::string usage;
+    // The command changes the game other than through the pointer or a control pressed by
+    // name (a service answer, a test hook): the replay keeps it as a command line.
+    bool recorded = false;
 };
 
 class ScriptRunner {
@@ -95,6 +98,8 @@ class ScriptRunner {
     // Runs the script line by line (stdin works interactively). Returns the exit code: 0, or 1
     // after reporting the first error on `err` as "script:LINE: message".
     int run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err);
+    // Runs one line in `ctx`: an empty string, or the mistake (without the line number).
+    std::string execute(ScriptContext& ctx, std::string_view line);
 
   private:
     friend class ScriptContext;
@@ -102,6 +107,9 @@ class ScriptRunner {
     std::vector<std::function<void(ScriptContext&)>> beforeStart_;
     std::vector<std::function<void(ScriptContext&)>> afterStart_;
 };
+
+// "name arg1 arg2": a command line again from its words.
+std::string joinWords(const std::string& name, const std::vector<std::string>& args);
 
 // Splits a line into words, dropping a '#' comment.
 std::vector<std::string> splitScriptLine(std::string_view line);

@@ -69,9 +69,10 @@ void registerServiceCommands(ScriptRunner& runner) {
     runner.addCommand("ads", {false, adsCommand,
                               "fill=on|off|finish|close  local advertising: availability "
                               "(off also drops what is loaded); finish the card showing now with "
-                              "its reward, or close it without"});
-    runner.addCommand(
-        "store", {true, storeCommand, "approve|cancel|fail  answer the purchase card showing now"});
+                              "its reward, or close it without",
+                              true});
+    runner.addCommand("store", {true, storeCommand,
+                                "approve|cancel|fail  answer the purchase card showing now", true});
 }
 
 } // namespace cbx::headless

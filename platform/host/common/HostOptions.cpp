@@ -95,6 +95,16 @@ std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err
             }
             options.seed = static_cast<std::uint64_t>(*seed);
             options.seedGiven = true;
+        } else if (arg == "--replay") {
+            auto v = value();
+            if (!v)
+                return std::nullopt;
+            if (v->empty()) {
+                err << "colorbox: --replay needs a replay file (replays/latest.replay in the "
+                       "data folder is the latest run)\n";
+                return std::nullopt;
+            }
+            options.replay = *v;
         } else if (arg == "--screen") {
             auto v = value();
             if (!v)
@@ -133,6 +143,11 @@ std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err
         err << "colorbox: --levels is for --autoplay; add --autoplay or drop --levels\n";
         return std::nullopt;
     }
+    if (!options.replay.empty() && (options.autoplay || options.scriptGiven)) {
+        err << "colorbox: --replay plays a recorded run; it goes with neither --script nor "
+               "--autoplay\n";
+        return std::nullopt;
+    }
     if (options.autoplay && options.scriptGiven) {
         err << "colorbox: --autoplay and --script exclude each other; give one of them\n";
         return std::nullopt;
@@ -145,6 +160,7 @@ std::string usage(std::string_view scriptCommands) {
     out << "usage: colorbox [--headless] [--data-dir DIR] [--seed N] [--screen WxH] "
            "[--script FILE|-]\n"
            "       colorbox [--headless] [--data-dir DIR] [--seed N] --autoplay [--levels N]\n"
+           "       colorbox --headless --replay FILE [--data-dir DIR]\n"
            "\n"
            "Colorbox, a colour-sorting puzzle game.\n"
            "\n"
@@ -162,6 +178,9 @@ std::string usage(std::string_view scriptCommands) {
            "  --levels N        with --autoplay: play N levels in one process (next level after\n"
            "                    a win; a failed level goes on with coins while they last); one\n"
            "                    JSON line per level\n"
+           "  --replay FILE     play a recorded run back frame for frame on a fresh store and\n"
+           "                    print the final state line (every run records itself in\n"
+           "                    replays/latest.replay in the data folder)\n"
            "  --help, -h        show this text\n"
            "\n"
            "Exit status: 0 done, 1 script error (reported as script:LINE: message),\n"

@@ -13,8 +13,7 @@
 
 namespace cbx::host {
 
-std::unique_ptr<Engine> startGame(HostStart start,
-                                  const std::function<void(Engine&)>& registerGame) {
+Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame) {
     auto warn = start.warn ? start.warn : [](const std::string& message) {
         std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
     };
@@ -33,9 +32,11 @@ std::unique_ptr<Engine> startGame(HostStart start,
     if (!services.haptics)
         services.haptics = std::make_shared<services::LocalHaptics>(start.hapticsLog);
     installServices(*engine);
+    auto replay = std::make_unique<ReplayRecorder>();
+    replay->attach(*engine, start.seed, start.screenSize);
     if (registerGame)
         registerGame(*engine);
-    return engine;
+    return Game{std::move(replay), std::move(engine)};
 }
 
 void installServices(Engine& engine) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/host/common/HostOptions.h"
+#include "platform/host/common/Replay.h"
 
 #include "platform/engine/Math.h"
 
@@ -35,10 +36,15 @@ struct HostStart {
     std::function<void(const std::string&)> hapticsLog; // where the default haptics log
 };
 
-// Builds the engine, installs every service and registers the game's scenes through
-// `registerGame`; nothing is loaded yet.
-std::unique_ptr<Engine> startGame(HostStart start,
-                                  const std::function<void(Engine&)>& registerGame);
+// A started game: the engine and the recorder of its replay.
+struct Game {
+    std::unique_ptr<ReplayRecorder> replay; // (declared first: it outlives the engine)
+    std::unique_ptr<Engine> engine;
+};
+
+// Builds the engine, installs every service, starts recording the replay and registers the
+// game's scenes through `registerGame`; nothing is loaded yet.
+Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame);
 
 // Installs the local implementation of each service the engine has none of yet: analytics to
 // "analytics.jsonl" in the data folder, haptics as log lines, advertisements with the ad units

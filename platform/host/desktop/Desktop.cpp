@@ -44,8 +44,8 @@ int runDesktop(const host::HostOptions& options, const std::function<void(Engine
     start.screenSize = viewport.max - viewport.min;
     if (verbose)
         start.hapticsLog = echo;
-    std::unique_ptr<Engine> game = host::startGame(std::move(start), registerGame);
-    Engine& engine = *game;
+    host::Game game = host::startGame(std::move(start), registerGame);
+    Engine& engine = *game.engine;
     engine.setPixelsPerPoint(window.pixelsPerPoint());
     if (verbose)
         engine.log().echo = echo;
@@ -54,16 +54,22 @@ int runDesktop(const host::HostOptions& options, const std::function<void(Engine
         std::cerr << "colorbox: no sound device; playing silent\n";
     engine.audioOut = [&audio](const AudioSource& source) { audio.play(source); };
     window.attach(engine);
+    engine.noteInput("start");
     engine.loadSceneNow("levelScene");
 
     using Clock = std::chrono::steady_clock;
+    constexpr double kFrameSeconds = 1.0 / 60.0;
     auto last = Clock::now();
+    double owed = 0.0; // game time the wall clock has run ahead of the game
     while (!window.shouldClose()) {
         const auto frameStart = Clock::now();
         window.pollEvents();
-        const double dt = std::min(std::chrono::duration<double>(frameStart - last).count(), 0.1);
+        // Game time goes in whole frames of 1/60 s, as headless, so the replay of this run
+        // plays back frame for frame. A long stall counts as a short one, not a jump.
+        owed += std::min(std::chrono::duration<double>(frameStart - last).count(), 0.1);
         last = frameStart;
-        engine.frame(dt);
+        for (; owed >= kFrameSeconds; owed -= kFrameSeconds)
+            engine.frame(kFrameSeconds);
         audio.setMuted(!engine.soundOn());
         const bool drawn = window.draw(engine, true);
         // Swapping waits for the display; a skipped frame waits here instead.
@@ -73,6 +79,9 @@ int runDesktop(const host::HostOptions& options, const std::function<void(Engine
         if (!drawn || Clock::now() < next)
             std::this_thread::sleep_until(next);
     }
+    error = host::writeLatestReplay(*prepared, game.replay->text());
+    if (!error.empty())
+        std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';
     return 0;
 }
 

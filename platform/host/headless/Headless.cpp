@@ -25,8 +25,13 @@ int runHeadless(const host::HostOptions& options, const std::function<void(Engin
     start.dataDir = resolved.dataDir;
     start.seed = seed;
     start.screenSize = Vec2(options.screenWidth, options.screenHeight);
-    std::unique_ptr<Engine> engine = host::startGame(std::move(start), registerGame);
-    return drive(*engine, resolved);
+    host::Game game = host::startGame(std::move(start), registerGame);
+    const int code = drive(*game.engine, resolved);
+    // The run as a replay, whatever its end: a failed script is the one worth playing again.
+    const std::string error = host::writeLatestReplay(resolved.dataDir, game.replay->text());
+    if (!error.empty())
+        std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';
+    return code;
 }
 
 } // namespace cbx::headless

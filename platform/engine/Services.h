@@ -1,6 +1,7 @@
 #pragma once
-// The platform services the game calls. Each lives in its own folder with an interface, a
-// local implementation (the default) and a scripted test double.
+// The slots for the platform services the game calls, held by the engine; the engine knows the
+// services by name only. Each lives in platform/services/ with an interface, a local
+// implementation (the default) and a scripted test double.
 #include <memory>
 
 namespace cbx::services {
