@@ -11,8 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/host/common/HostSetup.h"
+#include "scene/Scenes.h"
 #include "tests/support/JsonLines.h"
 #include "tests/support/TestSupport.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -57,6 +63,38 @@ TEST(Golden, EachScriptEndsInItsPinnedState) {
         EXPECT_EQ(fingerprint(states.back()), print)
             << name << ".script now ends in another state: " << run.out;
     }
+}
+
+// A script run from memory (as a page runs one: no files, a store in memory) prints what the
+// headless binary prints, so the pinned states hold for it too.
+TEST(Golden, AScriptRunFromMemoryEndsInTheSameStates) {
+    for (const auto& [name, print] : pinned()) {
+        cbx::host::HostStart start;
+        start.prefs = std::make_shared<cbx::MemoryPrefStore>();
+        start.seed = kSeed;
+        start.screenSize = cbx::Vec2(390.0f, 844.0f); // the headless screen, as --screen
+        cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
+        cbx::headless::ScriptRunner runner;
+        cbx::headless::registerGameCommands(runner);
+        std::string error;
+        const std::string printed = runner.runText(
+            testsupport::readFile(kGolden / (name + ".script")), *game.engine, error);
+        EXPECT_EQ(error, "") << name;
+        const auto states = testsupport::jsonObjectLines(printed);
+        ASSERT_FALSE(states.empty()) << name;
+        EXPECT_EQ(fingerprint(states.back()), print) << name << ": " << printed;
+    }
+}
+
+TEST(Golden, AMistakeInAScriptFromMemoryNamesItsLine) {
+    cbx::Engine engine;
+    registerScenes(engine);
+    cbx::headless::ScriptRunner runner;
+    cbx::headless::registerGameCommands(runner);
+    std::string error;
+    const std::string printed = runner.runText("start\ndump\nfly away\ndump\n", engine, error);
+    EXPECT_EQ(testsupport::jsonObjectLines(printed).size(), 1u);
+    EXPECT_EQ(error.rfind("script:3: unknown command 'fly'", 0), 0u) << error;
 }
 
 } // namespace

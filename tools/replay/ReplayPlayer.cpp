@@ -18,8 +18,8 @@ namespace cbx::headless {
 std::string playReplay(const host::Replay& replay, Engine& engine) {
     ScriptRunner runner;
     registerGameCommands(runner);
-    std::ostringstream printed; // what commands print is not part of the playback
-    ScriptContext ctx(runner, engine, printed);
+    // What commands print is not part of the playback.
+    ScriptContext ctx(runner, engine, {});
     for (const host::ReplayInput& input : replay.inputs) {
         if (input.frame > engine.frameCount())
             ctx.runFrames(input.frame - engine.frameCount());

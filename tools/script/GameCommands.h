@@ -16,7 +16,8 @@ class ScriptRunner;
 void registerGameCommands(ScriptRunner& runner);
 
 // Runs the script in the file `script` ("-": standard input) with the game's commands and
-// `moreCommands` (the screen build's screenshots), printing to standard output. Returns the
+// `moreCommands` (the screen build's screenshots), printing to standard output
+// (ScriptStream.cpp). Returns the
 // exit code: 0, 1 on a script error, 2 when the file cannot be read.
 int runScriptFile(const std::string& script, Engine& engine,
                   const std::function<void(ScriptRunner&)>& moreCommands = {});

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -83,8 +82,7 @@ void waitCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (!args.empty())
         ctx.fail("dump takes no arguments");
-    ctx.out() << dumpState(ctx.engine()).dump() << '\n';
-    ctx.out().flush(); // a reader on a pipe sees each state as it comes
+    ctx.print(dumpState(ctx.engine()).dump());
 }
 
 } // namespace
@@ -148,24 +146,26 @@ std::string ScriptRunner::execute(ScriptContext& ctx, std::string_view text) {
     return {};
 }
 
-int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err) {
-    ScriptContext ctx(*this, engine, out);
-    std::string text;
-    while (std::getline(script, text)) {
+std::string ScriptRunner::runText(std::string_view script, Engine& engine, std::string& error) {
+    std::string printed;
+    ScriptContext ctx(*this, engine, [&printed](const std::string& line) {
+        printed += line;
+        printed += '\n';
+    });
+    error.clear();
+    while (!script.empty()) {
+        const std::size_t newline = script.find('\n');
+        const std::string_view line = script.substr(0, newline);
+        script =
+            newline == std::string_view::npos ? std::string_view() : script.substr(newline + 1);
         ++ctx.line_;
-        const std::string error = execute(ctx, text);
-        if (!error.empty()) {
-            out.flush();
-            err << "script:" << ctx.line_ << ": " << error << '\n';
-            return 1;
+        const std::string mistake = execute(ctx, line);
+        if (!mistake.empty()) {
+            error = "script:" + std::to_string(ctx.line_) + ": " + mistake;
+            break;
         }
     }
-    if (script.bad()) {
-        err << "script: reading the script failed after line " << ctx.line_ << '\n';
-        return 1;
-    }
-    out.flush();
-    return 0;
+    return printed;
 }
 
 std::string joinWords(const std::string& name, const std::vector<std::string>& args) {
@@ -225,27 +225,6 @@ std::optional<double> parseNumber(std::string_view text) {
         return std::nullopt;
     }
     return value;
-}
-
-std::string commandTable(const ScriptRunner& runner) {
-    std::ostringstream out;
-    // usage is "ARGUMENTS  effect": the arguments go in the left column with the name.
-    std::vector<std::pair<std::string, std::string>> rows;
-    std::size_t width = 0;
-    for (const auto& [name, command] : runner.commands()) {
-        std::string left = name;
-        std::string effect = command.usage;
-        if (auto gap = effect.find("  "); gap != std::string::npos) {
-            if (gap > 0)
-                left += ' ' + effect.substr(0, gap);
-            effect = effect.substr(gap + 2);
-        }
-        width = std::max(width, left.size());
-        rows.emplace_back(std::move(left), std::move(effect));
-    }
-    for (const auto& [left, effect] : rows)
-        out << "  " << left << std::string(width + 2 - left.size(), ' ') << effect << '\n';
-    return out.str();
 }
 
 } // namespace cbx::headless

@@ -32,11 +32,16 @@ class ScriptRunner;
 // What a command handler works with.
 class ScriptContext {
   public:
-    ScriptContext(ScriptRunner& runner, Engine& engine, std::ostream& out)
-        : runner_(runner), engine_(engine), out_(out) {}
+    // `print` takes each line a command prints (without its newline).
+    using Printer = std::function<void(const std::string& line)>;
+    ScriptContext(ScriptRunner& runner, Engine& engine, Printer print)
+        : runner_(runner), engine_(engine), print_(std::move(print)) {}
 
     Engine& engine() { return engine_; }
-    std::ostream& out() { return out_; }
+    void print(const std::string& line) {
+        if (print_)
+            print_(line);
+    }
     ScriptRunner& runner() { return runner_; }
     // Advances the game by n frames of 1/60 s.
     void runFrames(std::int64_t n);
@@ -61,7 +66,7 @@ class ScriptContext {
     friend class ScriptRunner;
     ScriptRunner& runner_;
     Engine& engine_;
-    std::ostream& out_;
+    Printer print_;
     bool started_ = false;
     int line_ = 0;
     std::map<std::type_index, std::shared_ptr<void>> data_;
@@ -96,8 +101,11 @@ class ScriptRunner {
     void afterStart(std::function<void(ScriptContext&)> hook);
 
     // Runs the script line by line (stdin works interactively). Returns the exit code: 0, or 1
-    // after reporting the first error on `err` as "script:LINE: message".
+    // after reporting the first error on `err` as "script:LINE: message". (ScriptStream.cpp)
     int run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err);
+    // The same over a script in memory: the lines printed, each ending in a newline, and the
+    // first error (as "script:LINE: message") in `error`, empty when there was none.
+    std::string runText(std::string_view script, Engine& engine, std::string& error);
     // Runs one line in `ctx`: an empty string, or the mistake (without the line number).
     std::string execute(ScriptContext& ctx, std::string_view line);
 
@@ -118,6 +126,7 @@ std::vector<std::string> splitScriptLine(std::string_view line);
 std::optional<std::int64_t> parseInteger(std::string_view text);
 
 // The script commands the runner knows, one a line with its arguments and effect, for --help.
+// (ScriptStream.cpp)
 std::string commandTable(const ScriptRunner& runner);
 std::optional<double> parseNumber(std::string_view text); // finite decimal numbers only
 
