@@ -149,7 +149,6 @@ void tick() {
     }
 }
 
-// page.js asks for the same context early; keep the two sets of attributes alike.
 bool makeContext(WebGame& g) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -158,6 +157,8 @@ bool makeContext(WebGame& g) {
     attributes.alpha = false;
     attributes.depth = true;
     attributes.antialias = true;
+    // WebGL2's core is all the renderer uses; turning every extension on costs start-up time.
+    attributes.enableExtensionsByDefault = false;
     g.context = emscripten_webgl_create_context("#canvas", &attributes);
     if (g.context <= 0)
         return false;

@@ -153,8 +153,4 @@
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.style.display = ''; }
   };
   sizeCanvas();
-  // The WebGL2 context the game asks for (app/web/main.cpp, the same attributes), made now:
-  // its set-up, a large part of the way to the first frame, then runs while colorbox.wasm
-  // downloads (index.html preloads it), and the game's own request gets this one back.
-  try { canvas.getContext('webgl2', { antialias: true, depth: true, alpha: false }); } catch (e) {}
 }());
