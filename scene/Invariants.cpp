@@ -124,6 +124,13 @@ bool RestWatch::atRest(Engine& engine) {
 
 bool RestWatch::quiet(Engine& engine) { return !moving(engine, false); }
 
+RestWatch::Look RestWatch::look(Engine& engine) {
+    Look now;
+    now.quiet = quiet(engine);
+    now.atRest = now.quiet && atRest(engine); // what moves is never at rest
+    return now;
+}
+
 std::vector<std::string> boardFaults(Engine& engine) { return faultsOf(boardObjects(engine)); }
 
 namespace {

@@ -34,6 +34,13 @@ class RestWatch {
   public:
     bool atRest(Engine& engine);
     bool quiet(Engine& engine);
+    // Both at once, for a caller that asks both of the same frame: atRest is only looked for
+    // when the board is quiet.
+    struct Look {
+        bool atRest = false;
+        bool quiet = false;
+    };
+    Look look(Engine& engine);
 
   private:
     // The balls, containers and flying icons of the scene, kept up to date from the components

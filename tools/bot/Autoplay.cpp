@@ -202,9 +202,12 @@ int playLevel(const host::HostOptions& options, Engine& engine,
     auto settle = [&] {
         double stillSince = -1.0;
         const double giveUp = std::min(timeLimit, engine.time() + kSettleLimit);
-        while (!ended() && !rest.atRest(engine) && engine.time() < giveUp) {
+        // One look a frame: nothing runs between the look after a step and the loop's test.
+        play::RestWatch::Look look{rest.atRest(engine), false};
+        while (!ended() && !look.atRest && engine.time() < giveUp) {
             step();
-            if (!rest.quiet(engine)) {
+            look = rest.look(engine);
+            if (!look.quiet) {
                 stillSince = -1.0;
             } else if (stillSince < 0.0) {
                 stillSince = engine.time();
