@@ -103,7 +103,9 @@ void buildAdMark(cbx::Engine& engine, cbx::Object& mark) {
 void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
     cbx::Object& cell = engine.createObject("cell " + std::to_string(index));
     cell.localPosition = cellPosition(index);
-    cbx::Collider::box(cell, {1.1f, 0.2f, 1.1f});
+    // As wide as the spacing, so that the board has no gap between cells where the held
+    // container's ray would meet the ground and lose its choice.
+    cbx::Collider::box(cell, {kCellSpacing, 0.2f, kCellSpacing});
     cell.add<cbx::Animator>().addState("boxPlaceUnlockAnim", unlockClip());
 
     cbx::Object& floor = engine.createObject("placeIn", cell.ref());
@@ -136,21 +138,30 @@ void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
 void buildBoard(cbx::Engine& engine, LevelScene& scene) {
     buildCamera(engine, scene);
 
-    // The ground is only looked at: without a collider the held container's ray sees cells only.
     cbx::Object& ground = engine.createObject("ground");
     // Under the rows, from a little beyond row 0 to a little beyond the last row.
     ground.localPosition = {0.0f, -0.1f, kRowZ0 - 2.4f};
     ground.localScale = {5.6f, 0.1f, 7.0f};
     addMesh(ground, cbx::Mesh::Box, cbx::makeMaterial("board", {0.16f, 0.19f, 0.24f, 1.0f}));
 
+    // What the held container's ray meets off the cells: the ground, far beyond what the
+    // camera shows, and the dock pads. Neither is a cell, so carried over them a container
+    // loses its choice and, let go there, goes back to its dock. Under the cells' colliders.
+    cbx::Object& around = engine.createObject("ground collider");
+    around.tag = kGroundTag;
+    around.localPosition = {0.0f, -0.1f, kRowZ0 - 2.4f};
+    cbx::Collider::box(around, {40.0f, 0.1f, 40.0f});
+
     for (int i = 0; i < kCellCount; ++i)
         buildCell(engine, scene, i);
 
     for (int i = 0; i < 3; ++i) {
         cbx::Object& dock = engine.createObject("dock " + std::to_string(i));
+        dock.tag = kDockPadTag;
         dock.localPosition = dockPosition(i) - cbx::Vec3(0.0f, kPlacedY + 0.05f, 0.0f);
         dock.localScale = {1.2f, 0.05f, 1.2f};
         addMesh(dock, cbx::Mesh::Box, cbx::makeMaterial("dock", {0.22f, 0.26f, 0.32f, 1.0f}));
+        cbx::Collider::box(dock, cbx::Vec3(1.0f));
         scene.docks.push_back(dock.ref());
     }
 

@@ -1,6 +1,7 @@
 #include "scene/PointerPlay.h"
 
 #include "Assets/DragAndDrop.h"
+#include "Assets/gameControllerScript.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -9,9 +10,8 @@
 namespace cbx::play {
 
 namespace {
-constexpr int kDragFrames = 8;    // frames of pointer movement from the dock to the cell
-constexpr int kSettleFrames = 2;  // frames held over the cell so the highlight picks it
-constexpr float kOffBoard = 2.0f; // how far beyond the dock `drag D none` lets go
+constexpr int kDragFrames = 8;   // frames of pointer movement from the dock to the cell
+constexpr int kSettleFrames = 2; // frames held over the cell so the highlight picks it
 
 bool failWith(std::string* error, std::string why) {
     if (error)
@@ -74,9 +74,25 @@ bool dragDockPath(Engine& engine, int dock, const std::vector<Vec3>& over, const
     return true;
 }
 
+std::optional<Vec3> offBoardPoint(Engine& engine) {
+    ObjectRef lastRow = cell(engine, 17);
+    auto* game = controller(engine);
+    if (!lastRow || !game || game->contFirstPlace.empty())
+        return std::nullopt;
+    // Halfway between the last row of cells and the dock row: ground, neither cell nor pad.
+    return Vec3{0.0f, 0.0f, (lastRow->position().z + game->contFirstPlace[0].z) * 0.5f};
+}
+
+std::optional<Vec3> dockPoint(Engine& engine, int dock) {
+    auto* game = controller(engine);
+    if (!game || dock < 0 || dock >= static_cast<int>(game->contFirstPlace.size()))
+        return std::nullopt;
+    return game->contFirstPlace[dock];
+}
+
 bool dragDock(Engine& engine, int dock, std::optional<int> cellIdx, const FrameStep& step,
               std::string* error) {
-    Vec3 goal;
+    std::optional<Vec3> goal;
     if (cellIdx) {
         ObjectRef target = cell(engine, *cellIdx);
         if (!target)
@@ -84,13 +100,11 @@ bool dragDock(Engine& engine, int dock, std::optional<int> cellIdx, const FrameS
                             "there is no cell " + std::to_string(*cellIdx) + " (cells are 0-19)");
         goal = target->position();
     } else {
-        ObjectRef container = dockContainer(engine, dock);
-        if (!container)
-            return failWith(error, "no container waits at dock " + std::to_string(dock) +
-                                       " (docks are 0-2)");
-        goal = container->position() + Vec3(kOffBoard, 0.0f, 0.0f);
+        goal = offBoardPoint(engine);
+        if (!goal)
+            return failWith(error, "the scene has no board and docks to let go beside");
     }
-    return dragDockPath(engine, dock, {goal}, step, error);
+    return dragDockPath(engine, dock, {*goal}, step, error);
 }
 
 bool tapCell(Engine& engine, int cellIdx, const FrameStep& step, std::string* error) {

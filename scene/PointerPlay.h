@@ -22,8 +22,13 @@ FrameStep frameStep(Engine& engine);
 // The screen point of a world position through the main camera (nullopt without a camera).
 std::optional<Vec2> screenPointOf(Engine& engine, Vec3 world);
 
+// The ground beside the board (between the last row of cells and the docks), and dock
+// position `dock`; nullopt when the scene has no such place.
+std::optional<Vec3> offBoardPoint(Engine& engine);
+std::optional<Vec3> dockPoint(Engine& engine, int dock);
+
 // Presses on the container at dock position `dock`, drags it over several frames until the
-// held container floats over cell `cell` (nullopt: a little way off the board instead) and
+// held container floats over cell `cell` (nullopt: the ground beside the board instead) and
 // releases. Returns false, with the reason in `error`, when there is no such container or
 // cell or no camera.
 bool dragDock(Engine& engine, int dock, std::optional<int> cell, const FrameStep& step,

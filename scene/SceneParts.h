@@ -37,6 +37,9 @@ inline constexpr float kRowZ0 = 6.2f; // z of row 0; rows step toward -z
 inline constexpr float kPlacedY = 0.44f;
 inline constexpr float kDockZ = -0.6f;
 inline constexpr float kDockSpacing = 1.6f;
+// Tags of the two colliders beside the cells that the held container's ray can meet.
+inline constexpr const char* kGroundTag = "ground";
+inline constexpr const char* kDockPadTag = "dockPad";
 inline constexpr int kColorCount = 8;
 inline constexpr int kBallSlots = 9;
 // The longest neighbour lists: more than the eight neighbours a container can have.

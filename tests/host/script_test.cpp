@@ -138,3 +138,50 @@ TEST(Script, ScriptFromAFileAndBadCommandLines) {
 }
 
 } // namespace
+
+namespace {
+
+// drag D P1 P2 ...: the pointer passes over each stop and lets go over the last.
+TEST(Script, DragFollowsAPathAndLetsGoOverTheLast) {
+    struct Case {
+        const char* drag;
+        const char* where; // of the dragged container afterwards
+    };
+    const Case cases[] = {
+        {"drag 0 8", "cell8"},        {"drag 0 none", "dock0"},    {"drag 0 8 none", "dock0"},
+        {"drag 0 8 dock0", "dock0"},  {"drag 0 8 dock1", "dock0"}, {"drag 0 8 3", "cell3"},
+        {"drag 0 8 13", "dock0"}, // 13 holds a container
+        {"drag 0 none 8 0", "cell0"},
+    };
+    for (const Case& c : cases) {
+        TempDir work;
+        const std::string script =
+            std::string("prefs level=2\nstart\nwait 1\n") + c.drag + "\nwait 2\ndump\n";
+        Result run = runColorbox(work, headlessArgs(work), script);
+        ASSERT_EQ(run.exitCode, 0) << c.drag << ": " << run.err;
+        auto states = jsonLines(run.out);
+        ASSERT_EQ(states.size(), 1u);
+        bool found = false;
+        for (const auto& container : states[0]["containers"])
+            if (container["name"] == "CONT 0") {
+                found = true;
+                EXPECT_EQ(container["where"], c.where) << c.drag;
+            }
+        EXPECT_TRUE(found) << c.drag;
+    }
+    const std::pair<const char*, const char*> errors[] = {
+        {"drag 0", "drag needs a dock and where to let go"},
+        {"drag 0 8 dock3", "the dock stop must be 0 to 2"},
+        {"drag 0 8 fly", "the cell must be 0 to 19, got 'fly'"},
+        {"drag 0 20", "the cell must be 0 to 19"},
+    };
+    for (const auto& [drag, words] : errors) {
+        TempDir work;
+        Result run =
+            runColorbox(work, headlessArgs(work), std::string("start\nwait 1\n") + drag + "\n");
+        EXPECT_EQ(run.exitCode, 1) << drag;
+        EXPECT_NE(run.err.find(words), std::string::npos) << drag << ": " << run.err;
+    }
+}
+
+} // namespace

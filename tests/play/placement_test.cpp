@@ -1,6 +1,8 @@
 // The player's move through the real pointer path: press, drag frames, release, landing.
+#include "Assets/DragAndDrop.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Camera.h"
+#include "platform/engine/Render.h"
 #include "tests/play/PlayFixture.h"
 
 namespace play_test {
@@ -50,6 +52,92 @@ TEST_F(Placement, ReleaseWithNoCellGoesBackToTheDock) {
     EXPECT_FALSE(cs(held).placed);
     EXPECT_TRUE(cbx::arrived(held->position(), dock));
     EXPECT_EQ(held->get<cbx::Animator>()->state(), "firstPlaced");
+}
+
+// A drop lands only where the player lets go: carried over a cell and then off it, the
+// container loses its choice; across two free cells it lands on the second. Only the cell
+// under the container is highlighted.
+TEST_F(Placement, ADropLandsOnlyWhereThePlayerLetsGo) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> path; // a cell index, "none", "dock" (its own) or "placed"
+        int landsOn;                   // -1: back to the dock
+    };
+    const Case cases[] = {
+        {"over a cell, then off the board", {"8", "none"}, -1},
+        {"over a cell, then back over its dock", {"8", "dock"}, -1},
+        {"over a cell, then over a placed container", {"8", "placed"}, -1},
+        {"across two free cells", {"8", "13"}, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearBoard();
+        settle();
+        auto placed = put(10, one(0, 2));
+        cbx::ObjectRef held = cbx::play::dockContainer(engine, 0);
+        ASSERT_TRUE(held);
+        const cbx::Vec3 dock = cs(held).firstPlace;
+        std::vector<cbx::Vec3> path;
+        for (const char* stop : c.path) {
+            const std::string s = stop;
+            path.push_back(s == "none"     ? *cbx::play::offBoardPoint(engine)
+                           : s == "dock"   ? dock
+                           : s == "placed" ? placed->position()
+                                           : cellPos(std::stoi(s)));
+        }
+        ASSERT_TRUE(cbx::play::dragDockPath(engine, 0, path, step));
+        for (int i = 0; i < 20; ++i) {
+            const bool lit =
+                cellAt(i).placeIn.get<cbx::MeshRenderer>()->material == cellAt(i).mats[1];
+            EXPECT_EQ(lit, false) << "cell " << i << " still highlighted after the release";
+        }
+        settle();
+        if (c.landsOn < 0) {
+            EXPECT_FALSE(cs(held).placed);
+            EXPECT_TRUE(cbx::arrived(held->position(), dock));
+            EXPECT_TRUE(cellAt(8).empty);
+        } else {
+            EXPECT_TRUE(cs(held).placed);
+            EXPECT_FLOAT_EQ(held->position().x, cellPos(c.landsOn).x);
+            EXPECT_FLOAT_EQ(held->position().z, cellPos(c.landsOn).z);
+            EXPECT_TRUE(cellAt(8).empty) << "the cell passed over stays free";
+        }
+        expectSound();
+    }
+}
+
+// While the container is carried, only the cell under it is lit.
+TEST_F(Placement, OnlyTheCellUnderTheHeldContainerIsLit) {
+    cbx::ObjectRef held = cbx::play::dockContainer(engine, 0);
+    engine.input().pointerDown(screenOf(held->position()));
+    frame();
+    auto lit = [&] {
+        std::vector<int> on;
+        for (int i = 0; i < 20; ++i)
+            if (cellAt(i).placeIn.get<cbx::MeshRenderer>()->material == cellAt(i).mats[1])
+                on.push_back(i);
+        return on;
+    };
+    const cbx::Plane plane =
+        cbx::Plane::through(cbx::Camera::main(engine)->object().forward(), held->position());
+    auto hold = [&](cbx::Vec3 over) {
+        cbx::Vec3 aim{over.x, 0.0f, over.z - DragAndDrop::kHeldZOffset};
+        aim.y =
+            -(plane.distance + plane.normal.x * aim.x + plane.normal.z * aim.z) / plane.normal.y;
+        engine.input().pointerMove(screenOf(aim));
+        frame(3);
+    };
+    hold(cellPos(8));
+    EXPECT_EQ(lit(), std::vector<int>{8});
+    hold(*cbx::play::offBoardPoint(engine));
+    EXPECT_EQ(lit(), std::vector<int>{});
+    hold(cellPos(13));
+    EXPECT_EQ(lit(), std::vector<int>{13});
+    hold(cs(held).firstPlace);
+    EXPECT_EQ(lit(), std::vector<int>{});
+    engine.input().pointerUp(screenOf(held->position()));
+    settle();
+    EXPECT_FALSE(cs(held).placed);
 }
 
 TEST_F(Placement, APlacedContainerIgnoresThePointer) {

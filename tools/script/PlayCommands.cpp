@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
 #include "scene/DebugBoard.h"
 #include "scene/PointerPlay.h"
 #include "tools/script/ScriptRunner.h"
@@ -38,15 +39,33 @@ play::FrameStep stepOf(ScriptContext& ctx) {
     return [&ctx] { ctx.runFrames(1); };
 }
 
+// drag D P1 P2 ...: the held container passes over each stop in turn and is let go over the
+// last; a stop is a cell index, `none` (the ground beside the board) or `dockN`.
 void dragCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 2)
-        ctx.fail("drag needs a dock and a cell: drag 0 7, or drag 0 none");
+    if (args.size() < 2)
+        ctx.fail("drag needs a dock and where to let go: drag 0 7, drag 0 none, or a path such "
+                 "as drag 0 7 none dock0");
     int dock = indexArg(ctx, args[0], 2, "drag: the dock");
-    std::optional<int> cell;
-    if (args[1] != "none")
-        cell = indexArg(ctx, args[1], 19, "drag: the cell");
+    std::vector<Vec3> path;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& stop = args[i];
+        std::optional<Vec3> at;
+        if (stop == "none") {
+            at = play::offBoardPoint(ctx.engine());
+        } else if (stop.rfind("dock", 0) == 0 && stop.size() > 4) {
+            at = play::dockPoint(ctx.engine(),
+                                 indexArg(ctx, stop.substr(4), 2, "drag: the dock stop"));
+        } else {
+            ObjectRef cell = play::cell(ctx.engine(), indexArg(ctx, stop, 19, "drag: the cell"));
+            if (cell)
+                at = cell->position();
+        }
+        if (!at)
+            ctx.fail("drag: the scene has no place '" + stop + "' to pass over");
+        path.push_back(*at);
+    }
     std::string error;
-    if (!play::dragDock(ctx.engine(), dock, cell, stepOf(ctx), &error))
+    if (!play::dragDockPath(ctx.engine(), dock, path, stepOf(ctx), &error))
         ctx.fail("drag: " + error);
 }
 
@@ -84,8 +103,9 @@ void debugDockCommand(ScriptContext& ctx, const std::vector<std::string>& args) 
 
 void registerPlayCommands(ScriptRunner& runner) {
     runner.addCommand("drag", {true, dragCommand,
-                               "D C|none  drag dock container D (0-2) onto cell C (0-19), or "
-                               "release it off the board"});
+                               "D P...  drag dock container D (0-2) over each P in turn and let "
+                               "go over the last: a cell C (0-19), none (the ground beside the "
+                               "board) or dockN"});
     runner.addCommand("tap-cell", {true, tapCellCommand, "C  press and release on cell C"});
     runner.addCommand("debug-put",
                       {true, debugPutCommand,
