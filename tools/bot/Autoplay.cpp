@@ -157,175 +157,211 @@ struct LevelEnd {
     bool won = false;
 };
 
-// Plays the level scene that is loaded (or loads it) to its end and prints its JSON line. With
-// `continueWithCoins`, a failed level is continued with coins while they last.
-int playLevel(const host::HostOptions& options, Engine& engine,
-              const std::shared_ptr<services::RecordingHaptics>& haptics, bool load,
-              bool continueWithCoins, std::chrono::steady_clock::time_point wallStart,
-              LevelEnd& end) {
-    if (load) {
-        engine.noteInput("start");
-        engine.loadSceneNow("levelScene");
-    }
-    const double levelStart = engine.time();
-    const double timeLimit = levelStart + kGameTimeLimit;
-    auto* game = play::controller(engine);
-    if (!game) {
-        std::cerr << "autoplay: the level scene has no game controller\n";
-        return 1;
-    }
-    const std::int32_t level = engine.prefs().getInt("level");
-    auto step = play::frameStep(engine);
-    play::BallLedger ledger;
-    play::RestWatch rest;
-    int moves = 0;
-    int continues = 0;
-    int missed = 0;
-    bool claimed = false;
-    bool stuck = false;
+// One level played by the bot: loads the level scene (or takes the one loaded), plays it to its
+// end and prints its JSON line. With `continueWithCoins`, a failed level is continued with
+// coins while they last.
+class LevelRun {
+  public:
+    LevelRun(const host::HostOptions& options, Engine& engine,
+             std::shared_ptr<services::RecordingHaptics> haptics, bool continueWithCoins)
+        : options_(options), engine_(engine), haptics_(std::move(haptics)),
+          continueWithCoins_(continueWithCoins) {}
 
-    auto ended = [&] {
-        game = play::controller(engine);
-        return !game || game->levelWon || (continueWithCoins ? failWindowUp(*game) : failed(*game));
-    };
+    // Returns the exit code (0 when the level ended); `end` says how it ended.
+    int play(bool load, std::chrono::steady_clock::time_point wallStart, LevelEnd& end);
+
+  private:
+    bool ended() {
+        game_ = play::controller(engine_);
+        return !game_ || game_->levelWon ||
+               (continueWithCoins_ ? failWindowUp(*game_) : failed(*game_));
+    }
     // Pays 100 coins to go on, through the fail window's own button; false when short of coins.
-    auto continueLevel = [&] {
-        if (gameControllerScript::storedCoins(engine.prefs()) < kContinuePrice)
+    bool continueLevel() {
+        if (gameControllerScript::storedCoins(engine_.prefs()) < kContinuePrice)
             return false;
-        for (double until = engine.time() + kWindowWait; engine.time() < until; step())
-            if (pressIfShown(engine, "continue-coins"))
+        for (double until = engine_.time() + kWindowWait; engine_.time() < until; step_())
+            if (pressIfShown(engine_, "continue-coins"))
                 return true;
         return false;
-    };
+    }
     // Until the board is at rest, or has stood still for a while with examinations that only
     // re-queue one another, or keeps exchanging balls past kSettleLimit.
-    auto settle = [&] {
+    void settle() {
         double stillSince = -1.0;
-        const double giveUp = std::min(timeLimit, engine.time() + kSettleLimit);
+        const double giveUp = std::min(timeLimit_, engine_.time() + kSettleLimit);
         // One look a frame: nothing runs between the look after a step and the loop's test.
-        play::RestWatch::Look look{rest.atRest(engine), false};
-        while (!ended() && !look.atRest && engine.time() < giveUp) {
-            step();
-            look = rest.look(engine);
+        play::RestWatch::Look look{rest_.atRest(engine_), false};
+        while (!ended() && !look.atRest && engine_.time() < giveUp) {
+            step_();
+            look = rest_.look(engine_);
             if (!look.quiet) {
                 stillSince = -1.0;
             } else if (stillSince < 0.0) {
-                stillSince = engine.time();
-            } else if (engine.time() - stillSince >= kStillSeconds) {
+                stillSince = engine_.time();
+            } else if (engine_.time() - stillSince >= kStillSeconds) {
                 break;
             }
         }
-    };
-    auto checkInvariants = [&]() -> bool {
-        auto faults = ledger.check(engine, haptics->count(services::HapticPreset::SoftImpact));
-        const double coin = engine.prefs().getDouble("coin");
+    }
+    bool checkInvariants() {
+        auto faults = ledger_.check(engine_, haptics_->count(services::HapticPreset::SoftImpact));
+        const double coin = engine_.prefs().getDouble("coin");
         if (!(coin >= 0.0))
             faults.push_back("the stored coins read " + std::to_string(coin));
-        if (game && game->score > game->target)
-            faults.push_back("the score " + std::to_string(game->score) + " is above the target " +
-                             std::to_string(game->target));
+        if (game_ && game_->score > game_->target)
+            faults.push_back("the score " + std::to_string(game_->score) + " is above the target " +
+                             std::to_string(game_->target));
         for (const auto& fault : faults)
-            std::cerr << "autoplay: invariant broken after move " << moves << ": " << fault << '\n';
+            std::cerr << "autoplay: invariant broken after move " << moves_ << ": " << fault
+                      << '\n';
         return faults.empty();
-    };
+    }
+    // The moves: 0 when the level ended, else the exit code.
+    int playMoves();
+    void printLine(std::int32_t level, std::chrono::steady_clock::time_point wallStart);
+    void reportStuck();
 
+    const host::HostOptions& options_;
+    Engine& engine_;
+    std::shared_ptr<services::RecordingHaptics> haptics_;
+    bool continueWithCoins_;
+    gameControllerScript* game_ = nullptr;
+    play::FrameStep step_;
+    play::BallLedger ledger_;
+    play::RestWatch rest_;
+    double levelStart_ = 0.0;
+    double timeLimit_ = 0.0;
+    int moves_ = 0;
+    int continues_ = 0;
+    int missed_ = 0;
+    bool claimed_ = false;
+    bool stuck_ = false;
+};
+
+int LevelRun::play(bool load, std::chrono::steady_clock::time_point wallStart, LevelEnd& end) {
+    if (load) {
+        engine_.noteInput("start");
+        engine_.loadSceneNow("levelScene");
+    }
+    levelStart_ = engine_.time();
+    timeLimit_ = levelStart_ + kGameTimeLimit;
+    game_ = play::controller(engine_);
+    if (!game_) {
+        std::cerr << "autoplay: the level scene has no game controller\n";
+        return 1;
+    }
+    const std::int32_t level = engine_.prefs().getInt("level");
+    step_ = play::frameStep(engine_);
     settle();
     if (!checkInvariants())
         return 2;
+    if (int code = playMoves())
+        return code;
+    printLine(level, wallStart);
+    end.won = game_ && game_->levelWon;
+    if (stuck_) {
+        reportStuck();
+        return 1;
+    }
+    return 0;
+}
+
+int LevelRun::playMoves() {
     for (;;) {
         if (ended()) {
-            if (!continueWithCoins || !game || game->levelWon || !continueLevel())
-                break;
-            ++continues;
+            if (!continueWithCoins_ || !game_ || game_->levelWon || !continueLevel())
+                return 0;
+            ++continues_;
             // The rescue picks its containers over a second and a half and sends propellers
             // at them: let them all land before the board is counted again.
-            const double rescueStart = engine.time();
-            while (engine.time() < rescueStart + kWindowWait &&
-                   (engine.time() < rescueStart + kRescueSeconds || rescueFlying(engine)))
-                step();
+            const double rescueStart = engine_.time();
+            while (engine_.time() < rescueStart + kWindowWait &&
+                   (engine_.time() < rescueStart + kRescueSeconds || rescueFlying(engine_)))
+                step_();
             settle();
             // The rescue's propellers take containers off the board without a burst: the ball
             // count starts afresh from here.
-            ledger = play::BallLedger();
+            ledger_ = play::BallLedger();
             if (!checkInvariants())
                 return 2;
             continue;
         }
-        if (engine.time() >= timeLimit) {
-            stuck = true;
-            break;
+        if (engine_.time() >= timeLimit_) {
+            stuck_ = true;
+            return 0;
         }
-        std::optional<Move> move = chooseMove(engine);
+        std::optional<Move> move = chooseMove(engine_);
         if (!move) {
-            step(); // nothing to play yet: a dock group or the fail check is on its way
+            step_(); // nothing to play yet: a dock group or the fail check is on its way
             continue;
         }
         // A window that hands over a reward (the level 3 propeller) covers the board: take it.
-        if (!claimed && engine.ui().button("claim") && engine.ui().press("claim")) {
-            claimed = true;
+        if (!claimed_ && engine_.ui().button("claim") && engine_.ui().press("claim")) {
+            claimed_ = true;
             settle();
             continue;
         }
-        ObjectRef picked = play::dockContainer(engine, move->dock);
+        ObjectRef picked = play::dockContainer(engine_, move->dock);
         std::string error;
-        if (!play::dragDock(engine, move->dock, move->cell, step, &error)) {
+        if (!play::dragDock(engine_, move->dock, move->cell, step_, &error)) {
             std::cerr << "autoplay: " << error << '\n';
             return 1;
         }
         auto* moved = picked.get<containerScript>();
         if (!moved || !(moved->moveToBoxPlace || moved->placed)) {
             // Something in front of the board took the pointer; give it time, then give up.
-            if (++missed > kMissedDragLimit) {
-                std::cerr << "autoplay: " << missed
+            if (++missed_ > kMissedDragLimit) {
+                std::cerr << "autoplay: " << missed_
                           << " drags in a row did not reach the board (is a window open?)\n";
-                stuck = true;
-                break;
+                stuck_ = true;
+                return 0;
             }
             settle();
             continue;
         }
-        missed = 0;
-        ++moves;
+        missed_ = 0;
+        ++moves_;
         settle();
         if (ended())
             continue;
         if (!checkInvariants())
             return 2;
     }
+}
 
+void LevelRun::printLine(std::int32_t level, std::chrono::steady_clock::time_point wallStart) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     nlohmann::json line;
-    line["seed"] = options.seed;
+    line["seed"] = options_.seed;
     line["level"] = level;
-    line["won"] = game && game->levelWon;
-    line["failed"] = game && !game->levelWon && failed(*game);
-    line["score"] = game ? game->score : 0;
-    line["target"] = game ? game->target : 0;
-    line["moves"] = moves;
-    if (continueWithCoins)
-        line["continues"] = continues;
-    line["game_seconds"] = engine.time() - levelStart;
+    line["won"] = game_ && game_->levelWon;
+    line["failed"] = game_ && !game_->levelWon && failed(*game_);
+    line["score"] = game_ ? game_->score : 0;
+    line["target"] = game_ ? game_->target : 0;
+    line["moves"] = moves_;
+    if (continueWithCoins_)
+        line["continues"] = continues_;
+    line["game_seconds"] = engine_.time() - levelStart_;
     line["wall_seconds"] = wall;
     std::cout << line.dump() << std::endl;
-    end.won = game && game->levelWon;
-    if (stuck) {
-        std::cerr << "autoplay: the level did not end (within " << kGameTimeLimit
-                  << " s of game time); at rest: " << (play::atRest(engine) ? "yes" : "no") << '\n';
-        for (const auto& object : engine.objects()) {
-            auto* c = object->get<containerScript>();
-            if (!c || !object->activeInHierarchy())
-                continue;
-            std::cerr << "  " << object->name << (c->onCheck ? " onCheck" : "")
-                      << (c->fullSame ? " fullSame" : "") << (c->moveToBoxPlace ? " toCell" : "")
-                      << (c->moveToFirstPlace ? " toDock" : "") << (c->active ? " held" : "")
-                      << (object->markedForDestroy() ? " destroyed" : "") << '\n';
-        }
-        if (game)
-            std::cerr << "  checkingActive " << game->checkingActive << '\n';
-        return 1;
+}
+
+void LevelRun::reportStuck() {
+    std::cerr << "autoplay: the level did not end (within " << kGameTimeLimit
+              << " s of game time); at rest: " << (play::atRest(engine_) ? "yes" : "no") << '\n';
+    for (const auto& object : engine_.objects()) {
+        auto* c = object->get<containerScript>();
+        if (!c || !object->activeInHierarchy())
+            continue;
+        std::cerr << "  " << object->name << (c->onCheck ? " onCheck" : "")
+                  << (c->fullSame ? " fullSame" : "") << (c->moveToBoxPlace ? " toCell" : "")
+                  << (c->moveToFirstPlace ? " toDock" : "") << (c->active ? " held" : "")
+                  << (object->markedForDestroy() ? " destroyed" : "") << '\n';
     }
-    return 0;
+    if (game_)
+        std::cerr << "  checkingActive " << game_->checkingActive << '\n';
 }
 
 } // namespace
@@ -341,7 +377,8 @@ int runAutoplay(const host::HostOptions& options, Engine& engine) {
     for (int i = 0; i < levels; ++i) {
         LevelEnd end;
         const auto levelWall = i == 0 ? wallStart : std::chrono::steady_clock::now();
-        if (int code = playLevel(options, engine, haptics, i == 0, levels > 1, levelWall, end))
+        LevelRun run(options, engine, haptics, levels > 1);
+        if (int code = run.play(i == 0, levelWall, end))
             return code;
         if (!end.won || i + 1 == levels)
             break;
