@@ -64,8 +64,12 @@ void gameControllerScript::settleStoredValues() {
     // A balance that is not a whole number of coins cannot be spent right.
     const double coin = prefs.getDouble("coin");
     if (static_cast<double>(soundCoin(coin)) != coin) {
-        engine().log("stored coin " + cbx::fixedText(coin) +
-                     " is not a whole number of coins; kept as " + coinText(soundCoin(coin)));
+        // Say what is wrong with it: below 0 and not finite are whole numbers' faults too.
+        const char* fault = !std::isfinite(coin) ? " is not finite"
+                            : coin < 0.0         ? " is below 0"
+                                                 : " is not a whole number of coins";
+        engine().log("stored coin " + cbx::fixedText(coin) + fault + "; kept as " +
+                     coinText(soundCoin(coin)));
         storeCoins(prefs, soundCoin(coin));
     }
 }
