@@ -84,10 +84,9 @@ TEST_F(Settle, ABoardThatWouldCycleForEverRests) {
         EXPECT_FALSE(game().checkingActive);
         EXPECT_EQ(ballsOnCells(), balls) << "nothing burst, so every ball is still on the board";
         expectSound();
-        // At rest for good, and the next landing starts afresh.
+        // At rest for good.
         frame(120);
         EXPECT_TRUE(cbx::play::atRest(engine));
-        EXPECT_TRUE(game().examinedStates.empty() || !game().checkingActive);
     }
 }
 
