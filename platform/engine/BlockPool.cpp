@@ -59,7 +59,8 @@ struct Pool {
     }
 };
 
-Pool& pool() {
+// Unused when the pool is bypassed (sanitizer builds).
+[[maybe_unused]] Pool& pool() {
     static Pool* instance = new Pool; // never destroyed: blocks may be released at exit
     return *instance;
 }
@@ -74,7 +75,7 @@ void* allocate(std::size_t size) {
     return ::operator new(size);
 }
 
-void release(void* block, std::size_t size) noexcept {
+void release(void* block, [[maybe_unused]] std::size_t size) noexcept {
     if (!block)
         return;
 #ifndef CBX_POOL_BYPASS

@@ -172,7 +172,7 @@ const char* readRealOf(const char* first, const char* last, T& value, bool& outO
         value = negative ? -NAN : NAN;
         return p + 3;
     }
-    bool nonZero = false;
+    [[maybe_unused]] bool nonZero = false; // read by the browser's range check only
     int digits = 0;
     for (; p != last && isDigit(*p); ++p, ++digits)
         nonZero |= *p != '0';
