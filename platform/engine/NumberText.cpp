@@ -23,7 +23,7 @@ EM_JS(int, colorbox_exponential_text, (double value, int isFloat, char* out), {
 });
 
 EM_JS(double, colorbox_read_number, (const char* text, int length), {
-    var s = '';
+    var s = "";
     for (var i = 0; i < length; ++i) s += String.fromCharCode(HEAPU8[text + i]);
     return +s;
 });
