@@ -52,46 +52,43 @@ cbx::AnimClip unlockClip() {
     return clip;
 }
 
+// A child part of a cell's lock: placed, sized and given its mesh.
+void addLockPart(cbx::Engine& engine, cbx::Object& parent, const char* name, cbx::Vec3 position,
+                 cbx::Vec3 scale, cbx::Mesh mesh, const cbx::MaterialRef& material) {
+    cbx::Object& part = engine.createObject(name, parent.ref());
+    part.localPosition = position;
+    part.localScale = scale;
+    addMesh(part, mesh, material);
+}
+
 // A padlock lying on the cell, seen from above: a gold body with a keyhole and the shackle's
 // arch above it (toward the top of the screen).
 void buildPadlock(cbx::Engine& engine, cbx::Object& lock) {
     static const auto gold = cbx::makeMaterial("padlock", {0.98f, 0.78f, 0.22f, 1.0f});
     static const auto steel = cbx::makeMaterial("padlock shackle", {0.8f, 0.82f, 0.86f, 1.0f});
     static const auto hole = cbx::makeMaterial("padlock keyhole", {0.18f, 0.13f, 0.08f, 1.0f});
-    cbx::Object& shackle = engine.createObject("shackle", lock.ref());
-    shackle.localPosition = {0.0f, 0.0f, 0.2f};
-    shackle.localScale = {0.62f, 0.5f, 0.62f};
-    addMesh(shackle, cbx::Mesh::Torus, steel);
-    cbx::Object& body = engine.createObject("body", lock.ref());
-    body.localPosition = {0.0f, 0.06f, -0.05f};
-    body.localScale = {0.72f, 0.12f, 0.56f};
-    addMesh(body, cbx::Mesh::Box, gold);
-    cbx::Object& keyhole = engine.createObject("keyhole", lock.ref());
-    keyhole.localPosition = {0.0f, 0.13f, -0.02f};
-    keyhole.localScale = {0.12f, 0.02f, 0.12f};
-    addMesh(keyhole, cbx::Mesh::Cylinder, hole);
-    cbx::Object& slot = engine.createObject("keyslot", lock.ref());
-    slot.localPosition = {0.0f, 0.13f, -0.12f};
-    slot.localScale = {0.05f, 0.02f, 0.16f};
-    addMesh(slot, cbx::Mesh::Box, hole);
+    addLockPart(engine, lock, "shackle", {0.0f, 0.0f, 0.2f}, {0.62f, 0.5f, 0.62f}, cbx::Mesh::Torus,
+                steel);
+    addLockPart(engine, lock, "body", {0.0f, 0.06f, -0.05f}, {0.72f, 0.12f, 0.56f}, cbx::Mesh::Box,
+                gold);
+    addLockPart(engine, lock, "keyhole", {0.0f, 0.13f, -0.02f}, {0.12f, 0.02f, 0.12f},
+                cbx::Mesh::Cylinder, hole);
+    addLockPart(engine, lock, "keyslot", {0.0f, 0.13f, -0.12f}, {0.05f, 0.02f, 0.16f},
+                cbx::Mesh::Box, hole);
 }
 
 // The advertisement lock: a green plate with a light play mark and "AD" under it.
 void buildAdMark(cbx::Engine& engine, cbx::Object& mark) {
     static const auto green = cbx::makeMaterial("ad lock plate", {0.2f, 0.68f, 0.38f, 1.0f});
     static const auto light = cbx::makeMaterial("ad lock mark", {0.95f, 0.97f, 0.95f, 1.0f});
-    cbx::Object& plate = engine.createObject("plate", mark.ref());
-    plate.localScale = {0.8f, 0.1f, 0.56f};
-    plate.localPosition = {0.0f, 0.05f, 0.12f};
-    addMesh(plate, cbx::Mesh::Box, green);
+    addLockPart(engine, mark, "plate", {0.0f, 0.05f, 0.12f}, {0.8f, 0.1f, 0.56f}, cbx::Mesh::Box,
+                green);
     // The play mark: thin bars side by side, shorter and shorter, a triangle pointing right.
     constexpr int kBars = 7;
     for (int i = 0; i < kBars; ++i) {
-        cbx::Object& bar = engine.createObject("play", mark.ref());
         const float h = 0.36f * (1.0f - static_cast<float>(i) / kBars);
-        bar.localPosition = {-0.12f + 0.042f * static_cast<float>(i), 0.12f, 0.12f};
-        bar.localScale = {0.044f, 0.02f, h};
-        addMesh(bar, cbx::Mesh::Box, light);
+        addLockPart(engine, mark, "play", {-0.12f + 0.042f * static_cast<float>(i), 0.12f, 0.12f},
+                    {0.044f, 0.02f, h}, cbx::Mesh::Box, light);
     }
     cbx::Object& label = engine.createObject("adLabel", mark.ref());
     label.localPosition = {0.0f, 0.15f, -0.36f};

@@ -56,6 +56,20 @@ bool boundsMeet(const WorldShape& a, const WorldShape& b) {
            a.boundsMin.z <= b.boundsMax.z && b.boundsMin.z <= a.boundsMax.z;
 }
 
+// One axis of the slab test: narrows [enter, exit] to the stretch of the ray between lo and hi
+// along that axis; false once nothing is left. A parallel ray is inside for good or never.
+bool clipSlab(float o, float dir, bool parallel, float lo, float hi, float& enter, float& exit) {
+    if (parallel)
+        return !(o < lo || o > hi);
+    float t0 = (lo - o) / dir;
+    float t1 = (hi - o) / dir;
+    if (t0 > t1)
+        std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    exit = std::min(exit, t1);
+    return !(enter > exit);
+}
+
 // Whether the ray (from its origin on) can pass through the bounds: the slab test.
 bool boundsOnRay(const WorldShape& w, const Ray& ray) {
     float enter = 0.0f;
@@ -63,18 +77,7 @@ bool boundsOnRay(const WorldShape& w, const Ray& ray) {
     for (int i = 0; i < 3; ++i) {
         const float o = ray.origin[i];
         const float dir = ray.direction[i];
-        if (dir == 0.0f) {
-            if (o < w.boundsMin[i] || o > w.boundsMax[i])
-                return false;
-            continue;
-        }
-        float t0 = (w.boundsMin[i] - o) / dir;
-        float t1 = (w.boundsMax[i] - o) / dir;
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit)
+        if (!clipSlab(o, dir, dir == 0.0f, w.boundsMin[i], w.boundsMax[i], enter, exit))
             return false;
     }
     return true;
@@ -131,18 +134,7 @@ float raycastShape(const WorldShape& w, const Ray& ray) {
     for (int i = 0; i < 3; ++i) {
         const float o = glm::dot(d, w.axis[i]);
         const float dir = glm::dot(ray.direction, w.axis[i]);
-        if (std::abs(dir) < 1e-12f) {
-            if (std::abs(o) > w.half[i])
-                return -1.0f;
-            continue;
-        }
-        float t0 = (-w.half[i] - o) / dir;
-        float t1 = (w.half[i] - o) / dir;
-        if (t0 > t1)
-            std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        exit = std::min(exit, t1);
-        if (enter > exit)
+        if (!clipSlab(o, dir, std::abs(dir) < 1e-12f, -w.half[i], w.half[i], enter, exit))
             return -1.0f;
     }
     return enter >= 0.0f ? enter : -1.0f;
