@@ -162,6 +162,8 @@ class Engine {
     // --- engine-side hooks used by Object, Component and the subsystems ---
     void componentAdded(Component& component);
     void objectActivated(Object& object);
+    // The object's tag was `before` and is now object.tag.
+    void tagChanged(Object& object, const std::string& before);
     // An object became active or inactive in the hierarchy (itself or through a parent): on
     // activation, components waiting for that may start.
     void hierarchyChanged(bool nowActive);
@@ -216,6 +218,9 @@ class Engine {
     bool activatedSincePass_ = false;  // an object became active since the last pass
     std::vector<Object*> unawoken_;    // made by createObject outside a build
     std::vector<ObjectRef> scheduled_; // marked for destruction and still in the scene
+    // The listed objects of each tag, in creation order (inactive ones included), so that a
+    // look-up by tag reads only those.
+    std::map<std::string, std::vector<Object*>, std::less<>> tagged_;
     int buildDepth_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;

@@ -293,9 +293,16 @@ const std::vector<Collider*>& Physics::activeColliders() const {
 }
 
 std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, unsigned layerMask) const {
+    return overlapSphere(center, radius, layerMask, nullptr);
+}
+
+std::vector<Collider*>
+Physics::overlapSphere(Vec3 center, float radius, unsigned layerMask,
+                       const std::function<bool(const Collider&)>& accept) const {
     std::vector<Collider*> result;
     for (Collider* c : activeColliders())
-        if (live(*c) && onLayer(*c, layerMask) && c->overlapsSphere(center, radius))
+        if (live(*c) && onLayer(*c, layerMask) && (!accept || accept(*c)) &&
+            c->overlapsSphere(center, radius))
             result.push_back(c);
     // A component added to an older object comes late in the engine's list; callers want
     // the order of the objects.

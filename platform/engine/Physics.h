@@ -1,6 +1,7 @@
 #pragma once
 // Colliders and the physics queries: sphere overlap, ray cast, trigger contacts.
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -92,6 +93,10 @@ class Physics {
     // Colliders of active objects overlapping the sphere, in object creation order.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                          unsigned layerMask = layers::kAll) const;
+    // The same, keeping only the colliders `accept` takes: it is asked before the shape test,
+    // so a query for one kind of object spends nothing on the shapes of the others.
+    std::vector<Collider*> overlapSphere(Vec3 center, float radius, unsigned layerMask,
+                                         const std::function<bool(const Collider&)>& accept) const;
     // Nearest hit along the ray; a collider that contains the ray's origin is never reported.
     RaycastHit raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
                        unsigned layerMask = layers::kDefaultRaycastMask) const;

@@ -60,6 +60,20 @@ TEST(Physics, OverlapSphereReturnsCollidersInObjectCreationOrder) {
               (std::vector<std::string>{"c", "a", "b"}));
     EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(0.0f), 2.0f, 1u << layers::kIgnoreRaycast)),
               (std::vector<std::string>{"a"}));
+    // A filter keeps the same order and is never asked about colliders off the mask or of
+    // inactive objects.
+    std::vector<std::string> asked;
+    auto notB = [&](const Collider& c) {
+        asked.push_back(c.object().name);
+        return c.object().name != "b";
+    };
+    EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(0.0f), 2.0f, layers::kAll, notB)),
+              (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"c", "far", "b", "a"}));
+    asked.clear();
+    EXPECT_TRUE(engine.physics().overlapSphere(Vec3(0.0f), 2.0f, 1u << layers::kDefault, notB) ==
+                std::vector<Collider*>{engine.physics().overlapSphere(Vec3(0.0f), 2.0f)[0]});
+    EXPECT_EQ(asked, (std::vector<std::string>{"c", "far", "b"}));
 }
 
 TEST(Physics, ColliderFollowsPositionRotationAndScale) {
