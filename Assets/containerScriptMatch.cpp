@@ -34,14 +34,15 @@ std::string nameOf(const cbx::ObjectRef& ref) {
 // Placed containers whose collider overlaps the sphere around `self`, in query
 // order.
 std::vector<cbx::ObjectRef> neighbourQuery(containerScript& self) {
+    auto neighbour = [&self](const cbx::Collider& collider) -> containerScript* {
+        auto* other = collider.object().get<containerScript>();
+        return other && other != &self && other->placed ? other : nullptr;
+    };
     std::vector<cbx::ObjectRef> found;
-    for (cbx::Collider* collider :
-         self.engine().physics().overlapSphere(self.object().position(), kNeighbourRadius)) {
-        auto* other = collider->object().get<containerScript>();
-        if (!other || other == &self || !other->placed)
-            continue;
-        found.push_back(other->objectRef());
-    }
+    for (cbx::Collider* collider : self.engine().physics().overlapSphere(
+             self.object().position(), kNeighbourRadius, cbx::layers::kAll,
+             [&](const cbx::Collider& c) { return neighbour(c) != nullptr; }))
+        found.push_back(neighbour(*collider)->objectRef());
     return found;
 }
 
