@@ -24,18 +24,21 @@ bool waiting(const cbx::ObjectRef& slot) { return slot && !slot->markedForDestro
 // is the same as a later one, so the frame number goes in as well.
 std::string boardState(gameControllerScript& game, const cbx::ObjectRef& next) {
     bool settling = game.propellerActive || game.propellerSummoned;
-    const auto containers = game.engine().findAllWithTag("container");
+    // The active containers in creation order, as findAllWithTag lists them.
+    const auto& containers = game.engine().tagged("container");
     // The values first, then the text at once: appending them one by one costs more than
     // the examination that follows.
     std::vector<std::int64_t> values;
     values.reserve(containers.size() * (7 + 9) + game.checkList.size() + 3);
     std::vector<const cbx::Object*> placed; // for this call only
     placed.reserve(containers.size());
-    for (const auto& found : containers) {
-        auto* c = found.get<containerScript>();
+    for (cbx::Object* found : containers) {
+        if (!found->activeInHierarchy())
+            continue;
+        auto* c = found->get<containerScript>();
         if (!c || !c->placed)
             continue;
-        placed.push_back(found.get());
+        placed.push_back(found);
         settling = settling || c->fullSame || found->markedForDestroy() ||
                    c->firstColorCount + c->secondColorCount == 0;
         values.push_back(

@@ -136,8 +136,8 @@ void Engine::componentAdded(Component& component) {
     component.serial_ = nextComponentSerial_++;
     components_.push_back(&component);
     ++objectSetVersion_;
-    if (auto* collider = dynamic_cast<Collider*>(&component))
-        colliders_.push_back(collider);
+    if (detail::isA<Collider>(component)) // asked once per class, not per component
+        colliders_.push_back(static_cast<Collider*>(&component));
     // A component added to an object that is already live starts up like a
     // clone's would.
     Object& object = component.object();
@@ -182,17 +182,20 @@ std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
                 result.emplace_back(object->self_);
         return result;
     }
-    auto listed = tagged_.find(tag);
-    if (listed == tagged_.end())
-        return result;
-    for (Object* object : listed->second)
+    for (Object* object : tagged(tag))
         if (object->activeInHierarchy())
             result.emplace_back(object->self_);
     return result;
 }
 
+const std::vector<ObjectEntry>& Engine::tagged(std::string_view tag) const {
+    static const std::vector<ObjectEntry> none;
+    auto listed = tagged_.find(tag);
+    return listed == tagged_.end() ? none : listed->second;
+}
+
 void Engine::tagChanged(Object& object, const std::string& before) {
-    auto bySerial = [](const Object* entry, std::uint64_t serial) {
+    auto bySerial = [](const ObjectEntry& entry, std::uint64_t serial) {
         return entry->serial() < serial;
     };
     if (!before.empty()) {
@@ -630,9 +633,13 @@ void Engine::removeDestroyed() {
     auto bySerial = [](const auto* a, const auto* b) { return a->serial() < b->serial(); };
     std::sort(leaving.begin(), leaving.end(), bySerial);
     std::vector<Component*> gone;
-    for (Object* object : leaving)
-        for (const auto& c : object->components_)
+    bool unstarted = false; // only components that never started wait in the start lists
+    for (Object* object : leaving) {
+        for (const auto& c : object->components_) {
             gone.push_back(c.get());
+            unstarted = unstarted || !c->started_;
+        }
+    }
     std::sort(gone.begin(), gone.end(), bySerial);
     auto nothing = [](const auto&) {};
     removeBySerial(components_, gone, nothing);
@@ -640,8 +647,10 @@ void Engine::removeDestroyed() {
     removeBySerial(fixedUpdaters_, gone, nothing);
     removeBySerial(colliders_, gone, [this](Collider* c) { physics_.forget(c); });
     // These are in no particular order; an entry leaves with its object (marked above).
-    std::erase_if(pendingStarts_, [](const Component* c) { return c->object_->removing_; });
-    std::erase_if(waitingStarts_, [](const Component* c) { return c->object_->removing_; });
+    if (unstarted) {
+        std::erase_if(pendingStarts_, [](const Component* c) { return c->object_->removing_; });
+        std::erase_if(waitingStarts_, [](const Component* c) { return c->object_->removing_; });
+    }
     std::erase_if(unawoken_, [](const Object* object) { return object->removing_; });
     for (Object* object : leaving) {
         Object* parent = object->parent();
