@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/host/desktop/Window.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/render/ImageFile.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::desktop {
 
@@ -43,12 +44,16 @@ void screenshotCommand(headless::ScriptContext& ctx, const std::vector<std::stri
     const float keptRatio = engine.pixelsPerPoint();
     const float ratio = 3.0f;
     const Vec2 points = kept / keptRatio;
+    // Only a picture: the replay does not hear of the screen changed for it and back.
+    auto tap = std::move(engine.inputTap);
+    engine.inputTap = {};
     engine.setScreenSize(points * ratio);
     engine.setPixelsPerPoint(ratio);
     const render::Image image = window.renderer().renderToImage(
         engine, static_cast<int>(points.x * ratio), static_cast<int>(points.y * ratio));
     engine.setScreenSize(kept);
     engine.setPixelsPerPoint(keptRatio);
+    engine.inputTap = std::move(tap);
     if (image.rgba.empty())
         ctx.fail("screenshot: the graphics driver could not draw off screen");
 
