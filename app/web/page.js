@@ -71,6 +71,15 @@
   if (turned.addEventListener) turned.addEventListener('change', updateHidden);
   window.addEventListener('pagehide', function () { if (ready) Module._colorbox_set_hidden(1); });
   window.addEventListener('resize', sizeCanvas);
+  // The window moved to a screen of another density (no resize event), or the canvas changed
+  // size without the window (the safe area changed): the game hears of it like of a resize.
+  (function watchDensity() {
+    if (!window.matchMedia) return;
+    var density = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var changed = function () { sizeCanvas(); watchDensity(); };
+    if (density.addEventListener) density.addEventListener('change', changed, { once: true });
+  })();
+  if (window.ResizeObserver) new ResizeObserver(sizeCanvas).observe(canvas);
 
   // For tests and the curious: the same JSON as the headless `dump`.
   window.colorbox = {
