@@ -29,15 +29,6 @@
 #include "scene/StateDump.h"
 
 // clang-format off
-EM_JS(void, colorbox_resume_audio, (), {
-    // Browsers start audio suspended until a touch; OpenAL's contexts live in AL.contexts.
-    if (typeof AL === 'undefined' || !AL.contexts) return;
-    for (var id in AL.contexts) {
-        var context = AL.contexts[id];
-        if (context && context.audioCtx && context.audioCtx.state !== 'running') context.audioCtx.resume();
-    }
-});
-
 EM_JS(void, colorbox_first_frame, (), {
     if (Module['firstFrameAt'] === undefined) {
         Module['firstFrameAt'] = performance.now();
@@ -106,7 +97,6 @@ void openAudio() {
         return;
     g.audioOpened = true;
     g.audio.open(g.engine->log());
-    colorbox_resume_audio();
     for (const auto& loop : std::exchange(g.waitingLoops, {}))
         if (cbx::AudioSource* source = loop.get())
             g.audio.play(*source);

@@ -232,7 +232,7 @@ void ReplayRecorder::note(std::int64_t frame, std::string line) {
         prefsTaken_ = true;
         replay_.screen = engine_->screenSize();
         replay_.pixelsPerPoint = engine_->pixelsPerPoint();
-        if (auto* store = dynamic_cast<const MemoryPrefStore*>(&engine_->prefs())) {
+        if (const MemoryPrefStore* store = engine_->prefs().memory()) {
             for (const auto& [key, value] : store->values()) {
                 ReplayPref pref;
                 pref.key = key;
