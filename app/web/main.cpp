@@ -217,11 +217,9 @@ EMSCRIPTEN_KEEPALIVE void colorbox_set_hidden(int hidden) {
     game->audio.setPaused(game->hidden);
     if (game->hidden) {
         game->prefs->save();
-        emscripten_pause_main_loop();
     } else {
         game->lastTime = emscripten_get_now() / 1000.0;
         game->mustDraw = true;
-        emscripten_resume_main_loop();
     }
 }
 
@@ -356,6 +354,14 @@ int main() {
     engine.loadSceneNow("levelScene");
     colorbox_mark("scene");
     game->lastTime = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop(tick, 0, 0);
+    // The browser's own frame callback (Emscripten's main loop would bring its Browser object,
+    // 9 KB of script); a hidden page steps nothing.
+    emscripten_request_animation_frame_loop(
+        [](double, void*) -> EM_BOOL {
+            if (!game->hidden)
+                tick();
+            return EM_TRUE;
+        },
+        nullptr);
     return 0;
 }
