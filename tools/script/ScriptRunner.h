@@ -8,10 +8,8 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace cbx {
@@ -19,13 +17,6 @@ class Engine;
 }
 
 namespace cbx::headless {
-
-// A script mistake (unknown command, malformed argument, command out of order). The runner
-// reports it as "script:LINE: message" and the run exits with 1.
-class ScriptError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 class ScriptRunner;
 
@@ -51,12 +42,20 @@ class ScriptContext {
     void start();
     // The script line being run (1-based).
     int line() const { return line_; }
-    [[noreturn]] void fail(const std::string& message) const { throw ScriptError(message); }
+    // A script mistake (unknown command, malformed argument, command out of order): the
+    // command returns right after it, and the runner reports it as "script:LINE: message" and
+    // stops. No exception is involved, so the page's build (exceptions off) runs scripts too.
+    // The first mistake of a line is the one reported.
+    void fail(const std::string& message) {
+        if (error_.empty())
+            error_ = message;
+    }
+    bool failed() const { return !error_.empty(); }
 
     // One value of type T per run, made on first use: lets a command file keep its state
     // (queued dock contents, a service double) between commands.
     template <class T> T& data() {
-        auto& slot = data_[std::type_index(typeid(T))];
+        auto& slot = data_[&dataKey<T>];
         if (!slot)
             slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
@@ -69,7 +68,10 @@ class ScriptContext {
     Printer print_;
     bool started_ = false;
     int line_ = 0;
-    std::map<std::type_index, std::shared_ptr<void>> data_;
+    std::string error_; // the mistake of the line being run
+    // One per type: its address tells the types apart without RTTI (the browser build has none).
+    template <class T> static inline char dataKey = 0;
+    std::map<const char*, std::shared_ptr<void>> data_;
 };
 
 using Handler = std::function<void(ScriptContext&, const std::vector<std::string>& args)>;
