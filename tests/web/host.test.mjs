@@ -1,7 +1,12 @@
 // The page as a host like the others: its analytics kept in local storage, its seed from the
-// address. Needs build/web (scripts/build-web) and chromium on PATH.
+// address, its replay (screen changes, stored values, ledger). Needs build/web (scripts/build-web)
+// and chromium on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { startBrowser, phonePage, waitForFirstFrame, waitGameTime } from './support.mjs';
 
 let session;
@@ -89,6 +94,9 @@ test('the first touch opens the audio; the background loop and a placement sound
   assert.equal(audio.state, 'running');
   assert.equal(audio.loops, 1, 'the background music loops on a voice of its own');
   assert.ok(audio.buffers >= 2, `the loop and at least one short sound were made (${audio.buffers})`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
 
 test('the page records a change of its size and of its pixel density as inputs', async () => {
   const { context, page, errors } = await phonePage(session.browser);
@@ -110,6 +118,41 @@ test('the page records a change of its size and of its pixel density as inputs',
   assert.ok(ratio > 0, lines.join('\n'));
   // The canvas has three pixels to a point from then on (360 points wide): so does the screen.
   assert.ok(lines.slice(ratio - 1, ratio + 2).some((l) => / screen 1080 /.test(l)), lines.join('\n'));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the page replay starts from the stored values and the purchase ledger the visit found', async () => {
+  const { context, page, errors } = await phonePage(session.browser);
+  // A pack paid on an earlier visit and not yet credited, and a balance a float cannot hold.
+  await page.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    localStorage.setItem('colorbox.prefs', 'f coin 123456789\ni level 2\ni propeller 2\n');
+    localStorage.setItem('colorbox.purchases', JSON.stringify({
+      next: 2, transactions: [{ transaction: 'local-1', product: 'coins_500', state: 'paid' }] }));
+    sessionStorage.setItem('seeded', '1');
+  });
+  await page.goto(session.url);
+  await waitForFirstFrame(page);
+  await waitGameTime(page, 0.5);
+  assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 123456789 + 500);
+  const lines = (await page.evaluate(() => window.colorbox.replay())).split('\n');
+  assert.ok(lines.includes('pref coin f 123456789'), lines.slice(0, 10).join('\n'));
+  const ledger = lines.find((l) => l.startsWith('ledger '));
+  assert.ok(ledger, lines.slice(0, 10).join('\n'));
+  assert.deepEqual(JSON.parse(ledger.slice(7)).transactions.map((t) => t.state), ['paid']);
+  // COLORBOX_NATIVE=path/to/colorbox: that binary plays the page's replay to the same balance.
+  if (process.env.COLORBOX_NATIVE) {
+    const dir = mkdtempSync(join(tmpdir(), 'colorbox-web-replay-'));
+    try {
+      writeFileSync(join(dir, 'page.replay'), lines.join('\n'));
+      const played = execFileSync(process.env.COLORBOX_NATIVE, ['--headless', '--replay', join(dir, 'page.replay')],
+        { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+      assert.equal(JSON.parse(played).coin, 123456789 + 500);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
   assert.deepEqual(errors, []);
   await context.close();
 });
