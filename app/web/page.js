@@ -134,6 +134,9 @@
     });
   }
 
+  // Asked for at once, so that the answer is there by the time the game's code is.
+  var inCharge = new Promise(takeCharge);
+
   // The WebGL context takes the browser longer than anything else before the first frame, and
   // the game's code compiles on the browser's own threads: so the code is fetched first and the
   // context asked for as soon as the code has arrived (or after 0.1 s on a slow network), while
@@ -178,7 +181,7 @@
     printErr: function (text) { console.warn(text); },
     preRun: [function () {
       Module.addRunDependency('colorbox-tab');
-      takeCharge(function () { Module.removeRunDependency('colorbox-tab'); });
+      inCharge.then(function () { Module.removeRunDependency('colorbox-tab'); });
     }],
     onRuntimeInitialized: function () {
       ready = true;

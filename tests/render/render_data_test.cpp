@@ -70,6 +70,26 @@ TEST(Pictures, PointerImageHasItsTipAtTheTopLeftHotSpot) {
     EXPECT_GT(pictureImage("somethingNew", 32).alphaAt(16, 16), 200);
 }
 
+// Pictures are sampled in full only along their edges: byte for byte the same as sampling
+// every pixel, for every kind of picture and every symbol at the sizes the renderer draws
+// them (and at a small size, where details are nearest to a pixel).
+TEST(Pictures, SamplingOnlyTheEdgesGivesTheSameBytesAsSamplingEveryPixel) {
+    const char* names[] = {
+        "cursor1",      "cursor2", "lock",   "coin",  "propeller",   "buttonPlate", "rwButtonGreen",
+        "rwButtonGrey", "rwTv",    "adMark", "ball",  "hand",        "handDown",    "ribbon",
+        "panel",        "gear",    "star",   "arrow", "somethingNew"};
+    for (const char* name : names)
+        for (int size : {128, 24}) {
+            const Image edges = pictureImage(name, size);
+            EXPECT_EQ(edges.rgba, pictureImage(name, size, Sampling::Every).rgba)
+                << name << " at " << size;
+        }
+    for (int i = 0; i < kSymbolCount; ++i)
+        for (int size : {64, 16})
+            EXPECT_EQ(symbolImage(i, size).rgba, symbolImage(i, size, Sampling::Every).rgba)
+                << "symbol " << i << " at " << size;
+}
+
 TEST(Sounds, EachKindIsGeneratedAndDistinct) {
     std::set<std::size_t> lengths;
     for (const char* clip : {"ballMove", "burst", "land", "coin", "win", "fail", "other"}) {
