@@ -136,6 +136,9 @@
 
   // Asked for at once, so that the answer is there by the time the game's code is.
   var inCharge = new Promise(takeCharge);
+  // The browser loads a page's local storage on its first use; this thread waits for the code
+  // now anyway, so the game's first read later finds it loaded.
+  try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
 
   // The WebGL context takes the browser longer than anything else before the first frame, and
   // the game's code compiles on the browser's own threads: so the code is fetched first and the
