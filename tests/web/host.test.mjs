@@ -1,8 +1,13 @@
 // The page as a host like the others: its analytics kept in local storage, its seed from the
-// address. Needs build/web (scripts/build-web) and chromium on PATH.
+// address, its replay (screen changes, stored values, ledger). Needs build/web (scripts/build-web)
+// and chromium on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser, phonePage, waitForFirstFrame } from './support.mjs';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { startBrowser, phonePage, waitForFirstFrame, waitGameTime } from './support.mjs';
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -53,6 +58,65 @@ test('the page records its replay: header, start and the pointer events of a str
   assert.ok(lines.some((l) => / down [0-9.]+ [0-9.]+$/.test(l)));
   assert.ok(lines.some((l) => / up [0-9.]+ [0-9.]+$/.test(l)));
   assert.match(lines[lines.length - 2], /^[0-9]+ end$/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the page records a change of its size and of its pixel density as inputs', async () => {
+  const { context, page, errors } = await phonePage(session.browser);
+  await page.goto(`${session.url}?seed=5`);
+  await waitForFirstFrame(page);
+  await page.setViewportSize({ width: 360, height: 740 });
+  await waitGameTime(page, 0.2);
+  // The window moves to a denser screen: no resize, only the density changes.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride',
+    { width: 360, height: 740, deviceScaleFactor: 3, mobile: false });
+  // Headless Chromium tells the page of an emulated density change late or not at all: the
+  // resize a browser sends with it (zoom) is sent here by hand.
+  await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+  await page.waitForFunction(() => window.colorbox.replay().includes(' ratio 3\n'), null, { timeout: 10000 });
+  const lines = (await page.evaluate(() => window.colorbox.replay())).split('\n');
+  assert.ok(lines.some((l) => /^[0-9]+ screen [0-9.]+ [0-9.]+$/.test(l)), lines.join('\n'));
+  const ratio = lines.findIndex((l) => /^[0-9]+ ratio 3$/.test(l));
+  assert.ok(ratio > 0, lines.join('\n'));
+  // The canvas has three pixels to a point from then on (360 points wide): so does the screen.
+  assert.ok(lines.slice(ratio - 1, ratio + 2).some((l) => / screen 1080 /.test(l)), lines.join('\n'));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the page replay starts from the stored values and the purchase ledger the visit found', async () => {
+  const { context, page, errors } = await phonePage(session.browser);
+  // A pack paid on an earlier visit and not yet credited, and a balance a float cannot hold.
+  await page.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    localStorage.setItem('colorbox.prefs', 'f coin 123456789\ni level 2\ni propeller 2\n');
+    localStorage.setItem('colorbox.purchases', JSON.stringify({
+      next: 2, transactions: [{ transaction: 'local-1', product: 'coins_500', state: 'paid' }] }));
+    sessionStorage.setItem('seeded', '1');
+  });
+  await page.goto(session.url);
+  await waitForFirstFrame(page);
+  await waitGameTime(page, 0.5);
+  assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 123456789 + 500);
+  const lines = (await page.evaluate(() => window.colorbox.replay())).split('\n');
+  assert.ok(lines.includes('pref coin f 123456789'), lines.slice(0, 10).join('\n'));
+  const ledger = lines.find((l) => l.startsWith('ledger '));
+  assert.ok(ledger, lines.slice(0, 10).join('\n'));
+  assert.deepEqual(JSON.parse(ledger.slice(7)).transactions.map((t) => t.state), ['paid']);
+  // COLORBOX_NATIVE=path/to/colorbox: that binary plays the page's replay to the same balance.
+  if (process.env.COLORBOX_NATIVE) {
+    const dir = mkdtempSync(join(tmpdir(), 'colorbox-web-replay-'));
+    try {
+      writeFileSync(join(dir, 'page.replay'), lines.join('\n'));
+      const played = execFileSync(process.env.COLORBOX_NATIVE, ['--headless', '--replay', join(dir, 'page.replay')],
+        { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+      assert.equal(JSON.parse(played).coin, 123456789 + 500);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
   assert.deepEqual(errors, []);
   await context.close();
 });
