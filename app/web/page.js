@@ -144,7 +144,7 @@
   // For tests and the curious: the same JSON as the headless `dump`.
   window.colorbox = {
     // Runs a headless script (the commands of `colorbox --help`) on a fresh game with this
-    // page's seed and the stored values in memory. Resolves to what `colorbox --headless --seed
+    // page's seed and an empty store in memory. Resolves to what `colorbox --headless --seed
     // N --script -` prints on standard output, line by line; a mistake rejects with an Error
     // "script:LINE: ..." whose `printed` holds the lines before it.
     runScript: runScript,

@@ -28,6 +28,40 @@ test('the page keeps its analytics events in local storage and returns them', as
   await context.close();
 });
 
+test('the stored analytics stay bounded: the latest 500 events, the oldest dropped', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 390, height: 844 } });
+  // A storage already full from earlier visits (set before the page's own script runs).
+  await context.addInitScript(() => {
+    const lines = [];
+    for (let n = 0; n < 500; ++n) lines.push(JSON.stringify({ event: 'earlier', n }));
+    window.localStorage.setItem('colorbox.analytics', lines.join('\n'));
+  });
+  const { page, errors } = await phonePage(session.browser, context);
+  await page.goto(session.url);
+  await waitForFirstFrame(page);
+  const events = await page.evaluate(() => window.colorbox.analytics());
+  assert.equal(events.length, 500);
+  assert.deepEqual(events[0], { event: 'earlier', n: 2 });
+  assert.deepEqual(events.slice(-2).map((e) => e.event), ['game_start', 'level_start']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a ?seed= that is no whole number is said on the console and the game plays a fresh seed', async () => {
+  for (const given of ['abc', '-5', '18446744073709551616', '']) {
+    const { context, page, errors } = await phonePage(session.browser);
+    const said = [];
+    page.on('console', (message) => said.push(message.text()));
+    await page.goto(`${session.url}?seed=${encodeURIComponent(given)}`);
+    await waitForFirstFrame(page);
+    assert.ok(said.some((line) => line.includes(`?seed=${given} is not a whole number`)), `${given}: ${said.join('\n')}`);
+    const seedLine = (await page.evaluate(() => window.colorbox.replay())).split('\n')[2];
+    assert.match(seedLine, /^seed [0-9]+$/, given);
+    assert.deepEqual(errors, [], given);
+    await context.close();
+  }
+});
+
 test('?seed=N gives the same game on every load, and the dock differs for another seed', async () => {
   const docks = async (seed) => {
     const { context, page } = await phonePage(session.browser);
