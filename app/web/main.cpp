@@ -29,15 +29,6 @@
 #include "scene/StateDump.h"
 
 // clang-format off
-EM_JS(void, colorbox_resume_audio, (), {
-    // Browsers start audio suspended until a touch; OpenAL's contexts live in AL.contexts.
-    if (typeof AL === 'undefined' || !AL.contexts) return;
-    for (var id in AL.contexts) {
-        var context = AL.contexts[id];
-        if (context && context.audioCtx && context.audioCtx.state !== 'running') context.audioCtx.resume();
-    }
-});
-
 EM_JS(void, colorbox_first_frame, (), {
     if (Module['firstFrameAt'] === undefined) {
         Module['firstFrameAt'] = performance.now();
@@ -107,7 +98,6 @@ void openAudio() {
         return;
     g.audioOpened = true;
     g.audio.open(g.engine->log());
-    colorbox_resume_audio();
     for (const auto& loop : std::exchange(g.waitingLoops, {}))
         if (cbx::AudioSource* source = loop.get())
             g.audio.play(*source);
@@ -228,11 +218,9 @@ EMSCRIPTEN_KEEPALIVE void colorbox_set_hidden(int hidden) {
     game->audio.setPaused(game->hidden);
     if (game->hidden) {
         game->prefs->save();
-        emscripten_pause_main_loop();
     } else {
         game->lastTime = emscripten_get_now() / 1000.0;
         game->mustDraw = true;
-        emscripten_resume_main_loop();
     }
 }
 
@@ -341,12 +329,12 @@ int main() {
     start.warn = warn;
     start.analytics = std::make_shared<cbx::web::WebAnalytics>();
     start.haptics = std::make_shared<cbx::web::WebHaptics>();
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    // The page has sized the canvas already (page.js); its layout is not asked for here, as
+    // that would wait for the WebGL context the browser is still making.
     const double ratio = emscripten_get_device_pixel_ratio();
-    game->width = std::max(1, static_cast<int>(cssWidth * ratio));
-    game->height = std::max(1, static_cast<int>(cssHeight * ratio));
-    emscripten_set_canvas_element_size("#canvas", game->width, game->height);
+    emscripten_get_canvas_element_size("#canvas", &game->width, &game->height);
+    game->width = std::max(1, game->width);
+    game->height = std::max(1, game->height);
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
     game->replay = std::move(started.replay);
@@ -358,20 +346,30 @@ int main() {
         std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     colorbox_mark("engine");
 
-    game->renderer.setPointerVisible(false);
-    if (!makeContext(*game)) {
-        colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
-        return 1;
-    }
-    if (!game->renderer.setFont(cbx::web::embeddedFont()))
-        colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
-                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
-    colorbox_mark("font");
+    // Everything that needs no WebGL first: the browser finishes the context (asked for by the
+    // page) meanwhile, and the first call into it would wait for that.
     engine.audioOut = playSound;
     engine.noteInput("start");
     engine.loadSceneNow("levelScene");
     colorbox_mark("scene");
+    game->renderer.setPointerVisible(false);
+    if (!game->renderer.setFont(cbx::web::embeddedFont()))
+        colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
+                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
+    colorbox_mark("font");
+    if (!makeContext(*game)) {
+        colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
+        return 1;
+    }
     game->lastTime = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop(tick, 0, 0);
+    // The browser's own frame callback (Emscripten's main loop would bring its Browser object,
+    // 9 KB of script); a hidden page steps nothing.
+    emscripten_request_animation_frame_loop(
+        [](double, void*) -> EM_BOOL {
+            if (!game->hidden)
+                tick();
+            return EM_TRUE;
+        },
+        nullptr);
     return 0;
 }

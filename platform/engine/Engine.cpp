@@ -136,7 +136,7 @@ void Engine::componentAdded(Component& component) {
     component.serial_ = nextComponentSerial_++;
     components_.push_back(&component);
     ++objectSetVersion_;
-    if (detail::isA<Collider>(component)) // asked once per class, not per component
+    if (detail::isA<Collider>(component))
         colliders_.push_back(static_cast<Collider*>(&component));
     // A component added to an object that is already live starts up like a
     // clone's would.
