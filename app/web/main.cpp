@@ -341,6 +341,8 @@ int main() {
     start.warn = warn;
     start.analytics = std::make_shared<cbx::web::WebAnalytics>();
     start.haptics = std::make_shared<cbx::web::WebHaptics>();
+    start.purchases =
+        std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -354,8 +356,6 @@ int main() {
     cbx::Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.
     engine.setPixelsPerPoint(static_cast<float>(ratio));
-    engine.services().purchases =
-        std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     colorbox_mark("engine");
 
     game->renderer.setPointerVisible(false);
