@@ -61,6 +61,12 @@ glm::mat4 modelMatrix(const Object& object) {
            glm::scale(glm::mat4(1.0f), object.lossyScale());
 }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kNewTexturesAreBlank = true; // WebGL clears every new texture
+#else
+constexpr bool kNewTexturesAreBlank = false;
+#endif
+
 float luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 // A linearly filtered, edge-clamped texture of tightly packed bytes.
@@ -128,11 +134,30 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
         return false;
     if (!font_.loaded())
         return false;
-    if (meshProgram_) // a context is there to upload to (init sets the program first)
-        fontTexture_ = {uploadTexture(GL_R8, GL_RED, font_.atlasSize(), font_.atlasSize(),
-                                      font_.atlas().data()),
-                        true, font_.atlasSize(), font_.atlasSize()};
+    if (meshProgram_) { // a context is there to upload to (init sets the program first)
+        // Glyphs are drawn into the atlas as texts first use them (sendNewGlyphs). WebGL
+        // starts a texture blank, so a new font sends nothing yet; elsewhere a new texture's
+        // bytes are undefined, and after a lost context the glyphs drawn so far must go again.
+        int first = 0, end = 0;
+        font_.takeChangedRows(first, end); // all of it goes now
+        const int size = font_.atlasSize();
+        const bool blank = kNewTexturesAreBlank && !font_.anyDrawn();
+        fontTexture_ = {
+            uploadTexture(GL_R8, GL_RED, size, size, blank ? nullptr : font_.atlas().data()), true,
+            size, size};
+    }
     return true;
+}
+
+void Renderer::sendNewGlyphs() {
+    int first = 0, end = 0;
+    if (!fontTexture_.id || !font_.takeChangedRows(first, end))
+        return;
+    const int size = font_.atlasSize();
+    glBindTexture(GL_TEXTURE_2D, fontTexture_.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, size, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                    font_.atlas().data() + static_cast<std::size_t>(first) * size);
 }
 
 void Renderer::contextLost() {
@@ -302,6 +327,7 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
             const float bake = 64.0f;
             float width = 0.0f;
             const auto quads = font_.layoutLine(text->text, bake, width);
+            sendNewGlyphs();
             const float k = text->height / bake;
             const Vec3 origin =
                 object->position() - right * (width * 0.5f * k) + up * (text->height * 0.35f);
@@ -407,6 +433,7 @@ void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 co
     for (const std::string& line : lines) {
         float width = 0.0f;
         const auto quads = font_.layoutLine(line, pixelHeight, width);
+        sendNewGlyphs();
         const float x = align == 0   ? min.x
                         : align == 2 ? max.x - width
                                      : (min.x + max.x - width) * 0.5f;

@@ -66,6 +66,8 @@ class Renderer {
     void drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min, Vec2 max,
                   int align);
     void drawCursor(Engine& engine, Vec2 scale);
+    // Sends the glyphs the font has drawn since the last call to its texture.
+    void sendNewGlyphs();
     Texture& picture(const std::string& name);
     Texture& symbol(int index);
     Texture makeTexture(const Image& image);
