@@ -121,3 +121,13 @@ if(TARGET test_render)
     target_link_libraries(test_render PRIVATE colorbox_render)
     target_compile_definitions(test_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
 endif()
+
+# bench/desktop: the desktop frame time against a clear-only floor (bench/desktop-frame runs both).
+if(COLORBOX_BUILD_BENCH)
+    add_executable(bench_desktop_frame "${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/frame.cpp")
+    target_link_libraries(bench_desktop_frame PRIVATE colorbox_tools_screen colorbox_host)
+    colorbox_tool_program(bench_desktop_frame bench)
+    add_executable(bench_desktop_floor "${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/floor.cpp")
+    target_link_libraries(bench_desktop_floor PRIVATE glfw ${COLORBOX_GLES_LIBRARY} ${COLORBOX_EGL_LIBRARY})
+    colorbox_tool_program(bench_desktop_floor bench)
+endif()

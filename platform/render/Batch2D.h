@@ -28,6 +28,9 @@ class Batch2D {
     // An axis-aligned rectangle in the current (2D) space.
     void rect(const Texture& texture, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1, glm::vec4 color);
     void flush();
+    // Draw calls made since the last reset (one a flush with quads in it).
+    int drawCalls() const { return drawCalls_; }
+    void resetDrawCalls() { drawCalls_ = 0; }
 
   private:
     struct V {
@@ -38,6 +41,7 @@ class Batch2D {
     glm::mat4 matrix_{1.0f};
     Texture current_{};
     std::vector<V> vertices_;
+    int drawCalls_ = 0;
 };
 
 } // namespace cbx::render

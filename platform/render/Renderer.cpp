@@ -193,6 +193,8 @@ void Renderer::render(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batch_.resetDrawCalls();
+    meshDrawCalls_ = 0;
     if (camera) {
         const glm::mat4 view = camera->view();
         const glm::mat4 projection =
@@ -202,6 +204,7 @@ void Renderer::render(Engine& engine, int width, int height) {
         drawBillboards(engine, view, projection * view);
     }
     drawUi(engine, width, height);
+    drawCalls_ = meshDrawCalls_ + batch_.drawCalls();
 }
 
 void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4& projection,
@@ -244,6 +247,7 @@ void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4
         glUniform1i(uUnlit_, item.mesh->material && item.mesh->material->unlit ? 1 : 0);
         glBindVertexArray(it->second.vao);
         glDrawArrays(GL_TRIANGLES, 0, it->second.count);
+        ++meshDrawCalls_;
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

@@ -52,6 +52,9 @@ class Renderer {
     // screenshot of any screen, whatever the size of the window or the display.
     Image renderToImage(Engine& engine, int width, int height);
 
+    // Draw calls the last frame made (meshes, symbols, texts and the UI together).
+    int drawCalls() const { return drawCalls_; }
+
   private:
     struct MeshBuffer {
         GLuint vao = 0, vbo = 0;
@@ -73,6 +76,8 @@ class Renderer {
     bool ready_ = false;
     bool pointerVisible_ = true;
     int viewportX_ = 0, viewportY_ = 0; // where render() draws (renderLetterboxed moves it)
+    int drawCalls_ = 0;
+    int meshDrawCalls_ = 0;
     GLuint meshProgram_ = 0;
     GLint uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uEye_ = -1, uUnlit_ = -1;
     std::map<int, MeshBuffer> meshes_;
