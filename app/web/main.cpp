@@ -25,6 +25,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneSignature.h"
 #include "platform/services/purchases/LocalPurchases.h"
+#include "scene/DebugBoard.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
 
@@ -274,12 +275,8 @@ char* colorbox_drag_path(int dock, int cell) {
     if (!game)
         return copyString("null");
     cbx::Engine& engine = *game->engine;
-    const cbx::Json state = dumpState(engine);
-    std::string name;
-    for (const auto& c : state["containers"])
-        if (c.value("where", "") == "dock" + std::to_string(dock))
-            name = c.value("name", "");
-    const cbx::ObjectRef container = name.empty() ? cbx::ObjectRef() : engine.find(name);
+    // Every container has the same name: look the dock up, not the name.
+    const cbx::ObjectRef container = cbx::play::dockContainer(engine, dock);
     const cbx::ObjectRef target = engine.find("cell " + std::to_string(cell));
     cbx::Camera* camera = cbx::Camera::main(engine);
     if (!container || !target || !camera)

@@ -70,38 +70,41 @@ int main() {
         const double cpuStart = cpuMs();
         window.draw(engine, false);
         glFinish();
-        timings.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        timings.ms.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         timings.cpu.push_back(cpuMs() - cpuStart);
         timings.calls.push_back(window.renderer().drawCalls());
     };
     cbx::headless::ScriptRunner runner;
     cbx::headless::registerGameCommands(runner);
-    runner.addCommand("timed", {true,
-                                [&](cbx::headless::ScriptContext& ctx,
-                                    const std::vector<std::string>& args) {
-                                    const int frames = static_cast<int>(std::stod(args.at(0)) * 60);
-                                    for (int i = 0; i < frames; ++i) {
-                                        ctx.runFrames(1);
-                                        drawTimed();
-                                    }
-                                },
-                                "SECONDS  run and draw every frame, timed"});
-    runner.addCommand("timed-drag",
-                      {true,
-                       [&](cbx::headless::ScriptContext& ctx, const std::vector<std::string>& args) {
-                           std::string why;
-                           if (!cbx::play::dragDock(
-                                   engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
-                                   [&] {
-                                       ctx.runFrames(1);
-                                       drawTimed();
-                                   },
-                                   &why))
-                               ctx.fail(why);
-                       },
-                       "D C  drag dock D to cell C, each frame drawn and timed"});
+    runner.addCommand(
+        "timed", {true,
+                  [&](cbx::headless::ScriptContext& ctx, const std::vector<std::string>& args) {
+                      const int frames = static_cast<int>(std::stod(args.at(0)) * 60);
+                      for (int i = 0; i < frames; ++i) {
+                          ctx.runFrames(1);
+                          drawTimed();
+                      }
+                  },
+                  "SECONDS  run and draw every frame, timed"});
+    runner.addCommand(
+        "timed-drag",
+        {true,
+         [&](cbx::headless::ScriptContext& ctx, const std::vector<std::string>& args) {
+             std::string why;
+             if (!cbx::play::dragDock(
+                     engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
+                     [&] {
+                         ctx.runFrames(1);
+                         drawTimed();
+                     },
+                     &why))
+                 ctx.fail(why);
+         },
+         "D C  drag dock D to cell C, each frame drawn and timed"});
     // The first level's tutorial: two drops make the first burst of nine.
-    std::istringstream script("start\ntimed 2\ntimed-drag 0 9\ntimed 1.6\ntimed-drag 1 10\ntimed 3\n");
+    std::istringstream script(
+        "start\ntimed 2\ntimed-drag 0 9\ntimed 1.6\ntimed-drag 1 10\ntimed 3\n");
     std::ostringstream out, err;
     if (runner.run(script, engine, out, err) != 0) {
         std::fprintf(stderr, "bench_desktop_frame: %s\n", err.str().c_str());

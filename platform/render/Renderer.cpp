@@ -16,50 +16,7 @@
 namespace cbx::render {
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-    vNormal = uNormal * aNormal;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-// A soft key light from above plus a little of the camera's direction, so that every face the
-// camera sees is readable; two-sided, as quads are seen from either side.
-const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uEye;
-uniform int uUnlit;
-out vec4 fragColor;
-void main() {
-    if (uUnlit == 1) { fragColor = uColor; return; }
-    vec3 toEye = normalize(uEye - vWorld);
-    vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;
-    vec3 light = normalize(vec3(0.35, 1.0, -0.45));
-    float diffuse = max(dot(n, light), 0.0) * 0.55 + max(dot(n, toEye), 0.0) * 0.2;
-    float specular = pow(max(dot(reflect(-light, n), toEye), 0.0), 24.0) * 0.25;
-    vec3 rgb = uColor.rgb * (0.38 + diffuse) + vec3(specular);
-    fragColor = vec4(min(rgb, vec3(1.0)), uColor.a);
-}
-)";
-
 bool isSymbolMesh(Mesh mesh) { return mesh == Mesh::Sphere; }
-
-glm::mat4 modelMatrix(const Object& object) {
-    return glm::translate(glm::mat4(1.0f), object.position()) * glm::mat4_cast(object.rotation()) *
-           glm::scale(glm::mat4(1.0f), object.lossyScale());
-}
 
 float luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
@@ -85,35 +42,9 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 bool Renderer::init(std::string& error) {
-    meshProgram_ = buildProgram(kMeshVertex, kMeshFragment, error);
-    if (!meshProgram_)
+    if (!meshes_.init(error) || !batch_.init(error))
         return false;
-    uMvp_ = glGetUniformLocation(meshProgram_, "uMvp");
-    uModel_ = glGetUniformLocation(meshProgram_, "uModel");
-    uNormal_ = glGetUniformLocation(meshProgram_, "uNormal");
-    uColor_ = glGetUniformLocation(meshProgram_, "uColor");
-    uEye_ = glGetUniformLocation(meshProgram_, "uEye");
-    uUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
-    if (!batch_.init(error))
-        return false;
-    for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus}) {
-        const std::vector<Vertex> data = buildMesh(mesh);
-        MeshBuffer buffer;
-        buffer.count = static_cast<GLsizei>(data.size());
-        glGenVertexArrays(1, &buffer.vao);
-        glGenBuffers(1, &buffer.vbo);
-        glBindVertexArray(buffer.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)),
-                     data.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glBindVertexArray(0);
-        meshes_[static_cast<int>(mesh)] = buffer;
-    }
+    madeOnContext_ = true;
     white_ = makeTexture(Image{1, 1, {255, 255, 255, 255}});
     if (font_.loaded()) {
         fontTexture_ = {};
@@ -128,7 +59,7 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
         return false;
     if (!font_.loaded())
         return false;
-    if (meshProgram_) // a context is there to upload to (init sets the program first)
+    if (madeOnContext_) // a context is there to upload to
         fontTexture_ = {uploadTexture(GL_R8, GL_RED, font_.atlasSize(), font_.atlasSize(),
                                       font_.atlas().data()),
                         true, font_.atlasSize(), font_.atlasSize()};
@@ -137,8 +68,8 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
 
 void Renderer::contextLost() {
     ready_ = false;
-    meshProgram_ = 0;
-    meshes_.clear();
+    madeOnContext_ = false;
+    meshes_.contextLost();
     batch_.contextLost();
     white_ = fontTexture_ = {};
     pictures_.clear();
@@ -183,9 +114,14 @@ void Renderer::renderLetterboxed(Engine& engine, Vec2 framebuffer, int left, int
 }
 
 void Renderer::render(Engine& engine, int width, int height) {
-    if (!ready_ || width <= 0 || height <= 0)
+    renderScaled(engine, Vec2(static_cast<float>(width), static_cast<float>(height)), width,
+                 height);
+}
+
+void Renderer::renderScaled(Engine& engine, Vec2 screen, int bufferWidth, int bufferHeight) {
+    if (!ready_ || bufferWidth <= 0 || bufferHeight <= 0 || screen.x <= 0.0f || screen.y <= 0.0f)
         return;
-    glViewport(viewportX_, viewportY_, width, height);
+    glViewport(viewportX_, viewportY_, bufferWidth, bufferHeight);
     Camera* camera = Camera::main(engine);
     const glm::vec4 background = camera ? camera->background : glm::vec4(0.1f, 0.12f, 0.16f, 1.0f);
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -194,71 +130,16 @@ void Renderer::render(Engine& engine, int width, int height) {
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     batch_.resetDrawCalls();
-    meshDrawCalls_ = 0;
+    int meshCalls = 0;
     if (camera) {
         const glm::mat4 view = camera->view();
-        const glm::mat4 projection =
-            camera->projection(static_cast<float>(width) / static_cast<float>(height));
-        const Vec3 eye = camera->object().position();
-        drawMeshes(engine, view, projection, eye);
+        const glm::mat4 projection = camera->projection(screen.x / screen.y);
+        meshes_.draw(engine, view, projection, camera->object().position());
+        meshCalls = meshes_.drawCalls();
         drawBillboards(engine, view, projection * view);
     }
-    drawUi(engine, width, height);
-    drawCalls_ = meshDrawCalls_ + batch_.drawCalls();
-}
-
-void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4& projection,
-                          Vec3 eye) {
-    struct Item {
-        const Object* object;
-        const MeshRenderer* mesh;
-        glm::vec4 color;
-        float depth;
-    };
-    std::vector<Item> opaque, transparent;
-    for (const auto& object : engine.objects()) {
-        const auto* mesh = object->get<MeshRenderer>();
-        if (!mesh || !mesh->visible || !mesh->enabled || mesh->mesh == Mesh::None ||
-            !object->activeInHierarchy())
-            continue;
-        const glm::vec4 color = mesh->material ? mesh->material->color : glm::vec4(1.0f);
-        const float depth = -(view * glm::vec4(object->position(), 1.0f)).z;
-        (color.a < 0.999f ? transparent : opaque).push_back({object.get(), mesh, color, depth});
-    }
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
-
-    glUseProgram(meshProgram_);
-    glUniform3fv(uEye_, 1, glm::value_ptr(eye));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    const glm::mat4 viewProjection = projection * view;
-    auto draw = [&](const Item& item) {
-        const auto it = meshes_.find(static_cast<int>(item.mesh->mesh));
-        if (it == meshes_.end())
-            return;
-        const glm::mat4 model = modelMatrix(*item.object);
-        const glm::mat4 mvp = viewProjection * model;
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4fv(uColor_, 1, glm::value_ptr(item.color));
-        glUniform1i(uUnlit_, item.mesh->material && item.mesh->material->unlit ? 1 : 0);
-        glBindVertexArray(it->second.vao);
-        glDrawArrays(GL_TRIANGLES, 0, it->second.count);
-        ++meshDrawCalls_;
-    };
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    for (const Item& item : opaque)
-        draw(item);
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    for (const Item& item : transparent)
-        draw(item);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
+    drawUi(engine, screen);
+    drawCalls_ = meshCalls + batch_.drawCalls();
 }
 
 void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
@@ -320,11 +201,10 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawUi(Engine& engine, int width, int height) {
+void Renderer::drawUi(Engine& engine, Vec2 screen) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    batch_.begin(
-        glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
+    batch_.begin(glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f));
     // The same uniform scale the engine maps the pointer with: what is seen is what is hit.
     const Vec2 scale(engine.uiScreen().pixelsPerUnit);
     // Back to front in the order the engine also hit-tests in.
