@@ -3,10 +3,11 @@
 # <build>/layers/<target> that holds links to just its source folders, so an include of a
 # higher layer (a host including scene/, the engine including a service) fails to compile.
 #
-# colorbox_layer(<target> FOLDERS <folder>... [GLOB <pattern>] [DEPS <target>...])
-#   builds the *.cpp of each folder (GLOB: another pattern under the folders, e.g. */*.cpp).
+# colorbox_layer(<target> FOLDERS <folder>... [GLOB <pattern>] [EXCLUDE <regex>] [DEPS <target>...])
+#   builds the *.cpp of each folder (GLOB: another pattern under the folders, e.g. */*.cpp),
+#   less the files whose path matches EXCLUDE.
 function(colorbox_layer target)
-    cmake_parse_arguments(LAYER "" "GLOB" "FOLDERS;DEPS" ${ARGN})
+    cmake_parse_arguments(LAYER "" "GLOB;EXCLUDE" "FOLDERS;DEPS" ${ARGN})
     if(NOT LAYER_GLOB)
         set(LAYER_GLOB "*.cpp")
     endif()
@@ -21,6 +22,9 @@ function(colorbox_layer target)
             file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${include}/${folder}" SYMBOLIC)
         endif()
     endforeach()
+    if(LAYER_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${LAYER_EXCLUDE}")
+    endif()
     colorbox_static_library(${target} ${sources})
     target_include_directories(${target} PUBLIC "${include}")
     if(LAYER_DEPS)

@@ -36,7 +36,7 @@ if(EMSCRIPTEN)
         -sMALLOC=emmalloc
         # The page forbids eval (Content-Security-Policy): the glue must never need it.
         -sDYNAMIC_EXECUTION=0
-        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_press,_colorbox_replay
+        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_press,_colorbox_replay,_colorbox_seed
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency
         -lopenal)
     # bench/web-size-table builds a copy that keeps function names for its size table.
@@ -59,6 +59,30 @@ if(EMSCRIPTEN)
         message(WARNING "${closure} is missing: the web build's JavaScript is not minified; "
                         "run scripts/build-web (it installs app/web/tools with npm)")
     endif()
+    # window.colorbox.runScript's own module (app/web-tools: the game and its script commands, no
+    # renderer, colorbox-tools.js/.wasm). The page loads it on the first call only: the tools
+    # would add ~10 KB gzip to what every player downloads.
+    colorbox_layer(colorbox_tools_web FOLDERS tools/script EXCLUDE "/ScriptStream[.]cpp$"
+                   DEPS colorbox_scene colorbox_host_common)
+    add_executable(colorbox_tools_module "${CMAKE_CURRENT_SOURCE_DIR}/app/web-tools/main.cpp")
+    target_link_libraries(colorbox_tools_module PRIVATE colorbox_tools_web)
+    target_link_options(colorbox_tools_module PRIVATE
+        -sENVIRONMENT=web -sFILESYSTEM=0 -sASSERTIONS=0 -g0 -sMALLOC=emmalloc
+        -sALLOW_MEMORY_GROWTH=1 -sDYNAMIC_EXECUTION=0
+        # A factory, colorboxTools(options): each script runs in an instance of its own.
+        -sMODULARIZE=1 -sEXPORT_NAME=colorboxTools
+        -sEXPORTED_FUNCTIONS=_malloc,_free,_colorbox_tools_run,_colorbox_tools_error
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8)
+    set_target_properties(colorbox_tools_module PROPERTIES
+        OUTPUT_NAME colorbox-tools
+        SUFFIX ".js"
+        RUNTIME_OUTPUT_DIRECTORY "${COLORBOX_WEB_OUTPUT_DIR}")
+    if(EXISTS "${closure}")
+        target_link_options(colorbox_tools_module PRIVATE --closure 1)
+        set_target_properties(colorbox_tools_module PROPERTIES
+            CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure}")
+    endif()
+
     # A change to the page relinks, so that the copy below runs again.
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"

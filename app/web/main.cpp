@@ -86,6 +86,7 @@ struct WebGame {
     std::vector<cbx::Ref<cbx::AudioSource>> waitingLoops;
     bool pointerVisible = false; // until a mouse shows up
     int framesDrawn = 0;
+    std::uint64_t seed = 0; // the game's seed: ?seed=N or a fresh one
 };
 
 WebGame* game = nullptr;
@@ -261,6 +262,11 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_replay() {
     return copyString(game && game->replay ? game->replay->text() : std::string());
 }
 
+// The game's seed as text (runScript starts its fresh games with it); the caller frees it.
+EMSCRIPTEN_KEEPALIVE char* colorbox_seed() {
+    return copyString(game ? std::to_string(game->seed) : std::string());
+}
+
 EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDrawn : 0; }
 
 // Presses the UI control `name` as the script command `press` does (for tests); 0 when there is
@@ -328,7 +334,7 @@ int main() {
     game->prefs = std::make_shared<cbx::StoragePrefStore>(storage, "colorbox.prefs", warn);
     cbx::host::HostStart start;
     start.prefs = game->prefs;
-    start.seed = pageSeed();
+    start.seed = game->seed = pageSeed();
     start.warn = warn;
     start.analytics = std::make_shared<cbx::web::WebAnalytics>();
     start.haptics = std::make_shared<cbx::web::WebHaptics>();

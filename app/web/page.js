@@ -71,9 +71,83 @@
   if (turned.addEventListener) turned.addEventListener('change', updateHidden);
   window.addEventListener('pagehide', function () { if (ready) Module._colorbox_set_hidden(1); });
   window.addEventListener('resize', sizeCanvas);
+  // The window moved to a screen of another density (no resize event), or the canvas changed
+  // size without the window (the safe area changed): the game hears of it like of a resize.
+  (function watchDensity() {
+    if (!window.matchMedia) return;
+    var density = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var changed = function () { sizeCanvas(); watchDensity(); };
+    if (density.addEventListener) density.addEventListener('change', changed, { once: true });
+  })();
+  if (window.ResizeObserver) new ResizeObserver(sizeCanvas).observe(canvas);
+
+  // The script runner is a module of its own (colorbox-tools.js/.wasm), fetched on the first
+  // runScript only: players never download it. Compiled once; every script gets a fresh
+  // instance, so it plays a fresh game as a new `colorbox` process would, and the game on the
+  // canvas is not touched.
+  var tools = null;
+  function loadTools() {
+    if (tools) return tools;
+    var glue = new Promise(function (ok, fail) {
+      var script = document.createElement('script');
+      script.src = 'colorbox-tools.js';
+      script.onload = ok;
+      script.onerror = function () { fail(new Error('colorbox: colorbox-tools.js could not be loaded')); };
+      document.head.appendChild(script);
+    });
+    var wasm = fetch('colorbox-tools.wasm').then(function (response) {
+      if (!response.ok) throw new Error('colorbox: colorbox-tools.wasm could not be loaded (' + response.status + ')');
+      return response.arrayBuffer();
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    tools = Promise.all([glue, wasm]).then(function (loaded) { return loaded[1]; });
+    tools.catch(function () { tools = null; }); // a failed load is tried again on the next call
+    return tools;
+  }
+
+  function runScript(text) {
+    if (!ready) return Promise.reject(new Error('colorbox: the game has not started yet; run scripts after its first frame'));
+    var seed = takeString(Module._colorbox_seed());
+    return loadTools().then(function (compiled) {
+      return window.colorboxTools({
+        print: function (line) { console.log(line); },
+        printErr: function (line) { console.warn(line); },
+        instantiateWasm: function (imports, receive) {
+          WebAssembly.instantiate(compiled, imports).then(function (instance) { receive(instance, compiled); });
+          return {};
+        }
+      });
+    }).then(function (instance) {
+      function pass(value) {
+        var size = instance.lengthBytesUTF8(value) + 1;
+        var pointer = instance._malloc(size);
+        instance.stringToUTF8(value, pointer, size);
+        return pointer;
+      }
+      var script = pass(String(text));
+      var seedText = pass(seed);
+      // The screen `colorbox --headless` lays out for unless told otherwise: 390 x 844 points.
+      var out = instance._colorbox_tools_run(script, seedText, 390, 844);
+      instance._free(script);
+      instance._free(seedText);
+      var printed = instance.UTF8ToString(out);
+      instance._free(out);
+      var mistake = instance.UTF8ToString(instance._colorbox_tools_error());
+      if (mistake) {
+        var error = new Error(mistake);
+        error.printed = printed;
+        throw error;
+      }
+      return printed;
+    });
+  }
 
   // For tests and the curious: the same JSON as the headless `dump`.
   window.colorbox = {
+    // Runs a headless script (the commands of `colorbox --help`) on a fresh game with this
+    // page's seed and the stored values in memory. Resolves to what `colorbox --headless --seed
+    // N --script -` prints on standard output, line by line; a mistake rejects with an Error
+    // "script:LINE: ..." whose `printed` holds the lines before it.
+    runScript: runScript,
     state: function () { return ready ? JSON.parse(takeString(Module._colorbox_state())) : null; },
     dragPath: function (dock, cell) { return ready ? JSON.parse(takeString(Module._colorbox_drag_path(dock, cell))) : null; },
     framesDrawn: function () { return ready ? Module._colorbox_frames_drawn() : 0; },

@@ -320,22 +320,45 @@ template <class Fn> void forEachLiveComponent(Object* object, Fn fn) {
 }
 } // namespace
 
-void Engine::setScreenSize(Vec2 size) {
-    if (inputTap && (size.x != config_.screenSize.x || size.y != config_.screenSize.y)) {
-        char text[64];
-        char* end = text;
-        char* last = text + sizeof text;
-        std::memcpy(end, "screen ", 7);
-        end += 7;
-        end = writeShortest(end, last, size.x);
-        if (end && end < last)
-            *end++ = ' ';
-        if (end)
-            end = writeShortest(end, last, size.y);
-        if (end)
-            noteInput(std::string(text, end));
+void Engine::noteNumbers(const char* word, std::initializer_list<float> numbers) {
+    if (!inputTap)
+        return;
+    char text[128];
+    char* end = text;
+    char* last = text + sizeof text;
+    const std::size_t length = std::strlen(word);
+    std::memcpy(end, word, length);
+    end += length;
+    for (const float number : numbers) {
+        if (!end || end >= last)
+            return;
+        *end++ = ' ';
+        end = writeShortest(end, last, number);
     }
+    if (end)
+        noteInput(std::string(text, end));
+}
+
+void Engine::setScreenSize(Vec2 size) {
+    if (size.x != config_.screenSize.x || size.y != config_.screenSize.y)
+        noteNumbers("screen", {size.x, size.y});
     config_.screenSize = size;
+}
+
+void Engine::setPixelsPerPoint(float ratio) {
+    if (!(ratio > 0.0f))
+        ratio = 1.0f;
+    if (ratio != config_.pixelsPerPoint)
+        noteNumbers("ratio", {ratio});
+    config_.pixelsPerPoint = ratio;
+}
+
+void Engine::setSafeArea(const SafeInsets& insets) {
+    const SafeInsets& s = config_.safeArea;
+    if (insets.top != s.top || insets.right != s.right || insets.bottom != s.bottom ||
+        insets.left != s.left)
+        noteNumbers("safe", {insets.top, insets.right, insets.bottom, insets.left});
+    config_.safeArea = insets;
 }
 
 Vec2 Engine::screenToReference(Vec2 screenPoint) const {

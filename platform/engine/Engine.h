@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -129,12 +130,14 @@ class Engine {
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
     // The screen the game is drawn on: its size in pixels, their density and its safe area.
     Vec2 screenSize() const { return config_.screenSize; }
-    // A host's screen changed size (noted as an input: pointer positions are in its pixels).
+    // A host's screen changed: its size, pixel density or safe area. Each change is noted as
+    // an input ("screen W H", "ratio R", "safe T R B L"): the layout, and so where a pointer
+    // lands, follows them.
     void setScreenSize(Vec2 size);
     float pixelsPerPoint() const { return config_.pixelsPerPoint; }
-    void setPixelsPerPoint(float ratio) { config_.pixelsPerPoint = ratio > 0.0f ? ratio : 1.0f; }
+    void setPixelsPerPoint(float ratio); // 1 for a ratio that is not above 0
     const SafeInsets& safeArea() const { return config_.safeArea; }
-    void setSafeArea(const SafeInsets& insets) { config_.safeArea = insets; }
+    void setSafeArea(const SafeInsets& insets);
     // How the UI lies on that screen (uniform scale, screen and safe area in UI units).
     UiScreen uiScreen() const {
         return layUiScreen(config_.screenSize, config_.pixelsPerPoint, config_.safeArea);
@@ -176,6 +179,8 @@ class Engine {
     static Engine* current(); // the engine whose routine is running (for free awaitables)
 
   private:
+    // Notes "word n1 n2 ..." as an input (without building strings when nothing listens).
+    void noteNumbers(const char* word, std::initializer_list<float> numbers);
     struct RoutineSlot;
     struct DelayedCall;
     void awakeTree(Object& root);

@@ -37,12 +37,17 @@ nlohmann::json settled(nlohmann::json state) {
 struct Played {
     const char* name;
     const char* script;
+    const char* ledger = nullptr; // purchases.json in the data folder at the start
 };
 
 class ReplayPlays : public ::testing::TestWithParam<Played> {};
 
 TEST_P(ReplayPlays, BackToTheStateTheRunEndedIn) {
     TempDir work;
+    if (GetParam().ledger) {
+        fs::create_directories(work.path() / "data");
+        std::ofstream(work.path() / "data" / "purchases.json") << GetParam().ledger;
+    }
     const RunResult run = record(work, GetParam().script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto recorded = testsupport::jsonObjectLines(run.out);
@@ -65,7 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "wait 0.5\ndump\n"},
         Played{"hooks", "debug-dock 0:5 0:4,1:2 1:3\nprefs level=4\nstart\ndebug-put 4 2:4\n"
                         "wait 0.5\ndrag 0 7\nwait 2\ndebug-score 30\nads fill=off\nwait 1\n"
-                        "dump\n"}),
+                        "dump\n"},
+        // The phone turns and shows its notch mid-run: a drag after it lands where it did.
+        Played{"screenChanges", "prefs level=2\nstart\nwait 0.5\nscreen 390x844 ratio=3 "
+                                "safe=47,0,34,0\nwait 0.5\ndrag 0 5\nwait 1\nscreen 768x1024 "
+                                "ratio=2\nwait 0.5\ndrag 1 6\nwait 2\ndump\n"},
+        // Coins a float cannot hold, and a pack paid before a kill, credited at this start.
+        Played{"exactCoins", "prefs coin=67108865 level=2\nstart\nwait 1\ndump\n"},
+        Played{"pendingPurchase", "prefs coin=123456789 level=2\nstart\nwait 1\ndump\n",
+               R"({"next": 2, "transactions": [{"product": "coins_500", "state": "paid",
+                   "transaction": "local-1"}]})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Replay, EachRunKeepsThePreviousReplayAndALevelStaysSmall) {
@@ -122,6 +136,9 @@ TEST(Replay, ADamagedReplayIsRefusedWithItsWrongLine) {
         {down, "zz down 1 2", at + "an input line starts with its frame number"},
         {down + 1, "1 start", "line " + std::to_string(down + 2) + ": frame 1 comes after frame"},
         {lines.size() - 1, "", "stops before its \"end\" line"},
+        {3, "safe 1 2 3", "line 4: \"safe\" needs four insets"},
+        {2, "ledger {\"next\": 1}", "line 3: the purchase ledger does not read"},
+        {down, "30 ratio 0", at + "'ratio 0' is not an input"},
     };
     for (const auto& damage : damages) {
         const fs::path file = work.path() / "damaged.replay";

@@ -2,7 +2,7 @@
 // address. Needs build/web (scripts/build-web) and chromium on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startBrowser, phonePage, waitForFirstFrame } from './support.mjs';
+import { startBrowser, phonePage, waitForFirstFrame, waitGameTime } from './support.mjs';
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -53,6 +53,30 @@ test('the page records its replay: header, start and the pointer events of a str
   assert.ok(lines.some((l) => / down [0-9.]+ [0-9.]+$/.test(l)));
   assert.ok(lines.some((l) => / up [0-9.]+ [0-9.]+$/.test(l)));
   assert.match(lines[lines.length - 2], /^[0-9]+ end$/);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the page records a change of its size and of its pixel density as inputs', async () => {
+  const { context, page, errors } = await phonePage(session.browser);
+  await page.goto(`${session.url}?seed=5`);
+  await waitForFirstFrame(page);
+  await page.setViewportSize({ width: 360, height: 740 });
+  await waitGameTime(page, 0.2);
+  // The window moves to a denser screen: no resize, only the density changes.
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride',
+    { width: 360, height: 740, deviceScaleFactor: 3, mobile: false });
+  // Headless Chromium tells the page of an emulated density change late or not at all: the
+  // resize a browser sends with it (zoom) is sent here by hand.
+  await page.evaluate(() => window.dispatchEvent(new Event('resize')));
+  await page.waitForFunction(() => window.colorbox.replay().includes(' ratio 3\n'), null, { timeout: 10000 });
+  const lines = (await page.evaluate(() => window.colorbox.replay())).split('\n');
+  assert.ok(lines.some((l) => /^[0-9]+ screen [0-9.]+ [0-9.]+$/.test(l)), lines.join('\n'));
+  const ratio = lines.findIndex((l) => /^[0-9]+ ratio 3$/.test(l));
+  assert.ok(ratio > 0, lines.join('\n'));
+  // The canvas has three pixels to a point from then on (360 points wide): so does the screen.
+  assert.ok(lines.slice(ratio - 1, ratio + 2).some((l) => / screen 1080 /.test(l)), lines.join('\n'));
   assert.deepEqual(errors, []);
   await context.close();
 });

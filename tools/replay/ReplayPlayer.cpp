@@ -1,19 +1,67 @@
 #include "tools/replay/ReplayPlayer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/KeyValueStorage.h"
+#include "platform/engine/NumberText.h"
 #include "platform/engine/Prefs.h"
 #include "platform/host/common/HostSetup.h"
 #include "platform/host/common/Replay.h"
+#include "platform/services/purchases/LocalPurchases.h"
 #include "scene/StateDump.h"
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
 namespace cbx::headless {
+
+namespace {
+
+// A change of the screen ("screen W H", "ratio R", "safe T R B L"), its numbers read exactly as
+// the recorder wrote them.
+struct ScreenChange {
+    std::string kind;
+    std::vector<float> numbers;
+};
+
+std::optional<ScreenChange> screenChange(const std::string& line) {
+    const std::size_t space = line.find(' ');
+    ScreenChange change{line.substr(0, space), {}};
+    const std::size_t count = change.kind == "screen"  ? 2
+                              : change.kind == "ratio" ? 1
+                              : change.kind == "safe"  ? 4
+                                                       : 0;
+    if (count == 0 || space == std::string::npos)
+        return std::nullopt;
+    const char* at = line.c_str() + space;
+    const char* end = line.c_str() + line.size();
+    while (at && at < end) {
+        while (at < end && *at == ' ')
+            ++at;
+        if (at == end)
+            break;
+        const char* stop = std::find(at, end, ' ');
+        float value = 0.0f;
+        bool outOfRange = false;
+        if (readReal(at, stop, value, outOfRange) != stop || outOfRange)
+            return std::nullopt;
+        change.numbers.push_back(value);
+        at = stop;
+    }
+    if (change.numbers.size() != count)
+        return std::nullopt;
+    return change;
+}
+
+constexpr const char* kLedgerKey = "purchases";
+
+} // namespace
 
 std::string playReplay(const host::Replay& replay, Engine& engine) {
     ScriptRunner runner;
@@ -34,11 +82,14 @@ std::string playReplay(const host::Replay& replay, Engine& engine) {
             const std::string error = runner.execute(ctx, line.substr(8));
             if (!error.empty())
                 return "frame " + std::to_string(input.frame) + ": " + line + ": " + error;
-        } else if (line.rfind("screen ", 0) == 0) {
-            std::istringstream size(line.substr(7));
-            float width = 0.0f, height = 0.0f;
-            size >> width >> height;
-            engine.setScreenSize(Vec2(width, height));
+        } else if (auto screen = screenChange(line)) {
+            if (screen->kind == "screen")
+                engine.setScreenSize(Vec2(screen->numbers[0], screen->numbers[1]));
+            else if (screen->kind == "ratio")
+                engine.setPixelsPerPoint(screen->numbers[0]);
+            else
+                engine.setSafeArea(SafeInsets{screen->numbers[0], screen->numbers[1],
+                                              screen->numbers[2], screen->numbers[3]});
         }
         // "hidden": the page stopped its frames while hidden; the frame numbers already say so.
     }
@@ -80,14 +131,27 @@ int playReplayFile(const host::HostOptions& options,
         if (pref.integer)
             prefs->setInt(pref.key, pref.intValue);
         else
-            prefs->setFloat(pref.key, static_cast<float>(pref.floatValue));
+            prefs->setDouble(pref.key, pref.floatValue); // a coin of 2^26 + 1 stays exact
     }
     start.prefs = prefs;
+    // The ledger the run started from, in memory: the data folder's own is not the run's.
+    auto ledger = std::make_shared<MemoryKeyValueStorage>();
+    if (!replay->ledger.empty())
+        ledger->values[kLedgerKey] = replay->ledger;
+    // Its warnings go to the debug log as the run's went (the engine is made just below).
+    auto logTo = std::make_shared<Engine*>(nullptr);
+    start.purchases = std::make_shared<services::LocalPurchases>(
+        ledger, kLedgerKey, [logTo](const std::string& line) {
+            if (*logTo)
+                (*logTo)->log("store: " + line);
+        });
     start.seed = replay->seed;
     start.screenSize = replay->screen;
     host::Game game = host::startGame(std::move(start), registerGame);
     Engine& engine = *game.engine;
+    *logTo = &engine;
     engine.setPixelsPerPoint(replay->pixelsPerPoint);
+    engine.setSafeArea(replay->safeArea);
     // Playing back records nothing: the file played may well be latest.replay itself.
     engine.inputTap = {};
     engine.input().tap = {};

@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
 #include "platform/engine/Engine.h"
 #include "platform/host/desktop/Window.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/render/ImageFile.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace cbx::desktop {
 
@@ -21,17 +22,18 @@ struct ScreenshotWindow {
 
 void screenshotCommand(headless::ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
-        ctx.fail("screenshot needs one file name: screenshot build/shots/failed.png");
+        return ctx.fail("screenshot needs one file name: screenshot build/shots/failed.png");
     auto& slot = ctx.data<ScreenshotWindow>();
     if (!slot.window) {
         if (!displayAvailable()) {
-            ctx.fail("screenshot needs a display to draw on; run under one, or headless with "
-                     "xvfb-run -a colorbox ...");
+            return ctx.fail(
+                "screenshot needs a display to draw on; run under one, or headless with "
+                "xvfb-run -a colorbox ...");
         }
         auto window = std::make_unique<Window>();
         std::string error;
         if (!window->open(540, 960, "Colorbox screenshot", error))
-            ctx.fail("screenshot: " + error);
+            return ctx.fail("screenshot: " + error);
         slot.window = std::move(window);
     }
     Window& window = *slot.window;
@@ -43,21 +45,25 @@ void screenshotCommand(headless::ScriptContext& ctx, const std::vector<std::stri
     const float keptRatio = engine.pixelsPerPoint();
     const float ratio = 3.0f;
     const Vec2 points = kept / keptRatio;
+    // Only a picture: the replay does not hear of the screen changed for it and back.
+    auto tap = std::move(engine.inputTap);
+    engine.inputTap = {};
     engine.setScreenSize(points * ratio);
     engine.setPixelsPerPoint(ratio);
     const render::Image image = window.renderer().renderToImage(
         engine, static_cast<int>(points.x * ratio), static_cast<int>(points.y * ratio));
     engine.setScreenSize(kept);
     engine.setPixelsPerPoint(keptRatio);
+    engine.inputTap = std::move(tap);
     if (image.rgba.empty())
-        ctx.fail("screenshot: the graphics driver could not draw off screen");
+        return ctx.fail("screenshot: the graphics driver could not draw off screen");
 
     const std::filesystem::path file = args[0];
     std::error_code ec;
     if (file.has_parent_path())
         std::filesystem::create_directories(file.parent_path(), ec);
     if (!render::writePng(file.string(), image))
-        ctx.fail("screenshot: cannot write " + file.string() + " (is the folder writable?)");
+        return ctx.fail("screenshot: cannot write " + file.string() + " (is the folder writable?)");
 }
 
 } // namespace

@@ -15,15 +15,15 @@ namespace {
 
 void debugScoreCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
-        ctx.fail("debug-score needs one number of points: debug-score 80");
+        return ctx.fail("debug-score needs one number of points: debug-score 80");
     const auto points = parseInteger(args[0]);
     if (!points || *points < 0 || *points > std::numeric_limits<std::int32_t>::max())
-        ctx.fail("debug-score: the points must be a whole number from 0 to " +
-                 std::to_string(std::numeric_limits<std::int32_t>::max()) + ", got '" + args[0] +
-                 "'");
+        return ctx.fail("debug-score: the points must be a whole number from 0 to " +
+                        std::to_string(std::numeric_limits<std::int32_t>::max()) + ", got '" +
+                        args[0] + "'");
     auto* game = ctx.engine().find("gameController").get<gameControllerScript>();
     if (!game)
-        ctx.fail("debug-score: the level scene has no gameController to add the points to");
+        return ctx.fail("debug-score: the level scene has no gameController to add the points to");
     game->barNtextSet(static_cast<int>(*points));
 }
 

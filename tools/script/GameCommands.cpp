@@ -3,6 +3,7 @@
 #include "tools/script/DebugScoreCommand.h"
 #include "tools/script/PlayCommands.h"
 #include "tools/script/PressCommand.h"
+#include "tools/script/ScreenCommand.h"
 #include "tools/script/ScriptRunner.h"
 #include "tools/script/ServiceCommands.h"
 
@@ -13,6 +14,7 @@ void registerGameCommands(ScriptRunner& runner) {
     registerPressCommand(runner);
     registerServiceCommands(runner);
     registerDebugScoreCommand(runner);
+    registerScreenCommand(runner);
 }
 
 } // namespace cbx::headless

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -19,20 +20,25 @@ struct DockQueue {
     std::vector<play::Contents> contents;
 };
 
-int indexArg(ScriptContext& ctx, const std::string& text, int last, const char* what) {
+// An index from 0 to `last`; nullopt after failing the command.
+std::optional<int> indexArg(ScriptContext& ctx, const std::string& text, int last,
+                            const char* what) {
     auto value = parseInteger(text);
-    if (!value || *value < 0 || *value > last)
+    if (!value || *value < 0 || *value > last) {
         ctx.fail(std::string(what) + " must be 0 to " + std::to_string(last) + ", got '" + text +
                  "'");
+        return std::nullopt;
+    }
     return static_cast<int>(*value);
 }
 
-play::Contents contentsArg(ScriptContext& ctx, const std::string& text) {
+// Contents such as 0:6,1:2; nullopt after failing the command.
+std::optional<play::Contents> contentsArg(ScriptContext& ctx, const std::string& text) {
     std::string error;
     auto contents = play::parseContents(text, error);
     if (!contents)
         ctx.fail(error);
-    return *contents;
+    return contents;
 }
 
 play::FrameStep stepOf(ScriptContext& ctx) {
@@ -43,9 +49,12 @@ play::FrameStep stepOf(ScriptContext& ctx) {
 // last; a stop is a cell index, `none` (the ground beside the board) or `dockN`.
 void dragCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() < 2)
-        ctx.fail("drag needs a dock and where to let go: drag 0 7, drag 0 none, or a path such "
-                 "as drag 0 7 none dock0");
-    int dock = indexArg(ctx, args[0], 2, "drag: the dock");
+        return ctx.fail(
+            "drag needs a dock and where to let go: drag 0 7, drag 0 none, or a path such "
+            "as drag 0 7 none dock0");
+    const std::optional<int> dock = indexArg(ctx, args[0], 2, "drag: the dock");
+    if (!dock)
+        return;
     std::vector<Vec3> path;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& stop = args[i];
@@ -53,50 +62,65 @@ void dragCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         if (stop == "none") {
             at = play::offBoardPoint(ctx.engine());
         } else if (stop.rfind("dock", 0) == 0 && stop.size() > 4) {
-            at = play::dockPoint(ctx.engine(),
-                                 indexArg(ctx, stop.substr(4), 2, "drag: the dock stop"));
+            const std::optional<int> to = indexArg(ctx, stop.substr(4), 2, "drag: the dock stop");
+            if (!to)
+                return;
+            at = play::dockPoint(ctx.engine(), *to);
         } else {
-            ObjectRef cell = play::cell(ctx.engine(), indexArg(ctx, stop, 19, "drag: the cell"));
+            const std::optional<int> index = indexArg(ctx, stop, 19, "drag: the cell");
+            if (!index)
+                return;
+            ObjectRef cell = play::cell(ctx.engine(), *index);
             if (cell)
                 at = cell->position();
         }
         if (!at)
-            ctx.fail("drag: the scene has no place '" + stop + "' to pass over");
+            return ctx.fail("drag: the scene has no place '" + stop + "' to pass over");
         path.push_back(*at);
     }
     std::string error;
-    if (!play::dragDockPath(ctx.engine(), dock, path, stepOf(ctx), &error))
-        ctx.fail("drag: " + error);
+    if (!play::dragDockPath(ctx.engine(), *dock, path, stepOf(ctx), &error))
+        return ctx.fail("drag: " + error);
 }
 
 void tapCellCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
-        ctx.fail("tap-cell needs a cell: tap-cell 7");
-    int cell = indexArg(ctx, args[0], 19, "tap-cell: the cell");
+        return ctx.fail("tap-cell needs a cell: tap-cell 7");
+    const std::optional<int> cell = indexArg(ctx, args[0], 19, "tap-cell: the cell");
+    if (!cell)
+        return;
     std::string error;
-    if (!play::tapCell(ctx.engine(), cell, stepOf(ctx), &error))
-        ctx.fail("tap-cell: " + error);
+    if (!play::tapCell(ctx.engine(), *cell, stepOf(ctx), &error))
+        return ctx.fail("tap-cell: " + error);
 }
 
 void debugPutCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 2)
-        ctx.fail("debug-put needs a cell and contents: debug-put 7 0:6,1:2");
-    int cell = indexArg(ctx, args[0], 19, "debug-put: the cell");
-    play::Contents contents = contentsArg(ctx, args[1]);
+        return ctx.fail("debug-put needs a cell and contents: debug-put 7 0:6,1:2");
+    const std::optional<int> cell = indexArg(ctx, args[0], 19, "debug-put: the cell");
+    if (!cell)
+        return;
+    const std::optional<play::Contents> contents = contentsArg(ctx, args[1]);
+    if (!contents)
+        return;
     std::string error;
-    if (!play::putContainer(ctx.engine(), cell, contents, &error))
-        ctx.fail("debug-put: " + error);
+    if (!play::putContainer(ctx.engine(), *cell, *contents, &error))
+        return ctx.fail("debug-put: " + error);
     ctx.runFrames(1); // its start-up places it and records it for the fail check
 }
 
 void debugDockCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (ctx.started())
-        ctx.fail("debug-dock must come before the level scene starts; move this line up");
+        return ctx.fail("debug-dock must come before the level scene starts; move this line up");
     if (args.empty())
-        ctx.fail("debug-dock needs contents, one per container: debug-dock 0:6 0:3");
+        return ctx.fail("debug-dock needs contents, one per container: debug-dock 0:6 0:3");
     auto& queue = ctx.data<DockQueue>();
-    for (const auto& arg : args)
-        queue.contents.push_back(contentsArg(ctx, arg));
+    for (const auto& arg : args) {
+        std::optional<play::Contents> contents = contentsArg(ctx, arg);
+        if (!contents)
+            return;
+        queue.contents.push_back(std::move(*contents));
+    }
 }
 
 } // namespace

@@ -34,10 +34,10 @@ std::string knownControls(Engine& engine) {
 
 void pressCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
-        ctx.fail("press needs one control name: press continue-coins");
+        return ctx.fail("press needs one control name: press continue-coins");
     const std::string error = pressControl(ctx.engine(), args[0]);
     if (!error.empty())
-        ctx.fail("press " + args[0] + ": " + error);
+        return ctx.fail("press " + args[0] + ": " + error);
     // A tap takes a frame; the game answers within it.
     ctx.runFrames(1);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -23,16 +24,17 @@ bool isRealKey(const std::string& key) { return key == "coin"; }
 
 void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (ctx.started()) {
-        ctx.fail("prefs must come before the level scene starts (before `start` and before any "
-                 "command that plays); move this line up");
+        return ctx.fail(
+            "prefs must come before the level scene starts (before `start` and before any "
+            "command that plays); move this line up");
     }
     if (args.empty())
-        ctx.fail("prefs needs at least one KEY=VALUE, e.g. prefs level=3 coin=500");
+        return ctx.fail("prefs needs at least one KEY=VALUE, e.g. prefs level=3 coin=500");
     cbx::PrefBatch together(ctx.engine().prefs()); // one line, one save
     for (const auto& arg : args) {
         auto equals = arg.find('=');
         if (equals == std::string::npos || equals == 0 || equals + 1 == arg.size()) {
-            ctx.fail("prefs: '" + arg + "' is not KEY=VALUE (e.g. level=3)");
+            return ctx.fail("prefs: '" + arg + "' is not KEY=VALUE (e.g. level=3)");
         }
         std::string key = arg.substr(0, equals);
         std::string text = arg.substr(equals + 1);
@@ -43,11 +45,11 @@ void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         bool fitsReal = real && std::isfinite(*real);
         if (isIntegerKey(key)) {
             if (!fitsInt)
-                ctx.fail("prefs: " + key + " must be a 32-bit integer, got '" + text + "'");
+                return ctx.fail("prefs: " + key + " must be a 32-bit integer, got '" + text + "'");
             ctx.engine().prefs().setInt(key, static_cast<std::int32_t>(*integer));
         } else if (isRealKey(key) || !fitsInt) {
             if (!fitsReal)
-                ctx.fail("prefs: " + key + " must be a number, got '" + text + "'");
+                return ctx.fail("prefs: " + key + " must be a number, got '" + text + "'");
             // As a double: the coin balance keeps every whole number up to 2^53.
             ctx.engine().prefs().setDouble(key, *real);
         } else {
@@ -58,30 +60,31 @@ void prefsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 
 void startCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (!args.empty())
-        ctx.fail("start takes no arguments");
+        return ctx.fail("start takes no arguments");
     if (ctx.started()) {
-        ctx.fail("the level scene has already started (start is given once, or implied by the "
-                 "first command that plays)");
+        return ctx.fail(
+            "the level scene has already started (start is given once, or implied by the "
+            "first command that plays)");
     }
     ctx.start();
 }
 
 void waitCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
-        ctx.fail("wait needs one argument, the seconds of game time: wait 0.5");
+        return ctx.fail("wait needs one argument, the seconds of game time: wait 0.5");
     auto seconds = parseNumber(args[0]);
     if (!seconds || *seconds < 0.0) {
-        ctx.fail("wait: '" + args[0] + "' is not a non-negative number of seconds");
+        return ctx.fail("wait: '" + args[0] + "' is not a non-negative number of seconds");
     }
     double frames = std::round(*seconds * 60.0);
     if (frames > 1e9)
-        ctx.fail("wait: " + args[0] + " seconds is more than this runner allows");
+        return ctx.fail("wait: " + args[0] + " seconds is more than this runner allows");
     ctx.runFrames(static_cast<std::int64_t>(frames));
 }
 
 void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (!args.empty())
-        ctx.fail("dump takes no arguments");
+        return ctx.fail("dump takes no arguments");
     ctx.print(dumpState(ctx.engine()).dump());
 }
 
@@ -128,22 +131,26 @@ std::string ScriptRunner::execute(ScriptContext& ctx, std::string_view text) {
         return {};
     const std::string name = words.front();
     words.erase(words.begin());
+    ctx.error_.clear();
+    auto it = commands_.find(name);
+    if (it == commands_.end())
+        return "unknown command '" + name + "' (colorbox --help lists the commands)";
+#if defined(__cpp_exceptions)
+    // The native game may still throw from deep inside (a test's own command, an allocation):
+    // that is reported as the line's mistake, not a crash.
     try {
-        auto it = commands_.find(name);
-        if (it == commands_.end()) {
-            ctx.fail("unknown command '" + name + "' (colorbox --help lists the commands)");
-        }
+#endif
         if (it->second.needsStart && !ctx.started_)
             ctx.start();
         if (it->second.recorded)
             ctx.engine().noteInput("command " + joinWords(name, words));
         it->second.handler(ctx, words);
-    } catch (const ScriptError& error) {
-        return error.what();
+#if defined(__cpp_exceptions)
     } catch (const std::exception& error) {
         return "'" + name + "' failed inside the game: " + error.what();
     }
-    return {};
+#endif
+    return std::exchange(ctx.error_, {});
 }
 
 std::string ScriptRunner::runText(std::string_view script, Engine& engine, std::string& error) {

@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -19,13 +18,6 @@ class Engine;
 }
 
 namespace cbx::headless {
-
-// A script mistake (unknown command, malformed argument, command out of order). The runner
-// reports it as "script:LINE: message" and the run exits with 1.
-class ScriptError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 class ScriptRunner;
 
@@ -51,7 +43,15 @@ class ScriptContext {
     void start();
     // The script line being run (1-based).
     int line() const { return line_; }
-    [[noreturn]] void fail(const std::string& message) const { throw ScriptError(message); }
+    // A script mistake (unknown command, malformed argument, command out of order): the
+    // command returns right after it, and the runner reports it as "script:LINE: message" and
+    // stops. No exception is involved, so the page's build (exceptions off) runs scripts too.
+    // The first mistake of a line is the one reported.
+    void fail(const std::string& message) {
+        if (error_.empty())
+            error_ = message;
+    }
+    bool failed() const { return !error_.empty(); }
 
     // One value of type T per run, made on first use: lets a command file keep its state
     // (queued dock contents, a service double) between commands.
@@ -69,6 +69,7 @@ class ScriptContext {
     Printer print_;
     bool started_ = false;
     int line_ = 0;
+    std::string error_; // the mistake of the line being run
     std::map<std::type_index, std::shared_ptr<void>> data_;
 };
 

@@ -15,25 +15,27 @@ namespace {
 
 void adsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
-        ctx.fail("ads needs one argument: ads fill=on, ads fill=off, ads finish or ads close");
+        return ctx.fail(
+            "ads needs one argument: ads fill=on, ads fill=off, ads finish or ads close");
     cbx::host::installServices(ctx.engine()); // `ads fill=off` may come before `start`
     auto* ads = services::localAds(ctx.engine());
     if (!ads)
-        ctx.fail("ads: the advertising service is not the local one");
+        return ctx.fail("ads: the advertising service is not the local one");
     const std::string& what = args[0];
     if (what == "fill=on" || what == "fill=off") {
         ads->setFill(what == "fill=on");
     } else if (what == "finish" || what == "close") {
         if (!ads->showing())
-            ctx.fail("ads " + what +
-                     ": no advertisement card is showing (press continue-ad or "
-                     "multiplier while one is ready first)");
+            return ctx.fail("ads " + what +
+                            ": no advertisement card is showing (press continue-ad or "
+                            "multiplier while one is ready first)");
         if (what == "finish")
             ads->finish();
         else
             ads->close();
     } else {
-        ctx.fail("ads: unknown argument '" + what + "' (use fill=on, fill=off, finish or close)");
+        return ctx.fail("ads: unknown argument '" + what +
+                        "' (use fill=on, fill=off, finish or close)");
     }
     if (ctx.started())
         ctx.runFrames(1); // the service's events arrive on the next frame
@@ -41,17 +43,17 @@ void adsCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 
 void storeCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
-        ctx.fail("store needs one answer: store approve, store cancel or store fail");
+        return ctx.fail("store needs one answer: store approve, store cancel or store fail");
     auto* store = services::localPurchases(ctx.engine());
     if (!store)
-        ctx.fail("store: the purchase service is not the local one");
+        return ctx.fail("store: the purchase service is not the local one");
     const std::string& what = args[0];
     if (what != "approve" && what != "cancel" && what != "fail")
-        ctx.fail("store: unknown answer '" + what + "' (use approve, cancel or fail)");
+        return ctx.fail("store: unknown answer '" + what + "' (use approve, cancel or fail)");
     if (!store->confirming())
-        ctx.fail("store " + what +
-                 ": no purchase card is showing (press buy-500 or another "
-                 "pack on the shop page first)");
+        return ctx.fail("store " + what +
+                        ": no purchase card is showing (press buy-500 or another "
+                        "pack on the shop page first)");
     if (what == "approve")
         store->approve();
     else if (what == "cancel")

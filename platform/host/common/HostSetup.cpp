@@ -29,6 +29,7 @@ Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame
     auto& services = engine->services();
     services.analytics = start.analytics;
     services.haptics = start.haptics;
+    services.purchases = start.purchases;
     if (!services.haptics)
         services.haptics = std::make_shared<services::LocalHaptics>(start.hapticsLog);
     installServices(*engine);

@@ -19,6 +19,7 @@ class PrefStore;
 namespace services {
 class Analytics;
 class Haptics;
+class Purchases;
 } // namespace services
 } // namespace cbx
 
@@ -32,6 +33,7 @@ struct HostStart {
     std::shared_ptr<PrefStore> prefs;                   // default: "prefs.txt" in the data folder
     std::shared_ptr<services::Analytics> analytics;     // default: "analytics.jsonl" there
     std::shared_ptr<services::Haptics> haptics;         // default: a log line per preset
+    std::shared_ptr<services::Purchases> purchases;     // default: "purchases.json" there
     std::function<void(const std::string&)> warn;       // default: standard error
     std::function<void(const std::string&)> hapticsLog; // where the default haptics log
 };

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/NumberText.h"
 #include "platform/engine/Prefs.h"
+#include "platform/services/purchases/LocalPurchases.h"
 
 namespace cbx::host {
 
@@ -49,6 +50,24 @@ template <class T = float> std::optional<T> real(std::string_view text) {
     if (!end || end != text.data() + text.size() || outOfRange || value != value)
         return std::nullopt;
     return value;
+}
+
+// Four insets of at least 0 from words [at, at + 4), or nullopt.
+std::optional<SafeInsets> insets(const std::vector<std::string_view>& w, std::size_t at) {
+    if (w.size() != at + 4)
+        return std::nullopt;
+    float values[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto v = real(w[at + i]);
+        if (!v || *v < 0.0f)
+            return std::nullopt;
+        values[i] = *v;
+    }
+    return SafeInsets{values[0], values[1], values[2], values[3]};
+}
+
+bool noInsets(const SafeInsets& s) {
+    return s.top == 0.0f && s.right == 0.0f && s.bottom == 0.0f && s.left == 0.0f;
 }
 
 } // namespace
@@ -95,10 +114,15 @@ std::string Replay::text() const {
     out += "screen " + realText(screen.x) + ' ' + realText(screen.y) + '\n';
     if (pixelsPerPoint != 1.0f)
         out += "ratio " + realText(pixelsPerPoint) + '\n';
+    if (!noInsets(safeArea))
+        out += "safe " + realText(safeArea.top) + ' ' + realText(safeArea.right) + ' ' +
+               realText(safeArea.bottom) + ' ' + realText(safeArea.left) + '\n';
     for (const auto& pref : prefs)
         out += "pref " + pref.key +
                (pref.integer ? " i " + intText(pref.intValue) : " f " + realText(pref.floatValue)) +
                '\n';
+    if (!ledger.empty())
+        out += "ledger " + ledger + '\n';
     for (const auto& input : inputs)
         out += intText(input.frame) + ' ' + input.line + '\n';
     out += intText(endFrame) + " end\n";
@@ -154,6 +178,17 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
             if (!r || *r <= 0.0f)
                 return fail("\"ratio\" needs the pixels per point, a number above 0");
             replay.pixelsPerPoint = *r;
+        } else if (w[0] == "safe") {
+            auto s = insets(w, 1);
+            if (!s)
+                return fail("\"safe\" needs four insets in points from 0: top right bottom left");
+            replay.safeArea = *s;
+        } else if (w[0] == "ledger") {
+            const std::string_view json = line.substr(line.find("ledger") + 6);
+            std::string why;
+            if (!services::LocalPurchases::ledgerReads(std::string(json), why))
+                return fail("the purchase ledger does not read: " + why);
+            replay.ledger = std::string(json.substr(json.find_first_not_of(' ')));
         } else if (w[0] == "pref") {
             if (w.size() != 4 || (w[2] != "i" && w[2] != "f"))
                 return fail("\"pref\" needs a key, i or f, and a value: pref coin f 500");
@@ -200,6 +235,10 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
             else if (kind == "screen")
                 ok = w.size() == 4 && real(w[2]) && real(w[3]) && *real(w[2]) > 0.0f &&
                      *real(w[3]) > 0.0f;
+            else if (kind == "ratio")
+                ok = w.size() == 3 && real(w[2]) && *real(w[2]) > 0.0f;
+            else if (kind == "safe")
+                ok = insets(w, 2).has_value();
             else if (kind == "hidden")
                 ok = w.size() == 3 && (w[2] == "0" || w[2] == "1");
             else if (kind == "press" || kind == "command")
@@ -232,6 +271,11 @@ void ReplayRecorder::note(std::int64_t frame, std::string line) {
         prefsTaken_ = true;
         replay_.screen = engine_->screenSize();
         replay_.pixelsPerPoint = engine_->pixelsPerPoint();
+        replay_.safeArea = engine_->safeArea();
+        // A purchase paid and not yet credited is delivered during the run: playback on a fresh
+        // store needs the ledger it came from.
+        if (const auto* store = services::localPurchases(*engine_))
+            replay_.ledger = store->ledgerText();
         if (auto* store = dynamic_cast<const MemoryPrefStore*>(&engine_->prefs())) {
             for (const auto& [key, value] : store->values()) {
                 ReplayPref pref;

@@ -6,13 +6,17 @@
 //   seed 12345                     the random generator's seed
 //   screen 1080 1920               the screen the pointer positions are in, in pixels
 //   ratio 2                        pixels per point of that screen (when not 1)
+//   safe 47 0 34 0                 its safe area's insets in points: top right bottom left
 //   pref coin f 500                the stored values at the start, one a line (i integer, f real)
+//   ledger {"next":2,...}          the purchase ledger at the start, when it holds anything
 //   0 start                        the level scene loads (before frame 1)
 //   42 down 540.5 1203.25          a pointer event (down, move, up; a third number: the button)
 //   97 press next                  a control pressed by name (a script or the bot)
 //   120 command store approve      a script command that acts on the game directly
 //   300 hidden 1                   the page was hidden (1) or shown again (0)
 //   310 screen 900 1600            the window or page changed size
+//   310 ratio 1.5                  ... or its pixels per point
+//   320 safe 20 0 0 0              ... or its safe area
 //   4000 end                       the run ended after this many frames
 //
 // Each input line starts with the number of frames run before it came in; the lines are in
@@ -28,6 +32,7 @@
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/UI.h"
 
 namespace cbx {
 class Engine;
@@ -56,7 +61,9 @@ struct Replay {
     std::uint64_t seed = 1;
     Vec2 screen{1080.0f, 1920.0f};
     float pixelsPerPoint = 1.0f; // "ratio R", written when not 1
+    SafeInsets safeArea;         // "safe T R B L", written when not all 0
     std::vector<ReplayPref> prefs;
+    std::string ledger; // the purchase ledger's JSON, one line; empty: nothing in it
     std::vector<ReplayInput> inputs;
     std::int64_t endFrame = 0;
 

@@ -224,11 +224,7 @@ void LocalPurchases::keepStoredLedgerAside(const std::string& why) {
               "as it is and nothing can be bought until some storage is free");
 }
 
-bool LocalPurchases::save() {
-    if (unrecordable_)
-        return false;
-    if (file_.empty() && !storage_)
-        return true;
+Json LocalPurchases::ledgerJson() const {
     Json json;
     json["next"] = nextTransaction_;
     json["transactions"] = Json::array();
@@ -242,7 +238,27 @@ bool LocalPurchases::save() {
         }
         json["transactions"].push(std::move(entry));
     }
-    const std::string text = json.dump(1) + "\n";
+    return json;
+}
+
+std::string LocalPurchases::ledgerText() const {
+    if (ledger_.empty() && nextTransaction_ == 1)
+        return {};
+    return ledgerJson().dump();
+}
+
+bool LocalPurchases::ledgerReads(const std::string& text, std::string& error) {
+    long long next = 0;
+    std::vector<LedgerEntry> entries;
+    return readLedger(text, next, entries, error);
+}
+
+bool LocalPurchases::save() {
+    if (unrecordable_)
+        return false;
+    if (file_.empty() && !storage_)
+        return true;
+    const std::string text = ledgerJson().dump(1) + "\n";
     if (storage_) {
         if (storage_->set(storageKey_, text))
             return true;

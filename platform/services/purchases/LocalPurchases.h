@@ -19,6 +19,10 @@
 #include "platform/services/EventQueue.h"
 #include "platform/services/purchases/Purchases.h"
 
+namespace cbx {
+class Json;
+}
+
 namespace cbx::services {
 
 class LocalPurchases : public Purchases {
@@ -66,6 +70,11 @@ class LocalPurchases : public Purchases {
     bool fail();
 
     const std::vector<LedgerEntry>& ledger() const { return ledger_; }
+    // The ledger as one line of JSON (what the store would write), or an empty string when it
+    // holds nothing: a replay starts from it.
+    std::string ledgerText() const;
+    // True when `text` is a ledger this store reads; otherwise false with what is wrong.
+    static bool ledgerReads(const std::string& text, std::string& error);
     const std::filesystem::path& ledgerPath() const { return file_; }
 
   private:
@@ -79,6 +88,7 @@ class LocalPurchases : public Purchases {
     void failPurchase(const std::string& id, PurchaseFailureReason reason, std::string text);
     // Ends the confirm card without a payment; false when no card is showing.
     bool refuse(PurchaseFailureReason reason, std::string text);
+    Json ledgerJson() const;
     bool save();
     void loadLedger();
     void keepLedgerAside(const std::string& why);

@@ -1,0 +1,68 @@
+// The page's script runner, a wasm module of its own (colorbox-tools.js/.wasm): the page loads it
+// only when window.colorbox.runScript is first called, so a player never downloads the tools.
+// Each run is a fresh game, as `colorbox --headless --seed N --script -` plays one, with its
+// stored values in memory.
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <emscripten.h>
+#include <emscripten/console.h>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Prefs.h"
+#include "platform/host/common/HostSetup.h"
+#include "scene/Scenes.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
+
+namespace {
+
+char* copyString(const std::string& text) {
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+
+std::string lastError;
+
+} // namespace
+
+extern "C" {
+
+// Runs `script` on a fresh game started with `seed` (a whole number, as text) on a screen of
+// `width` x `height` points. Returns the lines the script printed, each ending in a newline (the
+// caller frees them); colorbox_tools_error() then holds the first mistake, "script:LINE: ...",
+// or nothing.
+EMSCRIPTEN_KEEPALIVE char* colorbox_tools_run(const char* script, const char* seed, int width,
+                                              int height) {
+    lastError.clear();
+    const std::string_view seedText(seed);
+    std::uint64_t value = 0;
+    auto [end, ec] = std::from_chars(seedText.data(), seedText.data() + seedText.size(), value);
+    if (seedText.empty() || ec != std::errc() || end != seedText.data() + seedText.size()) {
+        lastError = "colorbox: the seed '" + std::string(seedText) +
+                    "' is not a whole number from 0 to 18446744073709551615";
+        return copyString("");
+    }
+    cbx::host::HostStart start;
+    start.prefs = std::make_shared<cbx::MemoryPrefStore>();
+    start.seed = value;
+    start.screenSize = cbx::Vec2(static_cast<float>(width), static_cast<float>(height));
+    // Warnings go where the native game's standard error would: the console.
+    start.warn = [](const std::string& message) {
+        emscripten_console_warn(("colorbox: warning: " + message).c_str());
+    };
+    cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
+    cbx::headless::ScriptRunner runner;
+    cbx::headless::registerGameCommands(runner);
+    return copyString(runner.runText(script, *game.engine, lastError));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* colorbox_tools_error() { return lastError.c_str(); }
+
+} // extern "C"
