@@ -36,7 +36,7 @@ if(EMSCRIPTEN)
         -sMALLOC=emmalloc
         # The page forbids eval (Content-Security-Policy): the glue must never need it.
         -sDYNAMIC_EXECUTION=0
-        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_press,_colorbox_replay,_colorbox_seed
+        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_draw_calls,_colorbox_press,_colorbox_replay,_colorbox_seed
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency
         -lopenal)
     # bench/web-size-table builds a copy that keeps function names for its size table.

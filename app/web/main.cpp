@@ -53,6 +53,15 @@ EM_JS(void, colorbox_mark, (const char* step), {
     (Module['marks'] = Module['marks'] || []).push([UTF8ToString(step), performance.now()]);
 });
 
+// The game's screen in pixels as the page measured it (Module.screenSize, page.js); the canvas
+// itself may hold fewer (its pixel budget).
+EM_JS(void, colorbox_screen_size, (int* width, int* height), {
+    var size = Module['screenSize'];
+    if (!size) return;
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
+});
+
 // The page address's ?seed=N, or null when it has none.
 EM_JS(char*, colorbox_page_seed, (), {
     var seed = new URLSearchParams(window.location.search).get('seed');
@@ -73,8 +82,10 @@ struct WebGame {
     cbx::render::Renderer renderer;
     cbx::render::AudioPlayer audio;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    int width = 1;
+    int width = 1; // the game's screen, in its pixels
     int height = 1;
+    int bufferWidth = 1; // the canvas's drawing buffer (page.js keeps it under a pixel budget)
+    int bufferHeight = 1;
     double lastTime = 0.0;
     double owed = 0.0; // game time the clock has run ahead of the game
     std::uint64_t lastSignature = 0;
@@ -142,7 +153,7 @@ void tick() {
     if (!g.mustDraw && signature == g.lastSignature)
         return;
     emscripten_webgl_make_context_current(g.context);
-    g.renderer.render(*g.engine, g.width, g.height);
+    g.renderer.renderScaled(*g.engine, size, g.bufferWidth, g.bufferHeight);
     g.lastSignature = signature;
     g.mustDraw = false;
     if (++g.framesDrawn == 1) {
@@ -215,6 +226,7 @@ EMSCRIPTEN_KEEPALIVE void colorbox_resize(int width, int height, float ratio) {
         return;
     game->width = width;
     game->height = height;
+    emscripten_get_canvas_element_size("#canvas", &game->bufferWidth, &game->bufferHeight);
     game->engine->setScreenSize(cbx::Vec2(static_cast<float>(width), static_cast<float>(height)));
     game->engine->setPixelsPerPoint(ratio);
     game->mustDraw = true;
@@ -268,6 +280,9 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_seed() {
 }
 
 EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDrawn : 0; }
+
+// Draw calls the last drawn frame made (bench/web-frame-gap.mjs).
+EMSCRIPTEN_KEEPALIVE int colorbox_draw_calls() { return game ? game->renderer.drawCalls() : 0; }
 
 // Presses the UI control `name` as the script command `press` does (for tests); 0 when there is
 // no such control in view.
@@ -343,7 +358,8 @@ int main() {
     const double ratio = emscripten_get_device_pixel_ratio();
     game->width = std::max(1, static_cast<int>(cssWidth * ratio));
     game->height = std::max(1, static_cast<int>(cssHeight * ratio));
-    emscripten_set_canvas_element_size("#canvas", game->width, game->height);
+    colorbox_screen_size(&game->width, &game->height);
+    emscripten_get_canvas_element_size("#canvas", &game->bufferWidth, &game->bufferHeight);
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
     game->replay = std::move(started.replay);
