@@ -1,6 +1,6 @@
 #pragma once
-// Textured, coloured quads collected and drawn in as few calls as the textures allow. Used
-// for the UI, texts and the camera-facing ball symbols.
+// Textured, coloured quads collected and drawn in as few calls as the textures allow (a colour
+// texture and a single-channel one at once). Used for the UI, texts and the ball symbols.
 #include <string>
 #include <vector>
 
@@ -35,11 +35,12 @@ class Batch2D {
   private:
     struct V {
         float x, y, z, u, v, r, g, b, a;
+        float alphaOnly; // 1: the texture is the single-channel one
     };
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    GLint uMatrix_ = -1, uAlphaOnly_ = -1, uTexture_ = -1;
+    GLint uMatrix_ = -1, uTexture_ = -1, uAlphaTexture_ = -1;
     glm::mat4 matrix_{1.0f};
-    Texture current_{};
+    GLuint colorTexture_ = 0, alphaTexture_ = 0; // what the run so far samples
     std::vector<V> vertices_;
     int drawCalls_ = 0;
 };

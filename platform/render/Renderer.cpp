@@ -45,7 +45,6 @@ bool Renderer::init(std::string& error) {
     if (!meshes_.init(error) || !batch_.init(error))
         return false;
     madeOnContext_ = true;
-    white_ = makeTexture(Image{1, 1, {255, 255, 255, 255}});
     if (font_.loaded()) {
         fontTexture_ = {};
         setFont({}); // re-upload the atlas already baked
@@ -71,28 +70,36 @@ void Renderer::contextLost() {
     madeOnContext_ = false;
     meshes_.contextLost();
     batch_.contextLost();
-    white_ = fontTexture_ = {};
-    pictures_.clear();
-    symbols_.clear();
+    fontTexture_ = {};
+    pictures_.contextLost();
+    symbols_ = {};
+    symbolsMade_ = 0;
 }
 
-Texture Renderer::makeTexture(const Image& image) {
-    return {uploadTexture(GL_RGBA8, GL_RGBA, image.width, image.height, image.rgba.data()), false,
-            image.width, image.height};
-}
-
-Texture& Renderer::picture(const std::string& name) {
-    auto it = pictures_.find(name);
-    if (it == pictures_.end())
-        it = pictures_.emplace(name, makeTexture(pictureImage(name, 128))).first;
-    return it->second;
-}
-
-Texture& Renderer::symbol(int index) {
-    auto it = symbols_.find(index);
-    if (it == symbols_.end())
-        it = symbols_.emplace(index, makeTexture(symbolImage(index, 64))).first;
-    return it->second;
+const Texture& Renderer::symbol(int index, Vec2& uv0, Vec2& uv1) {
+    // A row of cells with a clear pixel around each symbol, so that filtering at a cell's edge
+    // reads only clear pixels, as at the edge of a texture of its own.
+    constexpr int kSize = 64, kCell = kSize + 2;
+    static_assert(kSymbolCount <= 32, "symbolsMade_ has a bit for each symbol");
+    if (!symbols_.id) {
+        const Image clear{kCell * kSymbolCount, kCell,
+                          std::vector<std::uint8_t>(std::size_t{kCell} * kSymbolCount * kCell * 4)};
+        symbols_ = makeTexture(clear);
+    }
+    const int cell = ((index % kSymbolCount) + kSymbolCount) % kSymbolCount;
+    if (!(symbolsMade_ & (1u << cell))) {
+        const Image image = symbolImage(cell, kSize);
+        glBindTexture(GL_TEXTURE_2D, symbols_.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, cell * kCell + 1, 1, kSize, kSize, GL_RGBA,
+                        GL_UNSIGNED_BYTE, image.rgba.data());
+        symbolsMade_ |= 1u << cell;
+    }
+    const float width = static_cast<float>(symbols_.width);
+    const float height = static_cast<float>(symbols_.height);
+    uv0 = {static_cast<float>(cell * kCell + 1) / width, 1.0f / height};
+    uv1 = {static_cast<float>(cell * kCell + 1 + kSize) / width, (1.0f + kSize) / height};
+    return symbols_;
 }
 
 void Renderer::renderLetterboxed(Engine& engine, Vec2 framebuffer, int left, int top, int width,
@@ -173,8 +180,9 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
         // screen's edge) would otherwise cut their symbol into the sphere.
         const Vec3 side = glm::normalize(glm::cross(up, toEye));
         const Vec3 r = side * half, u = glm::cross(toEye, side) * half;
-        batch_.quad(symbol(mesh->material->symbol), at - r + u, at + r + u, at + r - u, at - r - u,
-                    {0, 0}, {1, 1}, ink);
+        Vec2 uv0, uv1;
+        const Texture& texture = symbol(mesh->material->symbol, uv0, uv1);
+        batch_.quad(texture, at - r + u, at + r + u, at + r - u, at - r - u, uv0, uv1, ink);
     }
     batch_.flush();
     // Texts in the scene face the camera and stay readable over what is behind them.
@@ -226,12 +234,12 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
         image && image->enabled && image->color.a > 0.0f) {
         const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
         if (fill > 0.0f) {
-            const Texture& texture = image->picture.empty() ? white_ : picture(image->picture);
+            const Sprite sprite = pictures_.find(image->picture);
             if (fill >= 1.0f && isPlatePicture(image->picture))
-                drawPlate(texture, min, max, image->color);
+                drawPlate(sprite, min, max, image->color);
             else
-                batch_.rect(texture, min, {min.x + (max.x - min.x) * fill, max.y}, {0, 0},
-                            {fill, 1}, image->color);
+                batch_.rect(*sprite.texture, min, {min.x + (max.x - min.x) * fill, max.y},
+                            sprite.at({0, 0}), sprite.at({fill, 1}), image->color);
         }
     }
     if (const auto* text = object.get<UIText>(); text && text->enabled && !text->text.empty()) {
@@ -243,7 +251,7 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
     }
 }
 
-void Renderer::drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 color) {
+void Renderer::drawPlate(const Sprite& sprite, Vec2 min, Vec2 max, glm::vec4 color) {
     // Nine pieces: the corners keep their shape (round, however wide the plate), the edges
     // and the middle stretch.
     const Vec2 size = max - min;
@@ -253,8 +261,9 @@ void Renderer::drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 c
     const float uv[] = {0.0f, 0.25f, 0.75f, 1.0f};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            batch_.rect(texture, {xs[column], ys[row]}, {xs[column + 1], ys[row + 1]},
-                        {uv[column], uv[row]}, {uv[column + 1], uv[row + 1]}, color);
+            batch_.rect(*sprite.texture, {xs[column], ys[row]}, {xs[column + 1], ys[row + 1]},
+                        sprite.at({uv[column], uv[row]}), sprite.at({uv[column + 1], uv[row + 1]}),
+                        color);
 }
 
 void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min,
@@ -309,7 +318,8 @@ void Renderer::drawCursor(Engine& engine, Vec2 scale) {
         return;
     const Vec2 at = engine.input().position();
     const float size = 72.0f * std::min(scale.x, scale.y);
-    batch_.rect(picture(image), at, at + Vec2(size), {0, 0}, {1, 1}, glm::vec4(1.0f));
+    const Sprite sprite = pictures_.find(image);
+    batch_.rect(*sprite.texture, at, at + Vec2(size), sprite.uv0, sprite.uv1, glm::vec4(1.0f));
 }
 
 Image Renderer::renderToImage(Engine& engine, int width, int height) {

@@ -12,6 +12,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
 #include "platform/render/MeshPass.h"
+#include "platform/render/PictureAtlas.h"
 #include "platform/render/Pictures.h"
 
 namespace cbx {
@@ -65,13 +66,13 @@ class Renderer {
     void drawUi(Engine& engine, Vec2 screen);
     void drawUiObject(const Object& object, Vec2 scale);
     // A plate picture (isPlatePicture) over a rectangle of any shape.
-    void drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 color);
+    void drawPlate(const Sprite& sprite, Vec2 min, Vec2 max, glm::vec4 color);
     void drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min, Vec2 max,
                   int align);
     void drawCursor(Engine& engine, Vec2 scale);
-    Texture& picture(const std::string& name);
-    Texture& symbol(int index);
-    Texture makeTexture(const Image& image);
+    // The ball symbols share one texture, each in a cell of its own filled on first use, so
+    // that every symbol of a frame goes in one draw call. Sets the cell's corners.
+    const Texture& symbol(int index, Vec2& uv0, Vec2& uv1);
 
     bool ready_ = false;
     bool pointerVisible_ = true;
@@ -80,11 +81,11 @@ class Renderer {
     bool madeOnContext_ = false; // init() has made the GL objects (the font can be uploaded)
     MeshPass meshes_;
     Batch2D batch_;
-    Texture white_;
     Texture fontTexture_;
     Font font_;
-    std::map<std::string, Texture> pictures_;
-    std::map<int, Texture> symbols_;
+    PictureAtlas pictures_;
+    Texture symbols_;
+    std::uint32_t symbolsMade_ = 0; // a bit for each cell filled
 };
 
 } // namespace cbx::render
