@@ -124,6 +124,11 @@ if(COLORBOX_BUILD_TESTS AND COLORBOX_SCREEN_TEST_SOURCES)
     add_executable(test_screen ${COLORBOX_SCREEN_TEST_SOURCES})
     target_link_libraries(test_screen PRIVATE GTest::gtest_main colorbox_tools_screen colorbox_host)
     target_include_directories(test_screen PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    # The desktop host test starts the game itself, as an icon would.
+    if(TARGET colorbox)
+        target_compile_definitions(test_screen PRIVATE COLORBOX_BINARY="$<TARGET_FILE:colorbox>")
+        add_dependencies(test_screen colorbox)
+    endif()
     target_compile_definitions(test_screen PRIVATE COLORBOX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                                    COLORBOX_BUILD_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(test_screen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/tests")

@@ -353,13 +353,13 @@ int main() {
     start.warn = warn;
     start.analytics = std::make_shared<cbx::web::WebAnalytics>();
     start.haptics = std::make_shared<cbx::web::WebHaptics>();
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    // The page has sized the canvas already (page.js); its layout is not asked for here, as
+    // that would wait for the WebGL context the browser is still making.
     const double ratio = emscripten_get_device_pixel_ratio();
-    game->width = std::max(1, static_cast<int>(cssWidth * ratio));
-    game->height = std::max(1, static_cast<int>(cssHeight * ratio));
-    colorbox_screen_size(&game->width, &game->height);
     emscripten_get_canvas_element_size("#canvas", &game->bufferWidth, &game->bufferHeight);
+    game->width = game->bufferWidth = std::max(1, game->bufferWidth);
+    game->height = game->bufferHeight = std::max(1, game->bufferHeight);
+    colorbox_screen_size(&game->width, &game->height);
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
     game->replay = std::move(started.replay);
@@ -371,19 +371,21 @@ int main() {
         std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     colorbox_mark("engine");
 
-    game->renderer.setPointerVisible(false);
-    if (!makeContext(*game)) {
-        colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
-        return 1;
-    }
-    if (!game->renderer.setFont(cbx::web::embeddedFont()))
-        colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
-                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
-    colorbox_mark("font");
+    // Everything that needs no WebGL first: the browser finishes the context (asked for by the
+    // page) meanwhile, and the first call into it would wait for that.
     engine.audioOut = playSound;
     engine.noteInput("start");
     engine.loadSceneNow("levelScene");
     colorbox_mark("scene");
+    game->renderer.setPointerVisible(false);
+    if (!game->renderer.setFont(cbx::web::embeddedFont()))
+        colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
+                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
+    colorbox_mark("font");
+    if (!makeContext(*game)) {
+        colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
+        return 1;
+    }
     game->lastTime = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop(tick, 0, 0);
     return 0;

@@ -156,7 +156,7 @@
   // For tests and the curious: the same JSON as the headless `dump`.
   window.colorbox = {
     // Runs a headless script (the commands of `colorbox --help`) on a fresh game with this
-    // page's seed and the stored values in memory. Resolves to what `colorbox --headless --seed
+    // page's seed and an empty store in memory. Resolves to what `colorbox --headless --seed
     // N --script -` prints on standard output, line by line; a mistake rejects with an Error
     // "script:LINE: ..." whose `printed` holds the lines before it.
     runScript: runScript,
@@ -221,21 +221,67 @@
     });
   }
 
+  // Asked for at once, so that the answer is there by the time the game's code is.
+  var inCharge = new Promise(takeCharge);
+  // The browser loads a page's local storage on its first use; this thread waits for the code
+  // now anyway, so the game's first read later finds it loaded.
+  try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
+
+  // The WebGL context takes the browser longer than anything else before the first frame, and
+  // the game's code compiles on the browser's own threads: so the code is fetched first and the
+  // context asked for as soon as the code has arrived (or after 0.1 s on a slow network), while
+  // it compiles. The game's own start-up (app/web/main.cpp) then builds the scene before it
+  // touches the context, which the browser is still finishing meanwhile.
+  // Start-up steps with the time each ended, for bench/web-first-frame.mjs (the game adds its own).
+  var marks = [];
+  function mark(step) { marks.push([step, performance.now()]); }
+  mark('page script');
+  var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
+    if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
+    return response.arrayBuffer();
+  });
+  code.then(function () { mark('code downloaded'); });
+  var compiled = code.then(function (bytes) { return WebAssembly.compile(bytes); });
+  compiled.then(function () { mark('code compiled'); });
+  var contextAsked = false;
+  function askForContext() {
+    if (contextAsked) return;
+    contextAsked = true;
+    // The same attributes as the game's own request: a canvas keeps its first context, and the
+    // game gets this one back.
+    canvas.getContext('webgl2', {
+      alpha: false, depth: true, stencil: false, antialias: true, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
+    });
+    mark('context asked');
+  }
+  code.then(askForContext, askForContext);
+  setTimeout(askForContext, 100);
+
   window.Module = {
     canvas: canvas,
+    marks: marks,
+    instantiateWasm: function (imports, receive) {
+      compiled.then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
+      }).catch(function (error) { Module.onAbort('its code did not load (' + error + ')'); });
+      return {};
+    },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     preRun: [function () {
-      sizeCanvas();
       Module.addRunDependency('colorbox-tab');
-      takeCharge(function () { Module.removeRunDependency('colorbox-tab'); });
+      inCharge.then(function () { Module.removeRunDependency('colorbox-tab'); });
     }],
     onRuntimeInitialized: function () {
       ready = true;
       message.style.display = 'none';
-      sizeCanvas();
-      // After main() has made the game, which runs right after this callback.
-      setTimeout(updateHidden, 0);
+      // After main() has made the game, which runs right after this callback. Until then
+      // nothing here asks for the page's layout: that would wait for the context.
+      setTimeout(function () {
+        sizeCanvas();
+        updateHidden();
+      }, 0);
     },
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.style.display = ''; }
   };

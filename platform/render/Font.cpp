@@ -1,5 +1,7 @@
 #include "platform/render/Font.h"
 
+#include <algorithm>
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb_truetype.h>
@@ -69,82 +71,174 @@ const std::vector<int>& bakedCodePoints() {
     return codes;
 }
 
+struct Font::Reader {
+    stbtt_fontinfo info;
+};
+
+Font::Font() = default;
+Font::~Font() = default;
+Font::Font(Font&&) noexcept = default;
+Font& Font::operator=(Font&&) noexcept = default;
+
 bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
     if (!plausibleFont(ttf))
         return false;
-    ttf_ = std::move(ttf);
-    stbtt_fontinfo info;
-    if (!stbtt_InitFont(&info, ttf_.data(), 0))
+    auto reader = std::make_unique<Reader>();
+    stbtt_fontinfo& info = reader->info;
+    if (!stbtt_InitFont(&info, ttf.data(), 0))
         return false;
-    bakeHeight_ = bakePixelHeight;
     const float scale = stbtt_ScaleForPixelHeight(&info, bakePixelHeight);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    ascent_ = ascent * scale;
-    lineGap_ = (ascent - descent + gap) * scale;
 
     const std::vector<int>& codes = bakedCodePoints();
-    std::vector<stbtt_packedchar> packed(codes.size());
+    const std::size_t count = codes.size();
+    std::vector<stbtt_packedchar> packed(count);
     stbtt_pack_range range{};
     range.font_size = bakePixelHeight;
     range.array_of_unicode_codepoints = const_cast<int*>(codes.data());
-    range.num_chars = static_cast<int>(codes.size());
+    range.num_chars = static_cast<int>(count);
     range.chardata_for_range = packed.data();
 
+    // What stbtt_PackFontRanges does, except that its last step (stbtt_PackFontRangesRender-
+    // IntoRects) is split: the glyph positions are worked out here exactly as it does, the
+    // pixels are drawn in draw() when a glyph is first used. The atlas ends byte for byte the
+    // same once every glyph has been drawn.
+    constexpr int kPadding = 2;
+    const float recip = 1.0f / 1; // no oversampling
+    const float shift = stbtt__oversample_shift(1);
     for (int size = 512; size <= 2048; size *= 2) {
         std::vector<std::uint8_t> atlas(static_cast<std::size_t>(size) * size, 0);
         stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, atlas.data(), size, size, 0, 2, nullptr))
+        if (!stbtt_PackBegin(&pack, atlas.data(), size, size, 0, kPadding, nullptr))
             return false;
         stbtt_PackSetOversampling(&pack, 1, 1);
-        const bool ok = stbtt_PackFontRanges(&pack, ttf_.data(), 0, &range, 1) != 0;
+        std::vector<stbrp_rect> rects(count);
+        const int gathered = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, rects.data());
+        stbtt_PackFontRangesPackRects(&pack, rects.data(), gathered);
         stbtt_PackEnd(&pack);
+
+        bool ok = true;
+        int missing = -1;
+        std::vector<Place> places;
+        std::vector<int> placeOf(count, -1);
+        for (std::size_t j = 0; j < count && ok; ++j) {
+            const stbrp_rect& r = rects[j];
+            if (r.was_packed && r.w != 0 && r.h != 0) {
+                const int glyph = stbtt_FindGlyphIndex(&info, codes[j]);
+                const int x = r.x + kPadding, y = r.y + kPadding;
+                const int w = r.w - kPadding, h = r.h - kPadding;
+                int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
+                stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+                stbtt_packedchar& bc = packed[j];
+                bc.x0 = static_cast<unsigned short>(x);
+                bc.y0 = static_cast<unsigned short>(y);
+                bc.x1 = static_cast<unsigned short>(x + w);
+                bc.y1 = static_cast<unsigned short>(y + h);
+                bc.xadvance = scale * advance;
+                bc.xoff = static_cast<float>(x0) * recip + shift;
+                bc.yoff = static_cast<float>(y0) * recip + shift;
+                bc.xoff2 = (x0 + w) * recip + shift;
+                bc.yoff2 = (y0 + h) * recip + shift;
+                placeOf[j] = static_cast<int>(places.size());
+                places.push_back({glyph, x, y, w, h, false});
+                if (glyph == 0)
+                    missing = static_cast<int>(j);
+            } else if (r.was_packed && r.w == 0 && r.h == 0 && missing >= 0) {
+                packed[j] = packed[static_cast<std::size_t>(missing)];
+                placeOf[j] = placeOf[static_cast<std::size_t>(missing)];
+            } else {
+                ok = false; // does not fit: the next size up
+            }
+        }
         if (!ok)
             continue;
+        glyphs_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            float x = 0, y = 0;
+            stbtt_aligned_quad q;
+            stbtt_GetPackedQuad(packed.data(), size, size, static_cast<int>(i), &x, &y, &q, 0);
+            glyphs_[static_cast<std::uint32_t>(codes[i])] = {
+                q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance, placeOf[i]};
+        }
+        // The reader points into the bytes, which keep their place when moved.
+        ttf_ = std::move(ttf);
+        reader_ = std::move(reader);
         atlas_ = std::move(atlas);
         atlasSize_ = size;
-        break;
+        places_ = std::move(places);
+        bakeHeight_ = bakePixelHeight;
+        scale_ = scale;
+        ascent_ = ascent * scale;
+        lineGap_ = (ascent - descent + gap) * scale;
+        changedFirst_ = changedEnd_ = 0;
+        return true;
     }
-    if (atlas_.empty())
+    return false;
+}
+
+void Font::draw(Place& place) {
+    place.drawn = true;
+    stbtt_MakeGlyphBitmapSubpixel(
+        &reader_->info, atlas_.data() + place.x + static_cast<std::size_t>(place.y) * atlasSize_,
+        place.w, place.h, atlasSize_, scale_, scale_, 0, 0, place.glyph);
+    if (changedEnd_ <= changedFirst_) {
+        changedFirst_ = place.y;
+        changedEnd_ = place.y + place.h;
+    } else {
+        changedFirst_ = std::min(changedFirst_, place.y);
+        changedEnd_ = std::max(changedEnd_, place.y + place.h);
+    }
+}
+
+bool Font::takeChangedRows(int& first, int& end) {
+    if (changedEnd_ <= changedFirst_)
         return false;
-    glyphs_.clear();
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        float x = 0, y = 0;
-        stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(packed.data(), atlasSize_, atlasSize_, static_cast<int>(i), &x, &y, &q,
-                            0);
-        glyphs_[static_cast<std::uint32_t>(codes[i])] = {
-            q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance};
-    }
+    first = changedFirst_;
+    end = changedEnd_;
+    changedFirst_ = changedEnd_ = 0;
     return true;
 }
 
-std::vector<GlyphQuad> Font::layoutLine(std::string_view utf8, float pixelHeight,
-                                        float& width) const {
+bool Font::anyDrawn() const {
+    return std::any_of(places_.begin(), places_.end(), [](const Place& p) { return p.drawn; });
+}
+
+const Font::Glyph* Font::find(std::uint32_t cp) const {
+    auto it = glyphs_.find(cp);
+    if (it == glyphs_.end())
+        it = glyphs_.find(0xFFFD);
+    return it == glyphs_.end() ? nullptr : &it->second;
+}
+
+std::vector<GlyphQuad> Font::layoutLine(std::string_view utf8, float pixelHeight, float& width) {
     std::vector<GlyphQuad> quads;
     const float k = pixelHeight / bakeHeight_;
     float pen = 0.0f;
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::uint32_t cp = nextCodePoint(utf8, i);
-        auto it = glyphs_.find(cp);
-        if (it == glyphs_.end())
-            it = glyphs_.find(0xFFFD);
-        if (it == glyphs_.end())
+        const Glyph* g = find(nextCodePoint(utf8, i));
+        if (!g)
             continue;
-        const Glyph& g = it->second;
-        if (g.x1 > g.x0)
-            quads.push_back(
-                {pen + g.x0 * k, g.y0 * k, pen + g.x1 * k, g.y1 * k, g.s0, g.t0, g.s1, g.t1});
-        pen += g.advance * k;
+        if (g->x1 > g->x0) {
+            if (g->place >= 0 && !places_[static_cast<std::size_t>(g->place)].drawn)
+                draw(places_[static_cast<std::size_t>(g->place)]);
+            quads.push_back({pen + g->x0 * k, g->y0 * k, pen + g->x1 * k, g->y1 * k, g->s0, g->t0,
+                             g->s1, g->t1});
+        }
+        pen += g->advance * k;
     }
     width = pen;
     return quads;
 }
 
 float Font::lineWidth(std::string_view utf8, float pixelHeight) const {
-    float width = 0.0f;
-    layoutLine(utf8, pixelHeight, width);
-    return width;
+    const float k = pixelHeight / bakeHeight_;
+    float pen = 0.0f;
+    for (std::size_t i = 0; i < utf8.size();)
+        if (const Glyph* g = find(nextCodePoint(utf8, i)))
+            pen += g->advance * k;
+    return pen;
 }
 
 } // namespace cbx::render

@@ -1,7 +1,8 @@
 #pragma once
-// Text from one TrueType font: glyphs baked once into a single-channel atlas with
-// stb_truetype, lines laid out into textured quads.
+// Text from one TrueType font: glyphs packed into a single-channel atlas with stb_truetype
+// and drawn there on first use, lines laid out into textured quads.
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -19,15 +20,28 @@ const std::vector<int>& bakedCodePoints();
 
 class Font {
   public:
-    // Bakes ASCII, Latin-1 and the Turkish letters at `bakePixelHeight`. False when the bytes
-    // are not a font stb_truetype can read.
+    Font();
+    ~Font();
+    Font(Font&&) noexcept;
+    Font& operator=(Font&&) noexcept;
+
+    // Packs ASCII, Latin-1 and the Turkish letters at `bakePixelHeight` into one atlas; each
+    // glyph is drawn into its place the first time a line uses it (most texts use a few dozen
+    // of the ~200), so that loading costs little. False when the bytes are not a font
+    // stb_truetype can read.
     bool load(std::vector<std::uint8_t> ttf, float bakePixelHeight = 64.0f);
     bool loaded() const { return !atlas_.empty(); }
     int atlasSize() const { return atlasSize_; }
+    // The atlas as drawn so far: glyphs not used yet are still blank.
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+    // Rows [first, end) of the atlas drawn into since the last call (false: none).
+    bool takeChangedRows(int& first, int& end);
+    // Whether any glyph is drawn in the atlas yet.
+    bool anyDrawn() const;
 
-    // Quads of one line of UTF-8 text at `pixelHeight`; `width` gets the advance of the line.
-    std::vector<GlyphQuad> layoutLine(std::string_view utf8, float pixelHeight, float& width) const;
+    // Quads of one line of UTF-8 text at `pixelHeight`, its glyphs drawn into the atlas when
+    // new; `width` gets the advance of the line.
+    std::vector<GlyphQuad> layoutLine(std::string_view utf8, float pixelHeight, float& width);
     float lineWidth(std::string_view utf8, float pixelHeight) const;
     // Distance from the top of a line to its baseline, and the line height, at pixelHeight.
     float ascent(float pixelHeight) const { return ascent_ * pixelHeight / bakeHeight_; }
@@ -36,14 +50,28 @@ class Font {
   private:
     struct Glyph {
         float x0, y0, x1, y1, s0, t0, s1, t1, advance;
+        int place; // index into places_, or -1 when nothing is drawn for it
     };
+    // Where a glyph's pixels go in the atlas, and whether they are there yet.
+    struct Place {
+        int glyph, x, y, w, h;
+        bool drawn;
+    };
+    struct Reader; // the font's tables as stb_truetype reads them
+    const Glyph* find(std::uint32_t cp) const;
+    void draw(Place& place);
+
     std::vector<std::uint8_t> ttf_;
+    std::unique_ptr<Reader> reader_;
     std::vector<std::uint8_t> atlas_;
     int atlasSize_ = 0;
     float bakeHeight_ = 64.0f;
+    float scale_ = 0.0f;
     float ascent_ = 0.0f;
     float lineGap_ = 0.0f;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    std::vector<Place> places_;
+    int changedFirst_ = 0, changedEnd_ = 0;
 };
 
 // Decodes one code point from UTF-8 at `i` and advances `i`; invalid bytes give U+FFFD.

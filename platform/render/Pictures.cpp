@@ -13,31 +13,117 @@ constexpr float kPi = 3.14159265358979f;
 // A shape is a colour function over [-1, 1]^2 (y up): returns rgba 0..1, alpha 0 outside.
 using Shade = std::function<bool(float x, float y, float rgba[4])>;
 
+// One pixel from its 4 x 4 samples, as `sample(x, y, rgba)` gives them.
+template <class Sample>
+void shadePixel(int px, int py, int size, const Sample& sample, std::uint8_t* out) {
+    const int ss = 4; // supersampling for smooth edges
+    float acc[4] = {0, 0, 0, 0};
+    for (int sy = 0; sy < ss; ++sy)
+        for (int sx = 0; sx < ss; ++sx) {
+            const float x = ((px + (sx + 0.5f) / ss) / size) * 2.0f - 1.0f;
+            const float y = 1.0f - ((py + (sy + 0.5f) / ss) / size) * 2.0f;
+            float c[4] = {0, 0, 0, 0};
+            if (sample(x, y, c)) {
+                for (int k = 0; k < 3; ++k)
+                    acc[k] += c[k] * c[3];
+                acc[3] += c[3];
+            }
+        }
+    const float n = ss * ss;
+    for (int k = 0; k < 3; ++k)
+        out[k] = static_cast<std::uint8_t>(
+            acc[3] > 0 ? std::clamp(acc[k] / acc[3], 0.0f, 1.0f) * 255.0f + 0.5f : 0);
+    out[3] = static_cast<std::uint8_t>(std::clamp(acc[3] / n, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Every pixel from 16 samples; the reference the faster rasterize() is tested against.
+Image rasterizeEvery(int size, const Shade& shade) {
+    Image image{size, size,
+                std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4, 0)};
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px)
+            shadePixel(px, py, size, shade,
+                       &image.rgba[(static_cast<std::size_t>(py) * size + px) * 4]);
+    return image;
+}
+
+// The same bytes as rasterizeEvery for the shapes here, about four times faster: the shape is
+// first probed at every pixel corner, and a pixel whose corners and its neighbours' corners
+// (4 x 4 probes, three pixels across) all give one colour gets that colour's 16 samples
+// without asking the shape again; only the pixels along edges are sampled in full. A detail
+// smaller than a pixel could slip between probes; none of the pictures or symbols has one
+// (tests/render checks each against rasterizeEvery).
 Image rasterize(int size, const Shade& shade) {
     Image image{size, size,
                 std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size * 4, 0)};
-    const int ss = 4; // supersampling for smooth edges
-    for (int py = 0; py < size; ++py)
-        for (int px = 0; px < size; ++px) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int sy = 0; sy < ss; ++sy)
-                for (int sx = 0; sx < ss; ++sx) {
-                    const float x = ((px + (sx + 0.5f) / ss) / size) * 2.0f - 1.0f;
-                    const float y = 1.0f - ((py + (sy + 0.5f) / ss) / size) * 2.0f;
-                    float c[4] = {0, 0, 0, 0};
-                    if (shade(x, y, c)) {
-                        for (int k = 0; k < 3; ++k)
-                            acc[k] += c[k] * c[3];
-                        acc[3] += c[3];
-                    }
+    // Each probe gets the index of its colour in a small palette (0: outside the shape); a
+    // colour past the palette's room gets -1, which matches nothing.
+    struct Colour {
+        float c[4];
+        std::uint8_t out[4];
+    };
+    std::vector<Colour> palette;
+    constexpr std::size_t kPaletteRoom = 32;
+    const int g = size + 1;
+    std::vector<int> probe(static_cast<std::size_t>(g) * g);
+    for (int j = 0; j < g; ++j)
+        for (int i = 0; i < g; ++i) {
+            const float x = static_cast<float>(i) / size * 2.0f - 1.0f;
+            const float y = 1.0f - static_cast<float>(j) / size * 2.0f;
+            float c[4] = {0, 0, 0, 0};
+            int id = 0;
+            if (shade(x, y, c)) {
+                id = -1;
+                for (std::size_t k = 0; k < palette.size() && id < 0; ++k)
+                    if (std::equal(c, c + 4, palette[k].c))
+                        id = static_cast<int>(k) + 1;
+                if (id < 0 && palette.size() < kPaletteRoom) {
+                    palette.push_back({{c[0], c[1], c[2], c[3]}, {}});
+                    id = static_cast<int>(palette.size());
                 }
-            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(py) * size + px) * 4];
-            const float n = ss * ss;
-            for (int k = 0; k < 3; ++k)
-                out[k] = static_cast<std::uint8_t>(
-                    acc[3] > 0 ? std::clamp(acc[k] / acc[3], 0.0f, 1.0f) * 255.0f + 0.5f : 0);
-            out[3] = static_cast<std::uint8_t>(std::clamp(acc[3] / n, 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+            probe[static_cast<std::size_t>(j) * g + i] = id;
         }
+    // The bytes of a pixel wholly of one colour, worked out as shadePixel would.
+    std::uint8_t outside[4] = {0, 0, 0, 0};
+    for (Colour& colour : palette)
+        shadePixel(
+            0, 0, size,
+            [&](float, float, float c[4]) {
+                std::copy(colour.c, colour.c + 4, c);
+                return true;
+            },
+            colour.out);
+    // Pixel (px, py) spans probes px..px+1; its window reaches one probe further each way.
+    std::vector<int> column(static_cast<std::size_t>(g));
+    auto at = [&](int j, int i) {
+        return probe[static_cast<std::size_t>(std::clamp(j, 0, g - 1)) * g +
+                     std::clamp(i, 0, g - 1)];
+    };
+    for (int py = 0; py < size; ++py) {
+        // column[i]: the colour probe column i has over the window's four rows, or -1.
+        for (int i = 0; i < g; ++i) {
+            int id = at(py - 1, i);
+            for (int j = py; j <= py + 2 && id >= 0; ++j)
+                if (at(j, i) != id)
+                    id = -1;
+            column[static_cast<std::size_t>(i)] = id;
+        }
+        for (int px = 0; px < size; ++px) {
+            std::uint8_t* out = &image.rgba[(static_cast<std::size_t>(py) * size + px) * 4];
+            const int id = column[static_cast<std::size_t>(std::clamp(px - 1, 0, g - 1))];
+            bool uniform = id >= 0;
+            for (int i = px; i <= px + 2 && uniform; ++i)
+                uniform = column[static_cast<std::size_t>(std::clamp(i, 0, g - 1))] == id;
+            if (!uniform) {
+                shadePixel(px, py, size, shade, out);
+                continue;
+            }
+            const std::uint8_t* same =
+                id == 0 ? outside : palette[static_cast<std::size_t>(id - 1)].out;
+            std::copy(same, same + 4, out);
+        }
+    }
     return image;
 }
 
@@ -299,10 +385,14 @@ bool isPlatePicture(const std::string& name) {
     return has(lower, "panel") || has(lower, "button") || has(lower, "ribbon");
 }
 
-Image symbolImage(int symbol, int size) { return rasterize(size, symbolShade(symbol)); }
+Image symbolImage(int symbol, int size, Sampling sampling) {
+    return sampling == Sampling::Every ? rasterizeEvery(size, symbolShade(symbol))
+                                       : rasterize(size, symbolShade(symbol));
+}
 
-Image pictureImage(const std::string& name, int size) {
-    return rasterize(size, pictureShade(name));
+Image pictureImage(const std::string& name, int size, Sampling sampling) {
+    return sampling == Sampling::Every ? rasterizeEvery(size, pictureShade(name))
+                                       : rasterize(size, pictureShade(name));
 }
 
 } // namespace cbx::render

@@ -17,12 +17,15 @@ struct Image {
 };
 
 inline constexpr int kSymbolCount = 10;
+// Every pixel is 4 x 4 samples of its shape. `Edges` asks the shape again only along its
+// edges (the same bytes, several times faster); `Every` samples each pixel, for comparing.
+enum class Sampling { Edges, Every };
 // White shape on transparent; symbols repeat past kSymbolCount colours.
-Image symbolImage(int symbol, int size);
+Image symbolImage(int symbol, int size, Sampling sampling = Sampling::Edges);
 // The picture for a name: the kind is chosen by words in the name (cursor, lock, coin,
 // propeller, ad, ball, hand, star, ...); anything else is a rounded panel. Coloured parts are
 // white or grey so that the UI colour tints them.
-Image pictureImage(const std::string& name, int size);
+Image pictureImage(const std::string& name, int size, Sampling sampling = Sampling::Edges);
 // Plates (panels, button plates, ribbons): rounded rectangles whose corners lie in the outer
 // quarter of the picture on each side, drawn in nine pieces so that wide ones keep round
 // corners.

@@ -18,6 +18,12 @@ namespace {
 
 bool isSymbolMesh(Mesh mesh) { return mesh == Mesh::Sphere; }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kNewTexturesAreBlank = true; // WebGL clears every new texture
+#else
+constexpr bool kNewTexturesAreBlank = false;
+#endif
+
 float luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 // A linearly filtered, edge-clamped texture of tightly packed bytes.
@@ -58,11 +64,30 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
         return false;
     if (!font_.loaded())
         return false;
-    if (madeOnContext_) // a context is there to upload to
-        fontTexture_ = {uploadTexture(GL_R8, GL_RED, font_.atlasSize(), font_.atlasSize(),
-                                      font_.atlas().data()),
-                        true, font_.atlasSize(), font_.atlasSize()};
+    if (madeOnContext_) { // a context is there to upload to
+        // Glyphs are drawn into the atlas as texts first use them (sendNewGlyphs). WebGL
+        // starts a texture blank, so a new font sends nothing yet; elsewhere a new texture's
+        // bytes are undefined, and after a lost context the glyphs drawn so far must go again.
+        int first = 0, end = 0;
+        font_.takeChangedRows(first, end); // all of it goes now
+        const int size = font_.atlasSize();
+        const bool blank = kNewTexturesAreBlank && !font_.anyDrawn();
+        fontTexture_ = {
+            uploadTexture(GL_R8, GL_RED, size, size, blank ? nullptr : font_.atlas().data()), true,
+            size, size};
+    }
     return true;
+}
+
+void Renderer::sendNewGlyphs() {
+    int first = 0, end = 0;
+    if (!fontTexture_.id || !font_.takeChangedRows(first, end))
+        return;
+    const int size = font_.atlasSize();
+    glBindTexture(GL_TEXTURE_2D, fontTexture_.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, size, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                    font_.atlas().data() + static_cast<std::size_t>(first) * size);
 }
 
 void Renderer::contextLost() {
@@ -81,18 +106,19 @@ const Texture& Renderer::symbol(int index, Vec2& uv0, Vec2& uv1) {
     // reads only clear pixels, as at the edge of a texture of its own.
     constexpr int kSize = 64, kCell = kSize + 2;
     static_assert(kSymbolCount <= 32, "symbolsMade_ has a bit for each symbol");
-    if (!symbols_.id) {
-        const Image clear{kCell * kSymbolCount, kCell,
-                          std::vector<std::uint8_t>(std::size_t{kCell} * kSymbolCount * kCell * 4)};
-        symbols_ = makeTexture(clear);
-    }
+    if (!symbols_.id) // filled a whole cell at a time, the clear border with it
+        symbols_ = makeTexture(Image{kCell * kSymbolCount, kCell, {}});
     const int cell = ((index % kSymbolCount) + kSymbolCount) % kSymbolCount;
     if (!(symbolsMade_ & (1u << cell))) {
         const Image image = symbolImage(cell, kSize);
+        Image bordered{kCell, kCell, std::vector<std::uint8_t>(std::size_t{kCell} * kCell * 4)};
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&image.rgba[std::size_t{kSize} * 4 * y], kSize * 4,
+                        &bordered.rgba[(std::size_t{kCell} * (y + 1) + 1) * 4]);
         glBindTexture(GL_TEXTURE_2D, symbols_.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, cell * kCell + 1, 1, kSize, kSize, GL_RGBA,
-                        GL_UNSIGNED_BYTE, image.rgba.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, cell * kCell, 0, kCell, kCell, GL_RGBA, GL_UNSIGNED_BYTE,
+                        bordered.rgba.data());
         symbolsMade_ |= 1u << cell;
     }
     const float width = static_cast<float>(symbols_.width);
@@ -195,6 +221,7 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
             const float bake = 64.0f;
             float width = 0.0f;
             const auto quads = font_.layoutLine(text->text, bake, width);
+            sendNewGlyphs();
             const float k = text->height / bake;
             const Vec3 origin =
                 object->position() - right * (width * 0.5f * k) + up * (text->height * 0.35f);
@@ -300,6 +327,7 @@ void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 co
     for (const std::string& line : lines) {
         float width = 0.0f;
         const auto quads = font_.layoutLine(line, pixelHeight, width);
+        sendNewGlyphs();
         const float x = align == 0   ? min.x
                         : align == 2 ? max.x - width
                                      : (min.x + max.x - width) * 0.5f;

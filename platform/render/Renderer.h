@@ -73,6 +73,8 @@ class Renderer {
     // The ball symbols share one texture, each in a cell of its own filled on first use, so
     // that every symbol of a frame goes in one draw call. Sets the cell's corners.
     const Texture& symbol(int index, Vec2& uv0, Vec2& uv1);
+    // Sends the glyphs the font has drawn since the last call to its texture.
+    void sendNewGlyphs();
 
     bool ready_ = false;
     bool pointerVisible_ = true;

@@ -20,7 +20,8 @@ namespace {
 std::string gameOf(cbx::Engine& engine) {
     const cbx::Json state = dumpState(engine);
     return state["frame"].dump() + state["cells"].dump() + state["containers"].dump() +
-           state["coin"].dump() + state["score"].dump() + state["windows"].dump();
+           state["coin"].dump() + state["score"].dump() + state["windows"].dump() +
+           state["controls"].dump();
 }
 
 struct Played {
@@ -62,6 +63,15 @@ TEST(ScriptMistake, TheFailingLineChangesNothingAndNothingAfterItRuns) {
         {"store approve", "store approve: no purchase card is showing (press buy-500 or "
                           "another pack on the shop page first)"},
         {"wait -1", "wait: '-1' is not a non-negative number of seconds"},
+        {"screen 390x50", "screen: the size is WIDTHxHEIGHT in points from 100 to 10000, e.g. "
+                          "390x844, got '390x50'"},
+        {"screen 390x844 ratio=0", "screen: ratio= is the pixels per point, above 0 and up to "
+                                   "10, got 'ratio=0'"},
+        {"screen 390x844 safe=500,0,400,0",
+         "screen: safe= is the insets in points TOP,RIGHT,BOTTOM,LEFT, each from 0 and leaving "
+         "some screen, got 'safe=500,0,400,0'"},
+        {"screen 390x844 zoom=2", "screen: 'zoom=2' is neither ratio=R nor safe=T,R,B,L: screen "
+                                  "390x844 ratio=3 safe=47,0,34,0"},
     };
     const Played before = run("start\nwait 0.5\n");
     ASSERT_EQ(before.error, "");

@@ -4,6 +4,11 @@
 
 #include <set>
 
+// The one-call pack of stb_truetype, to compare the font's atlas with.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
@@ -63,6 +68,26 @@ TEST(Pictures, PointerImageHasItsTipAtTheTopLeftHotSpot) {
     EXPECT_EQ(cursor.alphaAt(62, 62), 0);
     // A name nobody planned for still gets a panel, not nothing.
     EXPECT_GT(pictureImage("somethingNew", 32).alphaAt(16, 16), 200);
+}
+
+// Pictures are sampled in full only along their edges: byte for byte the same as sampling
+// every pixel, for every kind of picture and every symbol at the sizes the renderer draws
+// them (and at a small size, where details are nearest to a pixel).
+TEST(Pictures, SamplingOnlyTheEdgesGivesTheSameBytesAsSamplingEveryPixel) {
+    const char* names[] = {
+        "cursor1",      "cursor2", "lock",   "coin",  "propeller",   "buttonPlate", "rwButtonGreen",
+        "rwButtonGrey", "rwTv",    "adMark", "ball",  "hand",        "handDown",    "ribbon",
+        "panel",        "gear",    "star",   "arrow", "somethingNew"};
+    for (const char* name : names)
+        for (int size : {128, 24}) {
+            const Image edges = pictureImage(name, size);
+            EXPECT_EQ(edges.rgba, pictureImage(name, size, Sampling::Every).rgba)
+                << name << " at " << size;
+        }
+    for (int i = 0; i < kSymbolCount; ++i)
+        for (int size : {64, 16})
+            EXPECT_EQ(symbolImage(i, size).rgba, symbolImage(i, size, Sampling::Every).rgba)
+                << "symbol " << i << " at " << size;
 }
 
 TEST(Sounds, EachKindIsGeneratedAndDistinct) {
@@ -137,6 +162,81 @@ TEST(Font, ShippedFontLaysOutTurkishText) {
         EXPECT_FALSE(damaged.loaded());
     }
     EXPECT_TRUE(font.loaded()) << "a refused load must not touch another font";
+}
+
+// The font packs every glyph at load and draws each on first use: once all are used, the atlas
+// and the quads are byte for byte what stb_truetype's one-call pack makes.
+TEST(Font, GlyphsDrawnOnFirstUseMakeTheSameAtlasAsBakingAll) {
+    const std::vector<std::uint8_t> ttf = loadFontFile();
+    const std::vector<int>& codes = bakedCodePoints();
+    std::vector<stbtt_packedchar> packed(codes.size());
+    stbtt_pack_range range{};
+    range.font_size = 64.0f;
+    range.array_of_unicode_codepoints = const_cast<int*>(codes.data());
+    range.num_chars = static_cast<int>(codes.size());
+    range.chardata_for_range = packed.data();
+    std::vector<std::uint8_t> baked;
+    int size = 512;
+    for (; size <= 2048; size *= 2) {
+        baked.assign(static_cast<std::size_t>(size) * size, 0);
+        stbtt_pack_context pack;
+        ASSERT_TRUE(stbtt_PackBegin(&pack, baked.data(), size, size, 0, 2, nullptr));
+        stbtt_PackSetOversampling(&pack, 1, 1);
+        const bool ok = stbtt_PackFontRanges(&pack, ttf.data(), 0, &range, 1) != 0;
+        stbtt_PackEnd(&pack);
+        if (ok)
+            break;
+    }
+    ASSERT_LE(size, 2048);
+
+    Font font;
+    ASSERT_TRUE(font.load(ttf, 64.0f));
+    ASSERT_EQ(font.atlasSize(), size);
+    int first = -1, end = -1;
+    EXPECT_FALSE(font.anyDrawn());
+    EXPECT_FALSE(font.takeChangedRows(first, end)) << "loading draws no glyph";
+    // One line first: only its rows change.
+    float width = 0.0f;
+    font.layoutLine("Level 1", 64.0f, width);
+    ASSERT_TRUE(font.takeChangedRows(first, end));
+    EXPECT_LT(0, end - first);
+    EXPECT_LT(end - first, size / 2);
+    EXPECT_FALSE(font.takeChangedRows(first, end)) << "the rows are taken once";
+    EXPECT_NE(font.atlas(), baked) << "the line drew only its own glyphs";
+
+    std::string every;
+    for (int code : codes) {
+        std::uint32_t c = static_cast<std::uint32_t>(code);
+        if (c < 0x80) {
+            every += static_cast<char>(c);
+        } else if (c < 0x800) {
+            every += static_cast<char>(0xC0 | (c >> 6));
+            every += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            every += static_cast<char>(0xE0 | (c >> 12));
+            every += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            every += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    const std::vector<GlyphQuad> quads = font.layoutLine(every, 64.0f, width);
+    EXPECT_EQ(font.atlas(), baked);
+    EXPECT_FLOAT_EQ(font.lineWidth(every, 64.0f), width);
+    // The quads of the one-call pack, pen moved the same way.
+    float x = 0.0f, y = 0.0f;
+    std::size_t q = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        stbtt_aligned_quad expected;
+        stbtt_GetPackedQuad(packed.data(), size, size, static_cast<int>(i), &x, &y, &expected, 0);
+        if (expected.x1 <= expected.x0)
+            continue;
+        ASSERT_LT(q, quads.size());
+        const GlyphQuad& got = quads[q++];
+        EXPECT_FLOAT_EQ(got.x0, expected.x0) << "code point " << codes[i];
+        EXPECT_FLOAT_EQ(got.y1, expected.y1) << "code point " << codes[i];
+        EXPECT_EQ(got.s0, expected.s0) << "code point " << codes[i];
+        EXPECT_EQ(got.t1, expected.t1) << "code point " << codes[i];
+    }
+    EXPECT_EQ(q, quads.size());
 }
 
 TEST(SceneSignature, ChangesOnlyWhenSomethingDrawnChanges) {

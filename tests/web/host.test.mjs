@@ -1,7 +1,12 @@
 // The page as a host like the others: its analytics kept in local storage, its seed from the
-// address. Needs build/web (scripts/build-web) and chromium on PATH.
+// address, its replay (screen changes, stored values, ledger). Needs build/web (scripts/build-web)
+// and chromium on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { startBrowser, phonePage, waitForFirstFrame, waitGameTime } from './support.mjs';
 
 let session;
@@ -21,6 +26,40 @@ test('the page keeps its analytics events in local storage and returns them', as
   assert.equal(again.filter((e) => e === 'game_start').length, 2);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test('the stored analytics stay bounded: the latest 500 events, the oldest dropped', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 390, height: 844 } });
+  // A storage already full from earlier visits (set before the page's own script runs).
+  await context.addInitScript(() => {
+    const lines = [];
+    for (let n = 0; n < 500; ++n) lines.push(JSON.stringify({ event: 'earlier', n }));
+    window.localStorage.setItem('colorbox.analytics', lines.join('\n'));
+  });
+  const { page, errors } = await phonePage(session.browser, context);
+  await page.goto(session.url);
+  await waitForFirstFrame(page);
+  const events = await page.evaluate(() => window.colorbox.analytics());
+  assert.equal(events.length, 500);
+  assert.deepEqual(events[0], { event: 'earlier', n: 2 });
+  assert.deepEqual(events.slice(-2).map((e) => e.event), ['game_start', 'level_start']);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('a ?seed= that is no whole number is said on the console and the game plays a fresh seed', async () => {
+  for (const given of ['abc', '-5', '18446744073709551616', '']) {
+    const { context, page, errors } = await phonePage(session.browser);
+    const said = [];
+    page.on('console', (message) => said.push(message.text()));
+    await page.goto(`${session.url}?seed=${encodeURIComponent(given)}`);
+    await waitForFirstFrame(page);
+    assert.ok(said.some((line) => line.includes(`?seed=${given} is not a whole number`)), `${given}: ${said.join('\n')}`);
+    const seedLine = (await page.evaluate(() => window.colorbox.replay())).split('\n')[2];
+    assert.match(seedLine, /^seed [0-9]+$/, given);
+    assert.deepEqual(errors, [], given);
+    await context.close();
+  }
 });
 
 test('?seed=N gives the same game on every load, and the dock differs for another seed', async () => {
@@ -77,6 +116,41 @@ test('the page records a change of its size and of its pixel density as inputs',
   assert.ok(ratio > 0, lines.join('\n'));
   // The canvas has three pixels to a point from then on (360 points wide): so does the screen.
   assert.ok(lines.slice(ratio - 1, ratio + 2).some((l) => / screen 1080 /.test(l)), lines.join('\n'));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the page replay starts from the stored values and the purchase ledger the visit found', async () => {
+  const { context, page, errors } = await phonePage(session.browser);
+  // A pack paid on an earlier visit and not yet credited, and a balance a float cannot hold.
+  await page.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    localStorage.setItem('colorbox.prefs', 'f coin 123456789\ni level 2\ni propeller 2\n');
+    localStorage.setItem('colorbox.purchases', JSON.stringify({
+      next: 2, transactions: [{ transaction: 'local-1', product: 'coins_500', state: 'paid' }] }));
+    sessionStorage.setItem('seeded', '1');
+  });
+  await page.goto(session.url);
+  await waitForFirstFrame(page);
+  await waitGameTime(page, 0.5);
+  assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 123456789 + 500);
+  const lines = (await page.evaluate(() => window.colorbox.replay())).split('\n');
+  assert.ok(lines.includes('pref coin f 123456789'), lines.slice(0, 10).join('\n'));
+  const ledger = lines.find((l) => l.startsWith('ledger '));
+  assert.ok(ledger, lines.slice(0, 10).join('\n'));
+  assert.deepEqual(JSON.parse(ledger.slice(7)).transactions.map((t) => t.state), ['paid']);
+  // COLORBOX_NATIVE=path/to/colorbox: that binary plays the page's replay to the same balance.
+  if (process.env.COLORBOX_NATIVE) {
+    const dir = mkdtempSync(join(tmpdir(), 'colorbox-web-replay-'));
+    try {
+      writeFileSync(join(dir, 'page.replay'), lines.join('\n'));
+      const played = execFileSync(process.env.COLORBOX_NATIVE, ['--headless', '--replay', join(dir, 'page.replay')],
+        { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+      assert.equal(JSON.parse(played).coin, 123456789 + 500);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -138,6 +138,8 @@ int playReplayFile(const host::HostOptions& options,
     auto ledger = std::make_shared<MemoryKeyValueStorage>();
     if (!replay->ledger.empty())
         ledger->values[kLedgerKey] = replay->ledger;
+    if (replay->ledgerUnwritable)
+        ledger->quota = 0; // nothing can be recorded, so nothing bought, as in the run
     // Its warnings go to the debug log as the run's went (the engine is made just below).
     auto logTo = std::make_shared<Engine*>(nullptr);
     start.purchases = std::make_shared<services::LocalPurchases>(

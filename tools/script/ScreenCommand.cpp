@@ -33,9 +33,9 @@ std::optional<SafeInsets> readInsets(const std::string& text) {
 
 void screenCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 3)
-        ctx.fail(std::string("screen needs WIDTHxHEIGHT in points, then ratio= and safe= if "
-                             "wanted: ") +
-                 kExample);
+        return ctx.fail(std::string("screen needs WIDTHxHEIGHT in points, then ratio= and safe= if "
+                                    "wanted: ") +
+                        kExample);
     const std::string& size = args[0];
     const std::size_t x = size.find('x');
     std::optional<std::int64_t> w, h;
@@ -44,9 +44,10 @@ void screenCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         h = parseInteger(std::string_view(size).substr(x + 1));
     }
     if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000)
-        ctx.fail("screen: the size is WIDTHxHEIGHT in points from 100 to 10000, e.g. 390x844, "
-                 "got '" +
-                 size + "'");
+        return ctx.fail(
+            "screen: the size is WIDTHxHEIGHT in points from 100 to 10000, e.g. 390x844, "
+            "got '" +
+            size + "'");
     double ratio = 1.0;
     SafeInsets safe;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -54,19 +55,22 @@ void screenCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         if (arg.rfind("ratio=", 0) == 0) {
             const auto r = parseNumber(std::string_view(arg).substr(6));
             if (!r || *r <= 0.0 || *r > 10.0)
-                ctx.fail("screen: ratio= is the pixels per point, above 0 and up to 10, got '" +
-                         arg + "'");
+                return ctx.fail(
+                    "screen: ratio= is the pixels per point, above 0 and up to 10, got '" + arg +
+                    "'");
             ratio = *r;
         } else if (arg.rfind("safe=", 0) == 0) {
             const auto s = readInsets(arg.substr(5));
             if (!s || s->top + s->bottom >= static_cast<float>(*h) ||
                 s->left + s->right >= static_cast<float>(*w))
-                ctx.fail("screen: safe= is the insets in points TOP,RIGHT,BOTTOM,LEFT, each from "
-                         "0 and leaving some screen, got '" +
-                         arg + "'");
+                return ctx.fail(
+                    "screen: safe= is the insets in points TOP,RIGHT,BOTTOM,LEFT, each from "
+                    "0 and leaving some screen, got '" +
+                    arg + "'");
             safe = *s;
         } else {
-            ctx.fail("screen: '" + arg + "' is neither ratio=R nor safe=T,R,B,L: " + kExample);
+            return ctx.fail("screen: '" + arg +
+                            "' is neither ratio=R nor safe=T,R,B,L: " + kExample);
         }
     }
     Engine& engine = ctx.engine();

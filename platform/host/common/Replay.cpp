@@ -123,6 +123,8 @@ std::string Replay::text() const {
                '\n';
     if (!ledger.empty())
         out += "ledger " + ledger + '\n';
+    if (ledgerUnwritable)
+        out += "ledger unwritable\n";
     for (const auto& input : inputs)
         out += intText(input.frame) + ' ' + input.line + '\n';
     out += intText(endFrame) + " end\n";
@@ -183,6 +185,8 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
             if (!s)
                 return fail("\"safe\" needs four insets in points from 0: top right bottom left");
             replay.safeArea = *s;
+        } else if (w[0] == "ledger" && w.size() == 2 && w[1] == "unwritable") {
+            replay.ledgerUnwritable = true;
         } else if (w[0] == "ledger") {
             const std::string_view json = line.substr(line.find("ledger") + 6);
             std::string why;
@@ -274,8 +278,10 @@ void ReplayRecorder::note(std::int64_t frame, std::string line) {
         replay_.safeArea = engine_->safeArea();
         // A purchase paid and not yet credited is delivered during the run: playback on a fresh
         // store needs the ledger it came from.
-        if (const auto* store = services::localPurchases(*engine_))
+        if (const auto* store = services::localPurchases(*engine_)) {
             replay_.ledger = store->ledgerText();
+            replay_.ledgerUnwritable = !store->recordable();
+        }
         if (auto* store = dynamic_cast<const MemoryPrefStore*>(&engine_->prefs())) {
             for (const auto& [key, value] : store->values()) {
                 ReplayPref pref;

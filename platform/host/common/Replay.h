@@ -9,6 +9,7 @@
 //   safe 47 0 34 0                 its safe area's insets in points: top right bottom left
 //   pref coin f 500                the stored values at the start, one a line (i integer, f real)
 //   ledger {"next":2,...}          the purchase ledger at the start, when it holds anything
+//                                  ("ledger unwritable": none can be recorded, nothing bought)
 //   0 start                        the level scene loads (before frame 1)
 //   42 down 540.5 1203.25          a pointer event (down, move, up; a third number: the button)
 //   97 press next                  a control pressed by name (a script or the bot)
@@ -63,7 +64,8 @@ struct Replay {
     float pixelsPerPoint = 1.0f; // "ratio R", written when not 1
     SafeInsets safeArea;         // "safe T R B L", written when not all 0
     std::vector<ReplayPref> prefs;
-    std::string ledger; // the purchase ledger's JSON, one line; empty: nothing in it
+    std::string ledger;            // the purchase ledger's JSON, one line; empty: nothing in it
+    bool ledgerUnwritable = false; // "ledger unwritable": a damaged one could not be kept aside
     std::vector<ReplayInput> inputs;
     std::int64_t endFrame = 0;
 

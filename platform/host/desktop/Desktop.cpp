@@ -1,6 +1,7 @@
 #include "platform/host/desktop/Desktop.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -14,6 +15,25 @@
 #include "platform/render/AudioPlayer.h"
 
 namespace cbx::desktop {
+
+namespace {
+
+// Ctrl-C, a logout or a closed terminal ends the game as closing its window does, so the run's
+// replay is still written; a second signal ends it at once (the handler resets itself).
+volatile std::sig_atomic_t stopAsked = 0;
+
+void askToStop(int) { stopAsked = 1; }
+
+void endOnStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = askToStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+} // namespace
 
 bool wantsWindow(const host::HostOptions& options) {
     return !options.headless && !options.autoplay && !options.scriptGiven &&
@@ -61,7 +81,8 @@ int runDesktop(const host::HostOptions& options, const std::function<void(Engine
     constexpr double kFrameSeconds = 1.0 / 60.0;
     auto last = Clock::now();
     double owed = 0.0; // game time the wall clock has run ahead of the game
-    while (!window.shouldClose()) {
+    endOnStopSignals();
+    while (!window.shouldClose() && !stopAsked) {
         const auto frameStart = Clock::now();
         window.pollEvents();
         // Game time goes in whole frames of 1/60 s, as headless, so the replay of this run

@@ -16,8 +16,9 @@ namespace cbx::desktop {
 // not matter.
 bool wantsWindow(const host::HostOptions& options);
 
-// Runs the game in a window until it is closed or Esc is pressed; returns the exit code
-// (2 when no window can be opened or the data folder cannot be made).
+// Runs the game in a window until it is closed, Esc is pressed or the process is asked to stop
+// (SIGINT, SIGTERM, SIGHUP), then writes the replay; returns the exit code (2 when no window can
+// be opened or the data folder cannot be made).
 int runDesktop(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame);
 
 } // namespace cbx::desktop

@@ -73,6 +73,8 @@ class LocalPurchases : public Purchases {
     // The ledger as one line of JSON (what the store would write), or an empty string when it
     // holds nothing: a replay starts from it.
     std::string ledgerText() const;
+    // False when a damaged ledger could not be kept aside: nothing can be bought then.
+    bool recordable() const { return !unrecordable_; }
     // True when `text` is a ledger this store reads; otherwise false with what is wrong.
     static bool ledgerReads(const std::string& text, std::string& error);
     const std::filesystem::path& ledgerPath() const { return file_; }
