@@ -53,10 +53,8 @@ Sprite PictureAtlas::find(const std::string& name) {
         const Texture& own = ownTextures_[name] = makeTexture(image);
         return {&own, Vec2(0.0f), Vec2(1.0f)};
     }
-    if (!atlas_.id) // made empty (cleared) and filled a cell at a time
-        atlas_ = makeTexture(
-            Image{kCell * kColumns, kCell * kColumns,
-                  std::vector<std::uint8_t>(std::size_t{kCell} * kColumns * kCell * kColumns * 4)});
+    if (!atlas_.id) // filled a cell at a time; what lies outside the cells is never read
+        atlas_ = makeTexture(Image{kCell * kColumns, kCell * kColumns, {}});
     const int x = used_ % kColumns * kCell, y = used_ / kColumns * kCell;
     ++used_;
     const Image cell = withBorder(image);

@@ -36,7 +36,8 @@ class PictureAtlas {
     std::map<std::string, Texture> ownTextures_;
 };
 
-// A linearly filtered, edge-clamped RGBA texture of the image.
+// A linearly filtered, edge-clamped RGBA texture of the image (of undefined pixels when the
+// image has none).
 Texture makeTexture(const Image& image);
 
 } // namespace cbx::render
