@@ -193,16 +193,37 @@ std::vector<UiControl> UiSystem::controls() const {
     return out;
 }
 
-UIButton* UiSystem::button(const std::string& id) const {
-    for (const auto& object : engine_.objects()) {
-        if (!object->activeInHierarchy())
+void UiSystem::listButtons() const {
+    if (removals_ != engine_.removalVersion()) {
+        std::erase_if(buttons_, [](const Ref<UIButton>& b) { return !b; });
+        removals_ = engine_.removalVersion();
+    }
+    const auto& components = engine_.components(); // serials ascending
+    std::size_t first = components.size();
+    while (first > 0 && components[first - 1]->serial() > lastComponent_)
+        --first;
+    auto before = [](const Ref<UIButton>& listed, const Component* c) {
+        const std::uint64_t at = listed->object().serial();
+        const std::uint64_t object = c->object().serial();
+        return at < object || (at == object && listed->serial() < c->serial());
+    };
+    for (std::size_t i = first; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (!detail::isA<UIButton>(*c))
             continue;
-        for (const auto& component : object->components()) // getAll<UIButton>(), unlisted
-            if (detail::isA<UIButton>(*component)) {
-                auto* b = static_cast<UIButton*>(component.get());
-                if (b->id == id && b->enabled && b->interactable)
-                    return b;
-            }
+        auto* b = static_cast<UIButton*>(c);
+        buttons_.insert(std::lower_bound(buttons_.begin(), buttons_.end(), c, before), Ref(b));
+    }
+    if (!components.empty())
+        lastComponent_ = std::max(lastComponent_, components.back()->serial());
+}
+
+UIButton* UiSystem::button(const std::string& id) const {
+    listButtons();
+    for (const Ref<UIButton>& listed : buttons_) {
+        UIButton* b = listed.get();
+        if (b && b->object().activeInHierarchy() && b->id == id && b->enabled && b->interactable)
+            return b;
     }
     return nullptr;
 }

@@ -5,12 +5,14 @@
 // the 1080 x 1920 design screen is scaled uniformly to fit the safe area, and the longer side
 // gets the extra units (a 390 x 844 phone is 1080 x 2337 units), so pieces anchored to an edge
 // stay at that edge.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace cbx {
 
@@ -108,7 +110,16 @@ class UiSystem {
     bool press(const std::string& id);
 
   private:
+    // Brings buttons_ up to date: the components added since the last look join it, the gone
+    // leave it after a removal.
+    void listButtons() const;
+
     Engine& engine_;
+    // Every button, by object creation order and then by the object's component order (the
+    // order a walk over the objects meets them in), inactive ones included.
+    mutable std::vector<Ref<UIButton>> buttons_;
+    mutable std::uint64_t lastComponent_ = 0; // serial of the newest component looked at
+    mutable std::uint64_t removals_ = ~std::uint64_t(0);
 };
 
 } // namespace cbx
