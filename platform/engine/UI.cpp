@@ -148,27 +148,34 @@ const Object* hitIn(const Object& object, Vec2 point) {
     return hitHere(object, point) ? &object : nullptr;
 }
 
+} // namespace
+
 // Objects with a UIRect and none above, active, in drawing order.
-std::vector<const Object*> uiRoots(const Engine& engine) {
+std::vector<const Object*> UiSystem::roots() const {
     std::vector<const Object*> roots;
-    for (const auto& object : engine.objects())
-        if (object->activeInHierarchy() && object->get<UIRect>() && !rectAbove(*object))
-            roots.push_back(object.get());
+    for (const Ref<UIRect>& entry : rects_.of(engine_)) {
+        const UIRect* rect = entry.get();
+        if (!rect)
+            continue;
+        const Object& object = rect->object();
+        // An object's first rect stands for it (a second one would list it twice).
+        if (object.activeInHierarchy() && object.get<UIRect>() == rect && !rectAbove(object))
+            roots.push_back(&object);
+    }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
     return roots;
 }
-} // namespace
 
 std::vector<const Object*> UiSystem::drawOrder() const {
     std::vector<const Object*> out;
-    for (const Object* root : uiRoots(engine_))
+    for (const Object* root : roots())
         walk(*root, out);
     return out;
 }
 
 UIRect* UiSystem::hit(Vec2 referencePoint) const {
-    const std::vector<const Object*> roots = uiRoots(engine_);
+    const std::vector<const Object*> roots = this->roots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         if (const Object* found = hitIn(**it, referencePoint))
             return found->get<UIRect>();
@@ -193,35 +200,9 @@ std::vector<UiControl> UiSystem::controls() const {
     return out;
 }
 
-void UiSystem::listButtons() const {
-    if (removals_ != engine_.removalVersion()) {
-        std::erase_if(buttons_, [](const Ref<UIButton>& b) { return !b; });
-        removals_ = engine_.removalVersion();
-    }
-    const auto& components = engine_.components(); // serials ascending
-    std::size_t first = components.size();
-    while (first > 0 && components[first - 1]->serial() > lastComponent_)
-        --first;
-    auto before = [](const Ref<UIButton>& listed, const Component* c) {
-        const std::uint64_t at = listed->object().serial();
-        const std::uint64_t object = c->object().serial();
-        return at < object || (at == object && listed->serial() < c->serial());
-    };
-    for (std::size_t i = first; i < components.size(); ++i) {
-        Component* c = components[i];
-        if (!detail::isA<UIButton>(*c))
-            continue;
-        auto* b = static_cast<UIButton*>(c);
-        buttons_.insert(std::lower_bound(buttons_.begin(), buttons_.end(), c, before), Ref(b));
-    }
-    if (!components.empty())
-        lastComponent_ = std::max(lastComponent_, components.back()->serial());
-}
-
 UIButton* UiSystem::button(const std::string& id) const {
-    listButtons();
-    for (const Ref<UIButton>& listed : buttons_) {
-        UIButton* b = listed.get();
+    for (const Ref<UIButton>& entry : buttons_.of(engine_)) {
+        UIButton* b = entry.get();
         if (b && b->object().activeInHierarchy() && b->id == id && b->enabled && b->interactable)
             return b;
     }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentList.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
@@ -110,16 +111,12 @@ class UiSystem {
     bool press(const std::string& id);
 
   private:
-    // Brings buttons_ up to date: the components added since the last look join it, the gone
-    // leave it after a removal.
-    void listButtons() const;
+    // Objects with a UIRect and none above, active, in drawing order.
+    std::vector<const Object*> roots() const;
 
     Engine& engine_;
-    // Every button, by object creation order and then by the object's component order (the
-    // order a walk over the objects meets them in), inactive ones included.
-    mutable std::vector<Ref<UIButton>> buttons_;
-    mutable std::uint64_t lastComponent_ = 0; // serial of the newest component looked at
-    mutable std::uint64_t removals_ = ~std::uint64_t(0);
+    mutable ComponentList<UIButton> buttons_;
+    mutable ComponentList<UIRect> rects_;
 };
 
 } // namespace cbx
