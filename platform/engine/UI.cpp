@@ -77,6 +77,9 @@ int orderOf(const Object& object) {
     return rect ? rect->order : 0;
 }
 
+// One comparison for both sorts below, so that the browser build holds one copy of the sort.
+bool drawnBefore(const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); }
+
 void walk(const Object& object, std::vector<const Object*>& out) {
     if (!object.activeSelf())
         return;
@@ -86,8 +89,7 @@ void walk(const Object& object, std::vector<const Object*>& out) {
     for (const ObjectRef& child : object.children())
         if (const Object* c = child.get())
             children.push_back(c);
-    std::stable_sort(children.begin(), children.end(),
-                     [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
+    std::stable_sort(children.begin(), children.end(), drawnBefore);
     for (const Object* child : children)
         walk(*child, out);
 }
@@ -98,8 +100,7 @@ std::vector<const Object*> UiSystem::drawOrder() const {
     for (const auto& object : engine_.objects())
         if (object->get<UIRect>() && object->activeInHierarchy() && !rectAbove(*object))
             roots.push_back(object.get());
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
+    std::stable_sort(roots.begin(), roots.end(), drawnBefore);
     std::vector<const Object*> out;
     for (const Object* root : roots)
         walk(*root, out);
