@@ -59,6 +59,7 @@ class shopScript : public cbx::Component,
 
     // --- the stored coins, so the store can tell a credited pack after a kill ---
     double creditBalance() const override;
+    const cbx::services::CreditBalance* balance() const override { return this; }
     std::optional<double> creditAmount(const std::string& productId) const override;
 
     // A price as the shop page shows it: "USD 0.99".

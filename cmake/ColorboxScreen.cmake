@@ -36,9 +36,17 @@ if(EMSCRIPTEN)
         -sMALLOC=emmalloc
         # The page forbids eval (Content-Security-Policy): the glue must never need it.
         -sDYNAMIC_EXECUTION=0
+        # Glue the page never uses: WebGL 1 extension handling, GL error bookkeeping of the
+        # glue's own, setjmp, deferred fullscreen requests, old-browser text decoding; targets
+        # are CSS selectors ("#canvas"). About 0.4 KB gzip of JavaScript.
+        -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
+        -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sSUPPORT_LONGJMP=0 -sTEXTDECODER=2
+        -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+        -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
+        # One more size pass of wasm-opt over the linked module (about 1 KB gzip).
+        -sBINARYEN_EXTRA_PASSES=-Oz
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_press,_colorbox_replay,_colorbox_seed
-        -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency
-        -lopenal)
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency)
     # bench/web-size-table builds a copy that keeps function names for its size table.
     option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
     if(COLORBOX_WEB_FUNCTION_NAMES)

@@ -40,3 +40,6 @@ add_link_options(-flto)
 add_compile_options(-fno-exceptions)
 set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/services/purchases/LocalPurchases.cpp"
                             PROPERTIES COMPILE_OPTIONS -fexceptions)
+# Nor does anything ask a class for its name or cast down by RTTI (components carry a class key
+# of their own, see platform/engine/Object.h): the type names and tables stay out.
+add_compile_options(-fno-rtti)

@@ -29,15 +29,6 @@
 #include "scene/StateDump.h"
 
 // clang-format off
-EM_JS(void, colorbox_resume_audio, (), {
-    // Browsers start audio suspended until a touch; OpenAL's contexts live in AL.contexts.
-    if (typeof AL === 'undefined' || !AL.contexts) return;
-    for (var id in AL.contexts) {
-        var context = AL.contexts[id];
-        if (context && context.audioCtx && context.audioCtx.state !== 'running') context.audioCtx.resume();
-    }
-});
-
 EM_JS(void, colorbox_first_frame, (), {
     if (Module['firstFrameAt'] === undefined) {
         Module['firstFrameAt'] = performance.now();
@@ -110,7 +101,6 @@ void openAudio() {
         return;
     g.audioOpened = true;
     g.audio.open(g.engine->log());
-    colorbox_resume_audio();
     for (const auto& loop : std::exchange(g.waitingLoops, {}))
         if (cbx::AudioSource* source = loop.get())
             g.audio.play(*source);
@@ -231,11 +221,9 @@ EMSCRIPTEN_KEEPALIVE void colorbox_set_hidden(int hidden) {
     game->audio.setPaused(game->hidden);
     if (game->hidden) {
         game->prefs->save();
-        emscripten_pause_main_loop();
     } else {
         game->lastTime = emscripten_get_now() / 1000.0;
         game->mustDraw = true;
-        emscripten_resume_main_loop();
     }
 }
 
@@ -377,6 +365,14 @@ int main() {
         return 1;
     }
     game->lastTime = emscripten_get_now() / 1000.0;
-    emscripten_set_main_loop(tick, 0, 0);
+    // The browser's own frame callback (Emscripten's main loop would bring its Browser object,
+    // 9 KB of script); a hidden page steps nothing.
+    emscripten_request_animation_frame_loop(
+        [](double, void*) -> EM_BOOL {
+            if (!game->hidden)
+                tick();
+            return EM_TRUE;
+        },
+        nullptr);
     return 0;
 }

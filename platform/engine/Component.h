@@ -15,6 +15,14 @@ namespace cbx {
 class Engine;
 class Object;
 class Collider;
+class Component;
+
+namespace detail {
+// One per component class; its address tells the classes apart (see Object::get). Not const,
+// so that no optimiser folds two of them into one.
+template <class T> inline char componentClassKey = 0;
+template <class T> bool isA(const Component& component);
+} // namespace detail
 
 class Component {
   public:
@@ -78,6 +86,8 @@ class Component {
   private:
     friend class Object;
     friend class Engine;
+    template <class T> friend bool detail::isA(const Component& component);
+    char* classKey_ = nullptr; // &detail::componentClassKey<its class>, set by Object::add
     Object* object_ = nullptr; // the owning object; a component never outlives it
     std::uint64_t serial_ = 0;
     bool awoken_ = false;

@@ -136,8 +136,8 @@ void Engine::componentAdded(Component& component) {
     component.serial_ = nextComponentSerial_++;
     components_.push_back(&component);
     ++objectSetVersion_;
-    if (auto* collider = dynamic_cast<Collider*>(&component))
-        colliders_.push_back(collider);
+    if (detail::isA<Collider>(component))
+        colliders_.push_back(static_cast<Collider*>(&component));
     // A component added to an object that is already live starts up like a
     // clone's would.
     Object& object = component.object();

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeinfo>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,25 +19,14 @@ namespace cbx {
 class Engine;
 
 namespace detail {
-// Whether a component is a T. A failing dynamic_cast walks the class tree on every call, and
-// the game asks "is this a container?" of every object many times a frame; the answer depends
-// only on the component's class, so it is worked out once per class and kept (one thread).
+// Whether a component is a T, without RTTI (the browser build has none): Object::add<T> marks
+// each component with its class's key. Component classes derive straight from Component, so
+// the class's own key is the whole answer.
 template <class T> bool isA(const Component& component) {
-    constexpr std::size_t kSlots = 128; // far more component classes than the game has
-    static const std::type_info* classes[kSlots] = {};
-    static bool answers[kSlots] = {};
-    const std::type_info* type = &typeid(component);
-    std::size_t slot = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
-    for (std::size_t probe = 0; probe < kSlots; ++probe, slot = (slot + 1) % kSlots) {
-        if (classes[slot] == type)
-            return answers[slot];
-        if (!classes[slot]) {
-            classes[slot] = type;
-            answers[slot] = dynamic_cast<const T*>(&component) != nullptr;
-            return answers[slot];
-        }
-    }
-    return dynamic_cast<const T*>(&component) != nullptr; // table full: ask every time
+    if constexpr (std::is_same_v<T, Component>)
+        return true;
+    else
+        return component.classKey_ == &componentClassKey<T>;
 }
 } // namespace detail
 
@@ -104,8 +93,10 @@ class Object : public std::enable_shared_from_this<Object> {
 
     // --- components ---
     template <class T, class... Args> T& add(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "Object::add<T> takes a Component class");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& result = *component;
+        component->classKey_ = &detail::componentClassKey<T>;
         attach(std::move(component));
         return result;
     }

@@ -14,6 +14,8 @@
 
 namespace cbx {
 
+class MemoryPrefStore;
+
 class PrefStore {
   public:
     virtual ~PrefStore() = default;
@@ -31,6 +33,8 @@ class PrefStore {
     virtual void endBatch() {}
     // True when the stored values came from a damaged store: some of them may be missing.
     virtual bool salvaged() const { return false; }
+    // The store as a map of values when it keeps one (a replay records them), else nullptr.
+    virtual const MemoryPrefStore* memory() const { return nullptr; }
 };
 
 // Stores the writes made while it lives together, in one durable save when it goes.
@@ -59,6 +63,7 @@ class MemoryPrefStore : public PrefStore {
     void beginBatch() override { ++batchDepth_; }
     void endBatch() override;
     const std::map<std::string, Value>& values() const { return values_; }
+    const MemoryPrefStore* memory() const override { return this; }
 
   protected:
     // Called after every write, or once at the end of a batch that wrote: a store that keeps

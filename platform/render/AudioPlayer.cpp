@@ -1,3 +1,5 @@
+#ifndef __EMSCRIPTEN__ // the browser plays through AudioPlayerWeb.cpp
+
 #include "platform/render/AudioPlayer.h"
 
 #include <algorithm>
@@ -45,6 +47,7 @@ bool AudioPlayer::open(DebugLog& log) {
     }
     device_ = device;
     context_ = context;
+    open_ = true;
     sources_.resize(16);
     alGenSources(static_cast<ALsizei>(sources_.size()), sources_.data());
     return true;
@@ -126,3 +129,5 @@ void AudioPlayer::setMuted(bool muted) {
 }
 
 } // namespace cbx::render
+
+#endif

@@ -1,6 +1,7 @@
 #pragma once
-// Plays the scene's audio sources through OpenAL. Without a sound device the game runs silent
-// after one log line; nothing else changes.
+// Plays the scene's audio sources: through OpenAL on the desktop (AudioPlayer.cpp), through the
+// browser's Web Audio on the page (AudioPlayerWeb.cpp). Without a sound device the game runs
+// silent after one log line; nothing else changes.
 #include <map>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ class AudioPlayer {
 
     // Opens the default device; false (and one line in `log`) when there is none.
     bool open(DebugLog& log);
-    bool isOpen() const { return context_ != nullptr; }
+    bool isOpen() const { return open_; }
     void play(const AudioSource& source);
     // Pauses every sound (the page is hidden) and resumes it.
     void setPaused(bool paused);
@@ -31,11 +32,14 @@ class AudioPlayer {
 
   private:
     unsigned bufferFor(const std::string& clip);
+    bool open_ = false;
+    std::map<std::string, unsigned> buffers_;
+#ifndef __EMSCRIPTEN__        // OpenAL's; the browser keeps its voices in the page's script
     void* device_ = nullptr;  // ALCdevice*
     void* context_ = nullptr; // ALCcontext*
     std::vector<unsigned> sources_;
-    std::map<std::string, unsigned> buffers_;
     std::map<std::string, unsigned> loops_; // one voice of its own per looping clip
+#endif
     bool muted_ = false;
 };
 

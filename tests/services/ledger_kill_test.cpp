@@ -166,6 +166,7 @@ struct Wallet : testsupport::CompletingListener, CreditBalance {
         return PurchaseProcessingResult::Complete;
     }
     double creditBalance() const override { return coins; }
+    const CreditBalance* balance() const override { return this; }
     std::optional<double> creditAmount(const std::string&) const override { return 1000.0; }
 };
 

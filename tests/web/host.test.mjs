@@ -96,6 +96,42 @@ test('the page records its replay: header, start and the pointer events of a str
   await context.close();
 });
 
+test('the first touch opens the audio; the background loop and a placement sound play through it', async () => {
+  const { context, page, errors } = await phonePage(session.browser);
+  await page.goto(`${session.url}?seed=5`);
+  await waitForFirstFrame(page);
+  assert.equal(await page.evaluate(() => window.Module.colorboxAudio ?? null), null, 'no audio before a touch');
+  // The first dock's container dragged onto a free cell: the touch opens the audio and the
+  // placement plays a short sound.
+  await waitGameTime(page, 1.5); // the first group glides in to the docks
+  const state = await page.evaluate(() => window.colorbox.state());
+  const docked = state.containers.find((c) => c.where === 'dock0');
+  const free = state.cells.find((c) => c.state === 'free');
+  const path = await page.evaluate(([d, c]) => window.colorbox.dragPath(d, c), [0, free.index]);
+  await page.mouse.move(path.start[0], path.start[1]);
+  await page.mouse.down();
+  for (let i = 1; i <= 16; ++i) {
+    const t = i / 16;
+    await page.mouse.move(path.start[0] + (path.end[0] - path.start[0]) * t, path.start[1] + (path.end[1] - path.start[1]) * t);
+    await page.waitForTimeout(16);
+  }
+  await page.waitForTimeout(150);
+  await page.mouse.up();
+  await page.waitForFunction(([name, cell]) => {
+    const c = window.colorbox.state().containers.find((x) => x.name === name);
+    return c && c.where === `cell${cell}` && c.placed;
+  }, [docked.name, free.index], { timeout: 15000, polling: 100 });
+  const audio = await page.evaluate(() => {
+    const a = window.Module.colorboxAudio;
+    return { state: a.context.state, buffers: a.buffers.length, loops: Object.keys(a.loops).length };
+  });
+  assert.equal(audio.state, 'running');
+  assert.equal(audio.loops, 1, 'the background music loops on a voice of its own');
+  assert.ok(audio.buffers >= 2, `the loop and at least one short sound were made (${audio.buffers})`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('the page records a change of its size and of its pixel density as inputs', async () => {
   const { context, page, errors } = await phonePage(session.browser);
   await page.goto(`${session.url}?seed=5`);

@@ -10,7 +10,6 @@
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 namespace cbx {
@@ -56,7 +55,7 @@ class ScriptContext {
     // One value of type T per run, made on first use: lets a command file keep its state
     // (queued dock contents, a service double) between commands.
     template <class T> T& data() {
-        auto& slot = data_[std::type_index(typeid(T))];
+        auto& slot = data_[&dataKey<T>];
         if (!slot)
             slot = std::make_shared<T>();
         return *static_cast<T*>(slot.get());
@@ -70,7 +69,9 @@ class ScriptContext {
     bool started_ = false;
     int line_ = 0;
     std::string error_; // the mistake of the line being run
-    std::map<std::type_index, std::shared_ptr<void>> data_;
+    // One per type: its address tells the types apart without RTTI (the browser build has none).
+    template <class T> static inline char dataKey = 0;
+    std::map<const char*, std::shared_ptr<void>> data_;
 };
 
 using Handler = std::function<void(ScriptContext&, const std::vector<std::string>& args)>;

@@ -282,7 +282,7 @@ void ReplayRecorder::note(std::int64_t frame, std::string line) {
             replay_.ledger = store->ledgerText();
             replay_.ledgerUnwritable = !store->recordable();
         }
-        if (auto* store = dynamic_cast<const MemoryPrefStore*>(&engine_->prefs())) {
+        if (const MemoryPrefStore* store = engine_->prefs().memory()) {
             for (const auto& [key, value] : store->values()) {
                 ReplayPref pref;
                 pref.key = key;

@@ -16,6 +16,8 @@ class Engine;
 
 namespace cbx::services {
 
+class LocalAds;
+
 // The three ad unit identifiers, 16 hexadecimal digits each.
 struct AdUnits {
     std::string rewarded;
@@ -77,6 +79,8 @@ struct BannerAdHandlers {
 class Ads {
   public:
     virtual ~Ads() = default;
+    // The on-device stand-in when this is it (its debug controls need it), else nullptr.
+    virtual LocalAds* local() { return nullptr; }
 
     // The identifiers the advertising manager asks for: the host's set-up reads them from the
     // configuration when it installs the service.

@@ -138,6 +138,9 @@ void LocalAds::closeByPlayer() { end(showing_ && secondsLeft() <= 0.0); }
 void LocalAds::finish() { end(true); }
 void LocalAds::close() { end(false); }
 
-LocalAds* localAds(Engine& engine) { return dynamic_cast<LocalAds*>(engine.services().ads.get()); }
+LocalAds* localAds(Engine& engine) {
+    Ads* ads = engine.services().ads.get();
+    return ads ? ads->local() : nullptr;
+}
 
 } // namespace cbx::services

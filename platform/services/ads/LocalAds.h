@@ -14,6 +14,7 @@ namespace cbx::services {
 
 class LocalAds : public Ads {
   public:
+    LocalAds* local() override { return this; }
     enum class Kind { Rewarded, Interstitial };
     struct Settings {
         bool fill = true;          // loads succeed

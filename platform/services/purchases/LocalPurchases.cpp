@@ -416,7 +416,7 @@ void LocalPurchases::deliver(const std::string& transaction) {
     // Nobody to credit it now: it stays paid and comes again at the next initialisation.
     if (!l || product == session_->products.end())
         return;
-    if (const auto* balance = dynamic_cast<const CreditBalance*>(l))
+    if (const CreditBalance* balance = l->balance())
         if (!noteHandOver(*e, *balance))
             return;
     Product delivered = product->second;
@@ -476,7 +476,8 @@ bool LocalPurchases::noteHandOver(LedgerEntry& e, const CreditBalance& balance) 
 void LocalPurchases::pump(double) { queue_.runQueued(); }
 
 LocalPurchases* localPurchases(Engine& engine) {
-    return dynamic_cast<LocalPurchases*>(engine.services().purchases.get());
+    Purchases* purchases = engine.services().purchases.get();
+    return purchases ? purchases->local() : nullptr;
 }
 
 } // namespace cbx::services

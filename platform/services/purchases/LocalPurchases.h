@@ -27,6 +27,7 @@ namespace cbx::services {
 
 class LocalPurchases : public Purchases {
   public:
+    LocalPurchases* local() override { return this; }
     struct Price {
         std::string currency;
         double amount;

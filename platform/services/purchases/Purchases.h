@@ -16,6 +16,9 @@ class Engine;
 
 namespace cbx::services {
 
+class CreditBalance;
+class LocalPurchases;
+
 enum class ProductType { Consumable = 0, NonConsumable = 1 };
 
 struct ProductMetadata {
@@ -97,6 +100,8 @@ class StoreListener {
     virtual PurchaseProcessingResult processPurchase(const PurchaseEvent& event) = 0;
     virtual void onPurchaseFailed(const Product& product, PurchaseFailureReason reason,
                                   const std::optional<std::string>& description) = 0;
+    // The listener's balance when it offers one (see CreditBalance), else nullptr.
+    virtual const CreditBalance* balance() const { return nullptr; }
 };
 
 // What a listener may also offer so that a credit survives a kill between the game's write of
@@ -114,6 +119,8 @@ class CreditBalance {
 class Purchases {
   public:
     virtual ~Purchases() = default;
+    // The on-device stand-in when this is it (its debug controls need it), else nullptr.
+    virtual LocalPurchases* local() { return nullptr; }
     // The module of the device's store.
     virtual PurchasingModule standardModule() = 0;
     // `listener` must belong to `owner`: nothing reaches it once `owner` has left the scene.

@@ -62,7 +62,8 @@ bool LocalReview::closeCard() {
 }
 
 LocalReview* localReview(Engine& engine) {
-    return dynamic_cast<LocalReview*>(engine.services().review.get());
+    Review* review = engine.services().review.get();
+    return review ? review->local() : nullptr;
 }
 
 } // namespace cbx::services

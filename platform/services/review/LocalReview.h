@@ -11,6 +11,7 @@ namespace cbx::services {
 
 class LocalReview : public Review {
   public:
+    LocalReview* local() override { return this; }
     struct Settings {
         double requestSeconds = 0.3;
         bool available = true; // false: every request completes with kReviewUnavailable

@@ -13,6 +13,8 @@ class Engine;
 
 namespace cbx::services {
 
+class LocalReview;
+
 struct ReviewInfo {
     std::string token;
 };
@@ -39,6 +41,8 @@ class ReviewClient {
 class Review {
   public:
     virtual ~Review() = default;
+    // The on-device stand-in when this is it (its debug controls need it), else nullptr.
+    virtual LocalReview* local() { return nullptr; }
     virtual std::shared_ptr<ReviewClient> createClient() = 0;
     // Advances the service to game time `now` (local services).
     virtual void pump(double /*now*/) {}
