@@ -45,7 +45,7 @@ if(EMSCRIPTEN)
         -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
         # One more size pass of wasm-opt over the linked module (about 1 KB gzip).
         -sBINARYEN_EXTRA_PASSES=-Oz
-        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_press,_colorbox_replay,_colorbox_seed
+        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_draw_calls,_colorbox_press,_colorbox_replay,_colorbox_seed
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency)
     # bench/web-size-table builds a copy that keeps function names for its size table.
     option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
@@ -157,4 +157,14 @@ endif()
 if(TARGET test_render)
     target_link_libraries(test_render PRIVATE colorbox_render)
     target_compile_definitions(test_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+endif()
+
+# bench/desktop: the desktop frame time against a clear-only floor (bench/desktop-frame runs both).
+if(COLORBOX_BUILD_BENCH)
+    add_executable(bench_desktop_frame "${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/frame.cpp")
+    target_link_libraries(bench_desktop_frame PRIVATE colorbox_tools_screen colorbox_host)
+    colorbox_tool_program(bench_desktop_frame bench)
+    add_executable(bench_desktop_floor "${CMAKE_CURRENT_SOURCE_DIR}/bench/desktop/floor.cpp")
+    target_link_libraries(bench_desktop_floor PRIVATE glfw ${COLORBOX_GLES_LIBRARY} ${COLORBOX_EGL_LIBRARY})
+    colorbox_tool_program(bench_desktop_floor bench)
 endif()

@@ -25,6 +25,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneSignature.h"
 #include "platform/services/purchases/LocalPurchases.h"
+#include "scene/DebugBoard.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
 
@@ -44,6 +45,15 @@ EM_JS(void, colorbox_console, (const char* line), { console.log(UTF8ToString(lin
 // Start-up steps with the time each ended, for bench/web-first-frame.mjs.
 EM_JS(void, colorbox_mark, (const char* step), {
     (Module['marks'] = Module['marks'] || []).push([UTF8ToString(step), performance.now()]);
+});
+
+// The game's screen in pixels as the page measured it (Module.screenSize, page.js); the canvas
+// itself may hold fewer (its pixel budget).
+EM_JS(void, colorbox_screen_size, (int* width, int* height), {
+    var size = Module['screenSize'];
+    if (!size) return;
+    HEAP32[width >> 2] = size[0];
+    HEAP32[height >> 2] = size[1];
 });
 
 // The page address's ?seed=N, or null when it has none.
@@ -66,8 +76,10 @@ struct WebGame {
     cbx::render::Renderer renderer;
     cbx::render::AudioPlayer audio;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-    int width = 1;
+    int width = 1; // the game's screen, in its pixels
     int height = 1;
+    int bufferWidth = 1; // the canvas's drawing buffer (page.js keeps it under a pixel budget)
+    int bufferHeight = 1;
     double lastTime = 0.0;
     double owed = 0.0; // game time the clock has run ahead of the game
     std::uint64_t lastSignature = 0;
@@ -134,7 +146,7 @@ void tick() {
     if (!g.mustDraw && signature == g.lastSignature)
         return;
     emscripten_webgl_make_context_current(g.context);
-    g.renderer.render(*g.engine, g.width, g.height);
+    g.renderer.renderScaled(*g.engine, size, g.bufferWidth, g.bufferHeight);
     g.lastSignature = signature;
     g.mustDraw = false;
     if (++g.framesDrawn == 1) {
@@ -207,6 +219,7 @@ EMSCRIPTEN_KEEPALIVE void colorbox_resize(int width, int height, float ratio) {
         return;
     game->width = width;
     game->height = height;
+    emscripten_get_canvas_element_size("#canvas", &game->bufferWidth, &game->bufferHeight);
     game->engine->setScreenSize(cbx::Vec2(static_cast<float>(width), static_cast<float>(height)));
     game->engine->setPixelsPerPoint(ratio);
     game->mustDraw = true;
@@ -259,6 +272,9 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_seed() {
 
 EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDrawn : 0; }
 
+// Draw calls the last drawn frame made (bench/web-frame-gap.mjs).
+EMSCRIPTEN_KEEPALIVE int colorbox_draw_calls() { return game ? game->renderer.drawCalls() : 0; }
+
 // Presses the UI control `name` as the script command `press` does (for tests); 0 when there is
 // no such control in view.
 EMSCRIPTEN_KEEPALIVE int colorbox_press(const char* name) {
@@ -271,12 +287,8 @@ char* colorbox_drag_path(int dock, int cell) {
     if (!game)
         return copyString("null");
     cbx::Engine& engine = *game->engine;
-    const cbx::Json state = dumpState(engine);
-    std::string name;
-    for (const auto& c : state["containers"])
-        if (c.value("where", "") == "dock" + std::to_string(dock))
-            name = c.value("name", "");
-    const cbx::ObjectRef container = name.empty() ? cbx::ObjectRef() : engine.find(name);
+    // Every container has the same name: look the dock up, not the name.
+    const cbx::ObjectRef container = cbx::play::dockContainer(engine, dock);
     const cbx::ObjectRef target = engine.find("cell " + std::to_string(cell));
     cbx::Camera* camera = cbx::Camera::main(engine);
     if (!container || !target || !camera)
@@ -332,12 +344,15 @@ int main() {
     start.warn = warn;
     start.analytics = std::make_shared<cbx::web::WebAnalytics>();
     start.haptics = std::make_shared<cbx::web::WebHaptics>();
+    start.purchases =
+        std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     // The page has sized the canvas already (page.js); its layout is not asked for here, as
     // that would wait for the WebGL context the browser is still making.
     const double ratio = emscripten_get_device_pixel_ratio();
-    emscripten_get_canvas_element_size("#canvas", &game->width, &game->height);
-    game->width = std::max(1, game->width);
-    game->height = std::max(1, game->height);
+    emscripten_get_canvas_element_size("#canvas", &game->bufferWidth, &game->bufferHeight);
+    game->width = game->bufferWidth = std::max(1, game->bufferWidth);
+    game->height = game->bufferHeight = std::max(1, game->bufferHeight);
+    colorbox_screen_size(&game->width, &game->height);
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
     game->replay = std::move(started.replay);
@@ -345,8 +360,6 @@ int main() {
     cbx::Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.
     engine.setPixelsPerPoint(static_cast<float>(ratio));
-    engine.services().purchases =
-        std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     colorbox_mark("engine");
 
     // Everything that needs no WebGL first: the browser finishes the context (asked for by the

@@ -7,14 +7,26 @@
   var message = document.getElementById('message');
   var ready = false;
 
+  // The game's screen in its pixels (the canvas at the screen's real density; the game lays out,
+  // and maps the pointer, in these).
+  var screenSize = [1, 1];
+  // The drawing buffer holds at most this many pixels, in the screen's shape: at three pixels
+  // to a point a phone would shade nine times the pixels of one, which a weak GPU cannot do 60
+  // times a second. The browser scales the picture up to the screen; text stays sharp enough.
+  var kPixelBudget = 1100000;
+
   function sizeCanvas() {
-    // Draw at the screen's real pixel density so that text stays sharp.
     var ratio = window.devicePixelRatio || 1;
     var width = Math.max(1, Math.round(canvas.clientWidth * ratio));
     var height = Math.max(1, Math.round(canvas.clientHeight * ratio));
-    if (canvas.width !== width || canvas.height !== height) {
-      canvas.width = width;
-      canvas.height = height;
+    screenSize = [width, height];
+    if (window.Module) Module.screenSize = screenSize;
+    var scale = Math.min(1, Math.sqrt(kPixelBudget / (width * height)));
+    var bufferWidth = Math.max(1, Math.floor(width * scale));
+    var bufferHeight = Math.max(1, Math.floor(height * scale));
+    if (canvas.width !== bufferWidth || canvas.height !== bufferHeight) {
+      canvas.width = bufferWidth;
+      canvas.height = bufferHeight;
     }
     if (ready) Module._colorbox_resize(width, height, width / Math.max(canvas.clientWidth, 1));
   }
@@ -27,7 +39,7 @@
 
   function point(event) {
     var rect = canvas.getBoundingClientRect();
-    var ratio = canvas.width / Math.max(rect.width, 1);
+    var ratio = screenSize[0] / Math.max(rect.width, 1);
     return [(event.clientX - rect.left) * ratio, (event.clientY - rect.top) * ratio];
   }
 
@@ -151,6 +163,7 @@
     state: function () { return ready ? JSON.parse(takeString(Module._colorbox_state())) : null; },
     dragPath: function (dock, cell) { return ready ? JSON.parse(takeString(Module._colorbox_drag_path(dock, cell))) : null; },
     framesDrawn: function () { return ready ? Module._colorbox_frames_drawn() : 0; },
+    drawCalls: function () { return ready ? Module._colorbox_draw_calls() : 0; },
     firstFrameAt: function () { return Module.firstFrameAt; },
     // This visit's replay (the text `colorbox --headless --replay FILE` plays back), and the
     // same offered as a file to save.

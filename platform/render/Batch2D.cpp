@@ -13,12 +13,15 @@ const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aAlphaOnly;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vAlphaOnly;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vAlphaOnly = aAlphaOnly > 0.5 ? 1 : 0;
     gl_Position = uMatrix * vec4(aPos, 1.0);
 }
 )";
@@ -27,12 +30,15 @@ const char* kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
+flat in int vAlphaOnly;
 uniform sampler2D uTexture;
-uniform int uAlphaOnly;
+uniform sampler2D uAlphaTexture;
 out vec4 fragColor;
 void main() {
-    vec4 t = texture(uTexture, vUv);
-    fragColor = uAlphaOnly == 1 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
+    if (vAlphaOnly == 1)
+        fragColor = vec4(vColor.rgb, vColor.a * texture(uAlphaTexture, vUv).r);
+    else
+        fragColor = vColor * texture(uTexture, vUv);
 }
 )";
 
@@ -43,8 +49,8 @@ bool Batch2D::init(std::string& error) {
     if (!program_)
         return false;
     uMatrix_ = glGetUniformLocation(program_, "uMatrix");
-    uAlphaOnly_ = glGetUniformLocation(program_, "uAlphaOnly");
     uTexture_ = glGetUniformLocation(program_, "uTexture");
+    uAlphaTexture_ = glGetUniformLocation(program_, "uAlphaTexture");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -57,6 +63,9 @@ bool Batch2D::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V),
                           reinterpret_cast<void*>(5 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(V),
+                          reinterpret_cast<void*>(9 * sizeof(float)));
     glBindVertexArray(0);
     return true;
 }
@@ -68,13 +77,17 @@ void Batch2D::begin(const glm::mat4& matrix) {
 
 void Batch2D::quad(const Texture& texture, Vec3 p00, Vec3 p10, Vec3 p11, Vec3 p01, Vec2 uv0,
                    Vec2 uv1, glm::vec4 c) {
-    if (texture.id != current_.id)
+    // A colour texture and a single-channel one (the font) are bound side by side: a run
+    // breaks only where one of them changes.
+    GLuint& bound = texture.alphaOnly ? alphaTexture_ : colorTexture_;
+    if (bound != 0 && bound != texture.id)
         flush();
-    current_ = texture;
-    const V a{p00.x, p00.y, p00.z, uv0.x, uv0.y, c.r, c.g, c.b, c.a};
-    const V b{p10.x, p10.y, p10.z, uv1.x, uv0.y, c.r, c.g, c.b, c.a};
-    const V d{p11.x, p11.y, p11.z, uv1.x, uv1.y, c.r, c.g, c.b, c.a};
-    const V e{p01.x, p01.y, p01.z, uv0.x, uv1.y, c.r, c.g, c.b, c.a};
+    (texture.alphaOnly ? alphaTexture_ : colorTexture_) = texture.id;
+    const float k = texture.alphaOnly ? 1.0f : 0.0f;
+    const V a{p00.x, p00.y, p00.z, uv0.x, uv0.y, c.r, c.g, c.b, c.a, k};
+    const V b{p10.x, p10.y, p10.z, uv1.x, uv0.y, c.r, c.g, c.b, c.a, k};
+    const V d{p11.x, p11.y, p11.z, uv1.x, uv1.y, c.r, c.g, c.b, c.a, k};
+    const V e{p01.x, p01.y, p01.z, uv0.x, uv1.y, c.r, c.g, c.b, c.a, k};
     vertices_.insert(vertices_.end(), {a, b, d, a, d, e});
 }
 
@@ -87,21 +100,28 @@ void Batch2D::rect(const Texture& texture, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv
 void Batch2D::flush() {
     if (vertices_.empty() || !program_) {
         vertices_.clear();
+        colorTexture_ = alphaTexture_ = 0;
         return;
     }
     glUseProgram(program_);
     glUniformMatrix4fv(uMatrix_, 1, GL_FALSE, glm::value_ptr(matrix_));
-    glUniform1i(uAlphaOnly_, current_.alphaOnly ? 1 : 0);
     glUniform1i(uTexture_, 0);
+    glUniform1i(uAlphaTexture_, 1);
+    // A run of one kind binds its texture to both units: a browser warns of a sampler with no
+    // texture even where no pixel reads it.
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, alphaTexture_ ? alphaTexture_ : colorTexture_);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, current_.id);
+    glBindTexture(GL_TEXTURE_2D, colorTexture_ ? colorTexture_ : alphaTexture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(V)),
                  vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    ++drawCalls_;
     glBindVertexArray(0);
     vertices_.clear();
+    colorTexture_ = alphaTexture_ = 0;
 }
 
 } // namespace cbx::render

@@ -1,6 +1,6 @@
 #pragma once
-// Textured, coloured quads collected and drawn in as few calls as the textures allow. Used
-// for the UI, texts and the camera-facing ball symbols.
+// Textured, coloured quads collected and drawn in as few calls as the textures allow (a colour
+// texture and a single-channel one at once). Used for the UI, texts and the ball symbols.
 #include <string>
 #include <vector>
 
@@ -28,16 +28,21 @@ class Batch2D {
     // An axis-aligned rectangle in the current (2D) space.
     void rect(const Texture& texture, Vec2 min, Vec2 max, Vec2 uv0, Vec2 uv1, glm::vec4 color);
     void flush();
+    // Draw calls made since the last reset (one a flush with quads in it).
+    int drawCalls() const { return drawCalls_; }
+    void resetDrawCalls() { drawCalls_ = 0; }
 
   private:
     struct V {
         float x, y, z, u, v, r, g, b, a;
+        float alphaOnly; // 1: the texture is the single-channel one
     };
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-    GLint uMatrix_ = -1, uAlphaOnly_ = -1, uTexture_ = -1;
+    GLint uMatrix_ = -1, uTexture_ = -1, uAlphaTexture_ = -1;
     glm::mat4 matrix_{1.0f};
-    Texture current_{};
+    GLuint colorTexture_ = 0, alphaTexture_ = 0; // what the run so far samples
     std::vector<V> vertices_;
+    int drawCalls_ = 0;
 };
 
 } // namespace cbx::render

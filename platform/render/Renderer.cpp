@@ -16,50 +16,7 @@
 namespace cbx::render {
 namespace {
 
-const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uMvp;
-uniform mat4 uModel;
-uniform mat3 uNormal;
-out vec3 vNormal;
-out vec3 vWorld;
-void main() {
-    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-    vNormal = uNormal * aNormal;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-// A soft key light from above plus a little of the camera's direction, so that every face the
-// camera sees is readable; two-sided, as quads are seen from either side.
-const char* kMeshFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uEye;
-uniform int uUnlit;
-out vec4 fragColor;
-void main() {
-    if (uUnlit == 1) { fragColor = uColor; return; }
-    vec3 toEye = normalize(uEye - vWorld);
-    vec3 n = normalize(vNormal);
-    if (dot(n, toEye) < 0.0) n = -n;
-    vec3 light = normalize(vec3(0.35, 1.0, -0.45));
-    float diffuse = max(dot(n, light), 0.0) * 0.55 + max(dot(n, toEye), 0.0) * 0.2;
-    float specular = pow(max(dot(reflect(-light, n), toEye), 0.0), 24.0) * 0.25;
-    vec3 rgb = uColor.rgb * (0.38 + diffuse) + vec3(specular);
-    fragColor = vec4(min(rgb, vec3(1.0)), uColor.a);
-}
-)";
-
 bool isSymbolMesh(Mesh mesh) { return mesh == Mesh::Sphere; }
-
-glm::mat4 modelMatrix(const Object& object) {
-    return glm::translate(glm::mat4(1.0f), object.position()) * glm::mat4_cast(object.rotation()) *
-           glm::scale(glm::mat4(1.0f), object.lossyScale());
-}
 
 #ifdef __EMSCRIPTEN__
 constexpr bool kNewTexturesAreBlank = true; // WebGL clears every new texture
@@ -91,36 +48,9 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 bool Renderer::init(std::string& error) {
-    meshProgram_ = buildProgram(kMeshVertex, kMeshFragment, error);
-    if (!meshProgram_)
+    if (!meshes_.init(error) || !batch_.init(error))
         return false;
-    uMvp_ = glGetUniformLocation(meshProgram_, "uMvp");
-    uModel_ = glGetUniformLocation(meshProgram_, "uModel");
-    uNormal_ = glGetUniformLocation(meshProgram_, "uNormal");
-    uColor_ = glGetUniformLocation(meshProgram_, "uColor");
-    uEye_ = glGetUniformLocation(meshProgram_, "uEye");
-    uUnlit_ = glGetUniformLocation(meshProgram_, "uUnlit");
-    if (!batch_.init(error))
-        return false;
-    for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus}) {
-        const std::vector<Vertex> data = buildMesh(mesh);
-        MeshBuffer buffer;
-        buffer.count = static_cast<GLsizei>(data.size());
-        glGenVertexArrays(1, &buffer.vao);
-        glGenBuffers(1, &buffer.vbo);
-        glBindVertexArray(buffer.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)),
-                     data.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<void*>(3 * sizeof(float)));
-        glBindVertexArray(0);
-        meshes_[static_cast<int>(mesh)] = buffer;
-    }
-    white_ = makeTexture(Image{1, 1, {255, 255, 255, 255}});
+    madeOnContext_ = true;
     if (font_.loaded()) {
         fontTexture_ = {};
         setFont({}); // re-upload the atlas already baked
@@ -134,7 +64,7 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
         return false;
     if (!font_.loaded())
         return false;
-    if (meshProgram_) { // a context is there to upload to (init sets the program first)
+    if (madeOnContext_) { // a context is there to upload to
         // Glyphs are drawn into the atlas as texts first use them (sendNewGlyphs). WebGL
         // starts a texture blank, so a new font sends nothing yet; elsewhere a new texture's
         // bytes are undefined, and after a lost context the glyphs drawn so far must go again.
@@ -162,31 +92,40 @@ void Renderer::sendNewGlyphs() {
 
 void Renderer::contextLost() {
     ready_ = false;
-    meshProgram_ = 0;
-    meshes_.clear();
+    madeOnContext_ = false;
+    meshes_.contextLost();
     batch_.contextLost();
-    white_ = fontTexture_ = {};
-    pictures_.clear();
-    symbols_.clear();
+    fontTexture_ = {};
+    pictures_.contextLost();
+    symbols_ = {};
+    symbolsMade_ = 0;
 }
 
-Texture Renderer::makeTexture(const Image& image) {
-    return {uploadTexture(GL_RGBA8, GL_RGBA, image.width, image.height, image.rgba.data()), false,
-            image.width, image.height};
-}
-
-Texture& Renderer::picture(const std::string& name) {
-    auto it = pictures_.find(name);
-    if (it == pictures_.end())
-        it = pictures_.emplace(name, makeTexture(pictureImage(name, 128))).first;
-    return it->second;
-}
-
-Texture& Renderer::symbol(int index) {
-    auto it = symbols_.find(index);
-    if (it == symbols_.end())
-        it = symbols_.emplace(index, makeTexture(symbolImage(index, 64))).first;
-    return it->second;
+const Texture& Renderer::symbol(int index, Vec2& uv0, Vec2& uv1) {
+    // A row of cells with a clear pixel around each symbol, so that filtering at a cell's edge
+    // reads only clear pixels, as at the edge of a texture of its own.
+    constexpr int kSize = 64, kCell = kSize + 2;
+    static_assert(kSymbolCount <= 32, "symbolsMade_ has a bit for each symbol");
+    if (!symbols_.id) // filled a whole cell at a time, the clear border with it
+        symbols_ = makeTexture(Image{kCell * kSymbolCount, kCell, {}});
+    const int cell = ((index % kSymbolCount) + kSymbolCount) % kSymbolCount;
+    if (!(symbolsMade_ & (1u << cell))) {
+        const Image image = symbolImage(cell, kSize);
+        Image bordered{kCell, kCell, std::vector<std::uint8_t>(std::size_t{kCell} * kCell * 4)};
+        for (int y = 0; y < kSize; ++y)
+            std::copy_n(&image.rgba[std::size_t{kSize} * 4 * y], kSize * 4,
+                        &bordered.rgba[(std::size_t{kCell} * (y + 1) + 1) * 4]);
+        glBindTexture(GL_TEXTURE_2D, symbols_.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, cell * kCell, 0, kCell, kCell, GL_RGBA, GL_UNSIGNED_BYTE,
+                        bordered.rgba.data());
+        symbolsMade_ |= 1u << cell;
+    }
+    const float width = static_cast<float>(symbols_.width);
+    const float height = static_cast<float>(symbols_.height);
+    uv0 = {static_cast<float>(cell * kCell + 1) / width, 1.0f / height};
+    uv1 = {static_cast<float>(cell * kCell + 1 + kSize) / width, (1.0f + kSize) / height};
+    return symbols_;
 }
 
 void Renderer::renderLetterboxed(Engine& engine, Vec2 framebuffer, int left, int top, int width,
@@ -208,9 +147,14 @@ void Renderer::renderLetterboxed(Engine& engine, Vec2 framebuffer, int left, int
 }
 
 void Renderer::render(Engine& engine, int width, int height) {
-    if (!ready_ || width <= 0 || height <= 0)
+    renderScaled(engine, Vec2(static_cast<float>(width), static_cast<float>(height)), width,
+                 height);
+}
+
+void Renderer::renderScaled(Engine& engine, Vec2 screen, int bufferWidth, int bufferHeight) {
+    if (!ready_ || bufferWidth <= 0 || bufferHeight <= 0 || screen.x <= 0.0f || screen.y <= 0.0f)
         return;
-    glViewport(viewportX_, viewportY_, width, height);
+    glViewport(viewportX_, viewportY_, bufferWidth, bufferHeight);
     Camera* camera = Camera::main(engine);
     const glm::vec4 background = camera ? camera->background : glm::vec4(0.1f, 0.12f, 0.16f, 1.0f);
     glClearColor(background.r, background.g, background.b, 1.0f);
@@ -218,68 +162,17 @@ void Renderer::render(Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batch_.resetDrawCalls();
+    int meshCalls = 0;
     if (camera) {
         const glm::mat4 view = camera->view();
-        const glm::mat4 projection =
-            camera->projection(static_cast<float>(width) / static_cast<float>(height));
-        const Vec3 eye = camera->object().position();
-        drawMeshes(engine, view, projection, eye);
+        const glm::mat4 projection = camera->projection(screen.x / screen.y);
+        meshes_.draw(engine, view, projection, camera->object().position());
+        meshCalls = meshes_.drawCalls();
         drawBillboards(engine, view, projection * view);
     }
-    drawUi(engine, width, height);
-}
-
-void Renderer::drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4& projection,
-                          Vec3 eye) {
-    struct Item {
-        const Object* object;
-        const MeshRenderer* mesh;
-        glm::vec4 color;
-        float depth;
-    };
-    std::vector<Item> opaque, transparent;
-    for (const auto& object : engine.objects()) {
-        const auto* mesh = object->get<MeshRenderer>();
-        if (!mesh || !mesh->visible || !mesh->enabled || mesh->mesh == Mesh::None ||
-            !object->activeInHierarchy())
-            continue;
-        const glm::vec4 color = mesh->material ? mesh->material->color : glm::vec4(1.0f);
-        const float depth = -(view * glm::vec4(object->position(), 1.0f)).z;
-        (color.a < 0.999f ? transparent : opaque).push_back({object.get(), mesh, color, depth});
-    }
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
-
-    glUseProgram(meshProgram_);
-    glUniform3fv(uEye_, 1, glm::value_ptr(eye));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    const glm::mat4 viewProjection = projection * view;
-    auto draw = [&](const Item& item) {
-        const auto it = meshes_.find(static_cast<int>(item.mesh->mesh));
-        if (it == meshes_.end())
-            return;
-        const glm::mat4 model = modelMatrix(*item.object);
-        const glm::mat4 mvp = viewProjection * model;
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix4fv(uMvp_, 1, GL_FALSE, glm::value_ptr(mvp));
-        glUniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(model));
-        glUniformMatrix3fv(uNormal_, 1, GL_FALSE, glm::value_ptr(normal));
-        glUniform4fv(uColor_, 1, glm::value_ptr(item.color));
-        glUniform1i(uUnlit_, item.mesh->material && item.mesh->material->unlit ? 1 : 0);
-        glBindVertexArray(it->second.vao);
-        glDrawArrays(GL_TRIANGLES, 0, it->second.count);
-    };
-    glDisable(GL_BLEND);
-    glDepthMask(GL_TRUE);
-    for (const Item& item : opaque)
-        draw(item);
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    for (const Item& item : transparent)
-        draw(item);
-    glDepthMask(GL_TRUE);
-    glBindVertexArray(0);
+    drawUi(engine, screen);
+    drawCalls_ = meshCalls + batch_.drawCalls();
 }
 
 void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
@@ -313,8 +206,9 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
         // screen's edge) would otherwise cut their symbol into the sphere.
         const Vec3 side = glm::normalize(glm::cross(up, toEye));
         const Vec3 r = side * half, u = glm::cross(toEye, side) * half;
-        batch_.quad(symbol(mesh->material->symbol), at - r + u, at + r + u, at + r - u, at - r - u,
-                    {0, 0}, {1, 1}, ink);
+        Vec2 uv0, uv1;
+        const Texture& texture = symbol(mesh->material->symbol, uv0, uv1);
+        batch_.quad(texture, at - r + u, at + r + u, at + r - u, at - r - u, uv0, uv1, ink);
     }
     batch_.flush();
     // Texts in the scene face the camera and stay readable over what is behind them.
@@ -342,11 +236,10 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
     glDepthMask(GL_TRUE);
 }
 
-void Renderer::drawUi(Engine& engine, int width, int height) {
+void Renderer::drawUi(Engine& engine, Vec2 screen) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    batch_.begin(
-        glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, -1.0f, 1.0f));
+    batch_.begin(glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f));
     // The same uniform scale the engine maps the pointer with: what is seen is what is hit.
     const Vec2 scale(engine.uiScreen().pixelsPerUnit);
     // Back to front in the order the engine also hit-tests in.
@@ -368,12 +261,12 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
         image && image->enabled && image->color.a > 0.0f) {
         const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
         if (fill > 0.0f) {
-            const Texture& texture = image->picture.empty() ? white_ : picture(image->picture);
+            const Sprite sprite = pictures_.find(image->picture);
             if (fill >= 1.0f && isPlatePicture(image->picture))
-                drawPlate(texture, min, max, image->color);
+                drawPlate(sprite, min, max, image->color);
             else
-                batch_.rect(texture, min, {min.x + (max.x - min.x) * fill, max.y}, {0, 0},
-                            {fill, 1}, image->color);
+                batch_.rect(*sprite.texture, min, {min.x + (max.x - min.x) * fill, max.y},
+                            sprite.at({0, 0}), sprite.at({fill, 1}), image->color);
         }
     }
     if (const auto* text = object.get<UIText>(); text && text->enabled && !text->text.empty()) {
@@ -385,7 +278,7 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
     }
 }
 
-void Renderer::drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 color) {
+void Renderer::drawPlate(const Sprite& sprite, Vec2 min, Vec2 max, glm::vec4 color) {
     // Nine pieces: the corners keep their shape (round, however wide the plate), the edges
     // and the middle stretch.
     const Vec2 size = max - min;
@@ -395,8 +288,9 @@ void Renderer::drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 c
     const float uv[] = {0.0f, 0.25f, 0.75f, 1.0f};
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            batch_.rect(texture, {xs[column], ys[row]}, {xs[column + 1], ys[row + 1]},
-                        {uv[column], uv[row]}, {uv[column + 1], uv[row + 1]}, color);
+            batch_.rect(*sprite.texture, {xs[column], ys[row]}, {xs[column + 1], ys[row + 1]},
+                        sprite.at({uv[column], uv[row]}), sprite.at({uv[column + 1], uv[row + 1]}),
+                        color);
 }
 
 void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min,
@@ -452,7 +346,8 @@ void Renderer::drawCursor(Engine& engine, Vec2 scale) {
         return;
     const Vec2 at = engine.input().position();
     const float size = 72.0f * std::min(scale.x, scale.y);
-    batch_.rect(picture(image), at, at + Vec2(size), {0, 0}, {1, 1}, glm::vec4(1.0f));
+    const Sprite sprite = pictures_.find(image);
+    batch_.rect(*sprite.texture, at, at + Vec2(size), sprite.uv0, sprite.uv1, glm::vec4(1.0f));
 }
 
 Image Renderer::renderToImage(Engine& engine, int width, int height) {

@@ -11,6 +11,8 @@
 #include "platform/render/Batch2D.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
+#include "platform/render/MeshPass.h"
+#include "platform/render/PictureAtlas.h"
 #include "platform/render/Pictures.h"
 
 namespace cbx {
@@ -40,6 +42,10 @@ class Renderer {
 
     // Draws one frame into the current framebuffer of the given size in pixels.
     void render(Engine& engine, int width, int height);
+    // Draws one frame of the engine's screen (`screen`, in its pixels) into a framebuffer of
+    // another size, as a page whose drawing buffer is kept under a pixel budget: the browser
+    // scales the picture to the screen, the game's layout and pointer stay in screen pixels.
+    void renderScaled(Engine& engine, Vec2 screen, int bufferWidth, int bufferHeight);
     // Draws one frame of the given size into the part of a framebuffer of `framebuffer` pixels
     // that starts `left`, `top` pixels from its top-left corner, and the rest black: a game
     // that keeps its shape in a window of another shape.
@@ -52,38 +58,36 @@ class Renderer {
     // screenshot of any screen, whatever the size of the window or the display.
     Image renderToImage(Engine& engine, int width, int height);
 
+    // Draw calls the last frame made (meshes, symbols, texts and the UI together).
+    int drawCalls() const { return drawCalls_; }
+
   private:
-    struct MeshBuffer {
-        GLuint vao = 0, vbo = 0;
-        GLsizei count = 0;
-    };
-    void drawMeshes(Engine& engine, const glm::mat4& view, const glm::mat4& projection, Vec3 eye);
     void drawBillboards(Engine& engine, const glm::mat4& view, const glm::mat4& viewProjection);
-    void drawUi(Engine& engine, int width, int height);
+    void drawUi(Engine& engine, Vec2 screen);
     void drawUiObject(const Object& object, Vec2 scale);
     // A plate picture (isPlatePicture) over a rectangle of any shape.
-    void drawPlate(const Texture& texture, Vec2 min, Vec2 max, glm::vec4 color);
+    void drawPlate(const Sprite& sprite, Vec2 min, Vec2 max, glm::vec4 color);
     void drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min, Vec2 max,
                   int align);
     void drawCursor(Engine& engine, Vec2 scale);
+    // The ball symbols share one texture, each in a cell of its own filled on first use, so
+    // that every symbol of a frame goes in one draw call. Sets the cell's corners.
+    const Texture& symbol(int index, Vec2& uv0, Vec2& uv1);
     // Sends the glyphs the font has drawn since the last call to its texture.
     void sendNewGlyphs();
-    Texture& picture(const std::string& name);
-    Texture& symbol(int index);
-    Texture makeTexture(const Image& image);
 
     bool ready_ = false;
     bool pointerVisible_ = true;
     int viewportX_ = 0, viewportY_ = 0; // where render() draws (renderLetterboxed moves it)
-    GLuint meshProgram_ = 0;
-    GLint uMvp_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uEye_ = -1, uUnlit_ = -1;
-    std::map<int, MeshBuffer> meshes_;
+    int drawCalls_ = 0;
+    bool madeOnContext_ = false; // init() has made the GL objects (the font can be uploaded)
+    MeshPass meshes_;
     Batch2D batch_;
-    Texture white_;
     Texture fontTexture_;
     Font font_;
-    std::map<std::string, Texture> pictures_;
-    std::map<int, Texture> symbols_;
+    PictureAtlas pictures_;
+    Texture symbols_;
+    std::uint32_t symbolsMade_ = 0; // a bit for each cell filled
 };
 
 } // namespace cbx::render

@@ -1,0 +1,79 @@
+#include "platform/render/PictureAtlas.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace cbx::render {
+namespace {
+
+// The image with its edge pixels repeated once around it: filtering at the cell's edge then
+// reads what an edge-clamped texture of its own would.
+Image withBorder(const Image& image) {
+    Image out{image.width + 2, image.height + 2,
+              std::vector<std::uint8_t>(static_cast<std::size_t>(image.width + 2) *
+                                        (image.height + 2) * 4)};
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            const int sx = std::clamp(x - 1, 0, image.width - 1);
+            const int sy = std::clamp(y - 1, 0, image.height - 1);
+            const std::uint8_t* from =
+                &image.rgba[(static_cast<std::size_t>(sy) * image.width + sx) * 4];
+            std::copy(from, from + 4, &out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4]);
+        }
+    return out;
+}
+
+} // namespace
+
+Texture makeTexture(const Image& image) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, image.rgba.empty() ? nullptr : image.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return {id, false, image.width, image.height};
+}
+
+Sprite PictureAtlas::find(const std::string& name) {
+    if (const auto it = placed_.find(name); it != placed_.end())
+        return it->second;
+    if (const auto it = ownTextures_.find(name); it != ownTextures_.end())
+        return {&it->second, Vec2(0.0f), Vec2(1.0f)};
+    const Image image =
+        name.empty()
+            ? Image{kPicture, kPicture, std::vector<std::uint8_t>(kPicture * kPicture * 4, 255)}
+            : pictureImage(name, kPicture);
+    if (used_ == kColumns * kColumns) {
+        const Texture& own = ownTextures_[name] = makeTexture(image);
+        return {&own, Vec2(0.0f), Vec2(1.0f)};
+    }
+    if (!atlas_.id) // filled a cell at a time; what lies outside the cells is never read
+        atlas_ = makeTexture(Image{kCell * kColumns, kCell * kColumns, {}});
+    const int x = used_ % kColumns * kCell, y = used_ / kColumns * kCell;
+    ++used_;
+    const Image cell = withBorder(image);
+    glBindTexture(GL_TEXTURE_2D, atlas_.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, cell.width, cell.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    cell.rgba.data());
+    const Vec2 size(static_cast<float>(atlas_.width), static_cast<float>(atlas_.height));
+    const Sprite sprite{
+        &atlas_, Vec2(static_cast<float>(x + 1), static_cast<float>(y + 1)) / size,
+        Vec2(static_cast<float>(x + 1 + kPicture), static_cast<float>(y + 1 + kPicture)) / size};
+    return placed_[name] = sprite;
+}
+
+void PictureAtlas::contextLost() {
+    atlas_ = {};
+    used_ = 0;
+    placed_.clear();
+    ownTextures_.clear();
+}
+
+} // namespace cbx::render
