@@ -34,6 +34,9 @@ EM_JS(void, colorbox_first_frame, (), {
     if (Module['firstFrameAt'] === undefined) {
         Module['firstFrameAt'] = performance.now();
         if (Module['onFirstFrame']) Module['onFirstFrame'](Module['firstFrameAt']);
+        // The next animation frame starts once the browser has taken this one to the screen
+        // (bench/web-first-frame.mjs measures to there, for the game and its floor alike).
+        requestAnimationFrame(function() { Module['firstFramePresentedAt'] = performance.now(); });
     }
 });
 
