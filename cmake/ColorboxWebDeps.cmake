@@ -27,6 +27,10 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # The download is the web build's cost: optimise for size, compiling and linking.
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+# Except the pictures, which are drawn in code before the first frame: at -Oz their per-sample
+# shape calls stay calls (about 2x slower to start), and -O2 makes them no larger.
+set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp"
+                            PROPERTIES COMPILE_OPTIONS -O2)
 # Link-time optimisation lets the linker drop and merge across the game's libraries.
 add_compile_options(-flto)
 add_link_options(-flto)

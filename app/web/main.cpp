@@ -34,6 +34,9 @@ EM_JS(void, colorbox_first_frame, (), {
     if (Module['firstFrameAt'] === undefined) {
         Module['firstFrameAt'] = performance.now();
         if (Module['onFirstFrame']) Module['onFirstFrame'](Module['firstFrameAt']);
+        // The next animation frame starts once the browser has taken this one to the screen
+        // (bench/web-first-frame.mjs measures to there, for the game and its floor alike).
+        requestAnimationFrame(function() { Module['firstFramePresentedAt'] = performance.now(); });
     }
 });
 
@@ -341,6 +344,8 @@ int main() {
     start.warn = warn;
     start.analytics = std::make_shared<cbx::web::WebAnalytics>();
     start.haptics = std::make_shared<cbx::web::WebHaptics>();
+    start.purchases =
+        std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     // The page has sized the canvas already (page.js); its layout is not asked for here, as
     // that would wait for the WebGL context the browser is still making.
     const double ratio = emscripten_get_device_pixel_ratio();
@@ -355,8 +360,6 @@ int main() {
     cbx::Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.
     engine.setPixelsPerPoint(static_cast<float>(ratio));
-    engine.services().purchases =
-        std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
     colorbox_mark("engine");
 
     // Everything that needs no WebGL first: the browser finishes the context (asked for by the
