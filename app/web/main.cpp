@@ -362,8 +362,9 @@ int main() {
     engine.setPixelsPerPoint(static_cast<float>(ratio));
     colorbox_mark("engine");
 
-    // Everything that needs no WebGL first: the browser finishes the context (asked for by the
-    // page) meanwhile, and the first call into it would wait for that.
+    // Everything that needs no WebGL first: a browser that is still finishing the context the
+    // page asked for makes the first call into it wait for that. (Headless Chromium finishes it
+    // within the page's request; building the renderer first measured no better there.)
     engine.audioOut = playSound;
     engine.noteInput("start");
     engine.loadSceneNow("levelScene");
