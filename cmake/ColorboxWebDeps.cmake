@@ -35,11 +35,8 @@ set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Picture
 add_compile_options(-flto)
 add_link_options(-flto)
 # Nothing on the web path throws (the page never catches: Emscripten's default), so no unwind
-# tables either. The purchase ledger's reader keeps its try: the web build never reads a ledger
-# (no data folder), but the source is shared with the desktop.
+# tables either.
 add_compile_options(-fno-exceptions)
-set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/services/purchases/LocalPurchases.cpp"
-                            PROPERTIES COMPILE_OPTIONS -fexceptions)
 # Nor does anything ask a class for its name or cast down by RTTI (components carry a class key
 # of their own, see platform/engine/Object.h): the type names and tables stay out.
 add_compile_options(-fno-rtti)
