@@ -22,6 +22,7 @@
 #include "platform/host/web/WebAnalytics.h"
 #include "platform/host/web/WebHaptics.h"
 #include "platform/render/AudioPlayer.h"
+#include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneSignature.h"
 #include "platform/services/purchases/LocalPurchases.h"
@@ -34,6 +35,9 @@ EM_JS(void, colorbox_first_frame, (), {
     if (Module['firstFrameAt'] === undefined) {
         Module['firstFrameAt'] = performance.now();
         if (Module['onFirstFrame']) Module['onFirstFrame'](Module['firstFrameAt']);
+        // The next animation frame starts once the browser has taken this one to the screen
+        // (bench/web-first-frame.mjs measures to there, for the game and its floor alike).
+        requestAnimationFrame(function() { Module['firstFramePresentedAt'] = performance.now(); });
     }
 });
 
@@ -326,8 +330,13 @@ std::uint64_t pageSeed() {
            static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
 }
 
+// The first frame's pictures, drawn at build time (app/picture-bake).
+extern const cbx::render::PreparedPicture colorboxPreparedPictures[];
+extern const std::size_t colorboxPreparedPictureCount;
+
 int main() {
     colorbox_mark("main");
+    cbx::render::usePreparedPictures(colorboxPreparedPictures, colorboxPreparedPictureCount);
     game = new WebGame();
     auto warn = [](const std::string& message) {
         colorbox_console(("colorbox: warning: " + message).c_str());
@@ -359,8 +368,9 @@ int main() {
     engine.setPixelsPerPoint(static_cast<float>(ratio));
     colorbox_mark("engine");
 
-    // Everything that needs no WebGL first: the browser finishes the context (asked for by the
-    // page) meanwhile, and the first call into it would wait for that.
+    // Everything that needs no WebGL first: a browser that is still finishing the context the
+    // page asked for makes the first call into it wait for that. (Headless Chromium finishes it
+    // within the page's request; building the renderer first measured no better there.)
     engine.audioOut = playSound;
     engine.noteInput("start");
     engine.loadSceneNow("levelScene");
