@@ -2,6 +2,7 @@
 // lists, and the examination that pulls balls of this container's colours out
 // of its neighbours.
 #include <string>
+#include <string_view>
 
 #include "Assets/ballScript.h"
 #include "Assets/boxPlaceScript.h"
@@ -26,17 +27,18 @@ bool oneColour(const containerScript& c) {
     return c.firstColorCount == 0 || c.secondColorCount == 0;
 }
 
-std::string nameOf(const cbx::ObjectRef& ref) {
+// An object's name, or empty once it is gone (read in place, for the current call only).
+std::string_view nameIn(const cbx::ObjectRef& ref) {
     cbx::Object* object = ref.get();
-    return object ? object->name : std::string();
+    return object ? std::string_view(object->name) : std::string_view();
 }
 
 // Placed containers whose collider overlaps the sphere around `self`, in query
 // order.
 std::vector<cbx::ObjectRef> neighbourQuery(containerScript& self) {
     std::vector<cbx::ObjectRef> found;
-    for (cbx::Collider* collider :
-         self.engine().physics().overlapSphere(self.object().position(), kNeighbourRadius)) {
+    for (cbx::Collider* collider : self.engine().physics().overlapSphereWith<containerScript>(
+             self.object().position(), kNeighbourRadius)) {
         auto* other = collider->object().get<containerScript>();
         if (!other || other == &self || !other->placed)
             continue;
@@ -97,24 +99,24 @@ constexpr InsertTexts kInsertTexts[3] = {
 void importanceSet(containerScript& self, std::vector<cbx::ObjectRef>& list, std::int32_t c,
                    int ballCount, const cbx::ObjectRef& contImp) {
     auto& log = self.engine().log();
-    const std::string selfName = self.object().name;
-    const std::string xName = nameOf(contImp);
+    const std::string_view selfName = self.object().name;
+    const std::string_view xName = nameIn(contImp);
     auto* x = contImp.get<containerScript>();
     if (list.empty() || !x)
         return;
     if (!list[0]) {
-        log.write(selfName + " importance ilk " + xName);
+        log.writeJoined({selfName, " importance ilk ", xName});
         list[0] = contImp;
         return;
     }
-    log.write(selfName + " importance ilk " + xName + " ilki dolu");
+    log.writeJoined({selfName, " importance ilk ", xName, " ilki dolu"});
     for (std::size_t i = 0; i < list.size(); ++i) {
-        log.write(selfName + " importance ilk " + xName + " ilki dolu Devam");
+        log.writeJoined({selfName, " importance ilk ", xName, " ilki dolu Devam"});
         if (!list[i]) {
             list[i] = contImp;
             return;
         }
-        log.write(selfName + " importance ilk " + xName + " ilki dolu Devam 2");
+        log.writeJoined({selfName, " importance ilk ", xName, " ilki dolu Devam 2"});
         auto* y = list[i].get<containerScript>();
         bool holdsNoMore = (c == y->firstColor && y->firstColorCount <= ballCount) ||
                            (c == y->secondColor && y->secondColorCount <= ballCount);
@@ -128,13 +130,13 @@ void importanceSet(containerScript& self, std::vector<cbx::ObjectRef>& list, std
         if (kind < 0)
             continue;
         const InsertTexts& texts = kInsertTexts[kind];
-        const std::string yName = y->object().name;
+        const std::string_view yName = y->object().name;
         shiftDown(list, i, [&](const cbx::ObjectRef& entry) {
-            log.write(texts.loop + yName + xName);
+            log.writeJoined({texts.loop, yName, xName});
             if (entry)
-                log.write(texts.moved + nameOf(entry) + xName);
+                log.writeJoined({texts.moved, nameIn(entry), xName});
         });
-        log.write(texts.final + yName + xName);
+        log.writeJoined({texts.final, yName, xName});
         list[i] = contImp;
         return;
     }
@@ -150,13 +152,13 @@ void offerSameColour(containerScript& self, const cbx::ObjectRef& neighbour) {
     for (std::size_t k = 0; k < list.size(); ++k) {
         if (!list[0]) {
             list[0] = neighbour;
-            log.write("SKIBIDI2 " + self.object().name + " " + b->object().name);
+            log.writeJoined({"SKIBIDI2 ", self.object().name, " ", b->object().name});
             ++self.contsSameColorCount;
             return;
         }
         auto* listed = list[k].get<containerScript>();
         if (listed && listed->firstColorCount < b->firstColorCount) {
-            log.write("SKIBIDI3 " + self.object().name + " " + b->object().name);
+            log.writeJoined({"SKIBIDI3 ", self.object().name, " ", b->object().name});
             shiftDown(list, k);
             list[k] = neighbour;
             ++self.contsSameColorCount;
@@ -346,7 +348,7 @@ void containerScript::checkContsAround2() {
         auto* b = neighbour.get<containerScript>();
         if (oneColour(*this) && b->secondColorCount == 0 &&
             (b->firstColor == firstColor || b->firstColor == secondColor)) {
-            log.write("SKIBIDI1 " + object().name + " " + b->object().name);
+            log.writeJoined({"SKIBIDI1 ", object().name, " ", b->object().name});
             offerSameColour(*this, neighbour);
         }
     }
@@ -354,7 +356,7 @@ void containerScript::checkContsAround2() {
     for (const auto& slot : contsAround)
         if (slot)
             ++n;
-    log.write("importance sont say " + std::to_string(n) + " " + object().name);
+    log.writeJoined({"importance sont say ", std::to_string(n), " ", object().name});
     if (n < 2)
         return;
     for (const auto& slot : contsAround) {
@@ -486,7 +488,7 @@ cbx::Routine importanceFill(containerScript& r, int list) {
             co_await cbx::wait(kMoveWait);
         }
     }
-    eng.log("nulla bitti " + r.object().name);
+    eng.log().writeJoined({"nulla bitti ", r.object().name});
     if (list == 0 && !r.waited) {
         r.waited = true;
         co_await cbx::wait(kImportancePause);
@@ -495,10 +497,10 @@ cbx::Routine importanceFill(containerScript& r, int list) {
     if (!controller)
         co_return;
     requeue(ranked, *controller);
-    eng.log("nulla devam " + r.object().name);
+    eng.log().writeJoined({"nulla devam ", r.object().name});
     for (auto& entry : ranked)
         if (entry)
-            eng.log("ikiliden tekliye gecis " + nameOf(entry));
+            eng.log().writeJoined({"ikiliden tekliye gecis ", nameIn(entry)});
 }
 
 // The turn of the neighbour in slot i of contsAroundForCheck: skipped for good when it is

@@ -1,6 +1,8 @@
 // The check list: the queue of placed containers waiting for an examination. Slots are never
 // compacted; a destroyed container reads as an empty slot and simply drops out.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Assets/ballScript.h"
 #include "Assets/containerScript.h"
@@ -14,10 +16,6 @@ namespace {
 // routine that ends with the object at the end of the frame, and the queue would never run again.
 bool waiting(const cbx::ObjectRef& slot) { return slot && !slot->markedForDestroy(); }
 
-void put(std::string& out, std::int64_t value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 // Everything an examination reads, as it stands when `next` is about to be examined: which
 // container, every placed container's cell, colours, counts, balls and flags, the queue and
 // the whole-board check's flags. The examinations are deterministic, so meeting such a state
@@ -25,42 +23,52 @@ void put(std::string& out, std::int64_t value) {
 // its own (a full container bursting, an emptied one leaving, a propeller in flight) no state
 // is the same as a later one, so the frame number goes in as well.
 std::string boardState(gameControllerScript& game, const cbx::ObjectRef& next) {
-    std::string out;
     bool settling = game.propellerActive || game.propellerSummoned;
-    std::vector<cbx::ObjectRef> placed;
-    for (const auto& found : game.engine().findAllWithTag("container")) {
-        auto* c = found.get<containerScript>();
+    // The active containers in creation order, as findAllWithTag lists them.
+    const auto& containers = game.engine().tagged("container");
+    // The values first, then the text at once: appending them one by one costs more than
+    // the examination that follows.
+    std::vector<std::int64_t> values;
+    values.reserve(containers.size() * (7 + 9) + game.checkList.size() + 3);
+    std::vector<const cbx::Object*> placed; // for this call only
+    placed.reserve(containers.size());
+    for (cbx::Object* found : containers) {
+        if (!found->activeInHierarchy())
+            continue;
+        auto* c = found->get<containerScript>();
         if (!c || !c->placed)
             continue;
         placed.push_back(found);
         settling = settling || c->fullSame || found->markedForDestroy() ||
                    c->firstColorCount + c->secondColorCount == 0;
-        put(out,
+        values.push_back(
             static_cast<std::int64_t>(c->selectedBoxPlace ? c->selectedBoxPlace->serial() : 0));
-        put(out, c->firstColor);
-        put(out, c->secondColor);
-        put(out, c->firstColorCount);
-        put(out, c->secondColorCount);
-        put(out, c->contsSameColorCount);
-        put(out, (c->organize ? 1 : 0) | (c->fullSame ? 2 : 0) | (c->onCheck ? 4 : 0));
+        values.push_back(c->firstColor);
+        values.push_back(c->secondColor);
+        values.push_back(c->firstColorCount);
+        values.push_back(c->secondColorCount);
+        values.push_back(c->contsSameColorCount);
+        values.push_back((c->organize ? 1 : 0) | (c->fullSame ? 2 : 0) | (c->onCheck ? 4 : 0));
         for (const auto& slot : c->balls) {
             auto* ball = slot.get<ballScript>();
-            put(out, ball ? ball->ballColor : -1);
+            values.push_back(ball ? ball->ballColor : -1);
         }
     }
     auto indexOf = [&](const cbx::ObjectRef& ref) -> std::int64_t {
+        const cbx::Object* object = ref.get();
         for (std::size_t i = 0; i < placed.size(); ++i)
-            if (placed[i] == ref)
+            if (placed[i] == object)
                 return static_cast<std::int64_t>(i);
         return -1;
     };
-    put(out, indexOf(next));
+    values.push_back(indexOf(next));
     for (const auto& slot : game.checkList)
-        put(out, waiting(slot) ? indexOf(slot) : -2);
-    put(out, (game.newPut ? 1 : 0) | (game.checkAllActive ? 2 : 0));
+        values.push_back(waiting(slot) ? indexOf(slot) : -2);
+    values.push_back((game.newPut ? 1 : 0) | (game.checkAllActive ? 2 : 0));
     if (settling)
-        put(out, game.engine().frameCount());
-    return out;
+        values.push_back(game.engine().frameCount());
+    return std::string(reinterpret_cast<const char*>(values.data()),
+                       values.size() * sizeof(std::int64_t));
 }
 } // namespace
 

@@ -37,3 +37,8 @@ colorbox_layer_check(tools_see_no_window colorbox_tools "platform/host/desktop/D
 # The same set-up lets a layer see the ones it stands on.
 colorbox_layer_check(tools_see_the_scene colorbox_tools "scene/Scenes.h" COMPILES)
 colorbox_layer_check(desktop_sees_the_renderer colorbox_host_desktop "platform/render/Renderer.h" COMPILES)
+# A relative include ("../scene/X.h") would get past the include folders: there is none.
+add_test(NAME layers.no_relative_includes
+         COMMAND "${CMAKE_COMMAND}" "-DSRC=${CMAKE_SOURCE_DIR}"
+                 -P "${CMAKE_SOURCE_DIR}/cmake/CheckRelativeIncludes.cmake")
+set_tests_properties(layers.no_relative_includes PROPERTIES LABELS layers)

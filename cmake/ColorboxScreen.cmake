@@ -100,6 +100,15 @@ if(EMSCRIPTEN)
                 "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css"
                 "${COLORBOX_WEB_OUTPUT_DIR}/"
         COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
+    # The page's own script minified as well (13 KB -> 6 KB, 2 KB less gzip); the names the game
+    # and the tests use (Module, window.colorbox) are properties and stay.
+    if(EXISTS "${closure}")
+        add_custom_command(TARGET colorbox_web POST_BUILD
+            COMMAND "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
+                    --js "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
+                    --js_output_file "${COLORBOX_WEB_OUTPUT_DIR}/page.js"
+            COMMENT "Minifying the page's script into ${COLORBOX_WEB_OUTPUT_DIR}")
+    endif()
     return()
 endif()
 

@@ -27,15 +27,16 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 
 # The download is the web build's cost: optimise for size, compiling and linking.
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+# Except the pictures, which are drawn in code before the first frame: at -Oz their per-sample
+# shape calls stay calls (about 2x slower to start), and -O2 makes them no larger.
+set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp"
+                            PROPERTIES COMPILE_OPTIONS -O2)
 # Link-time optimisation lets the linker drop and merge across the game's libraries.
 add_compile_options(-flto)
 add_link_options(-flto)
 # Nothing on the web path throws (the page never catches: Emscripten's default), so no unwind
-# tables either. The purchase ledger's reader keeps its try: the web build never reads a ledger
-# (no data folder), but the source is shared with the desktop.
+# tables either.
 add_compile_options(-fno-exceptions)
-set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/services/purchases/LocalPurchases.cpp"
-                            PROPERTIES COMPILE_OPTIONS -fexceptions)
 # Nor does anything ask a class for its name or cast down by RTTI (components carry a class key
 # of their own, see platform/engine/Object.h): the type names and tables stay out.
 add_compile_options(-fno-rtti)

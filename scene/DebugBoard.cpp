@@ -132,8 +132,8 @@ ObjectRef dockContainer(Engine& engine, int dock) {
     if (!game || dock < 0 || dock >= static_cast<int>(game->contFirstPlace.size()))
         return {};
     // findAllWithTag("container") without making the list: the bot asks on every frame.
-    for (Object* found : engine.objects()) {
-        if (found->tag != "container" || !found->activeInHierarchy())
+    for (Object* found : engine.tagged("container")) {
+        if (!found->activeInHierarchy())
             continue;
         auto* c = found->get<containerScript>();
         if (!c || c->placed || c->moveToBoxPlace || c->active || found->markedForDestroy())

@@ -34,6 +34,9 @@ EM_JS(void, colorbox_first_frame, (), {
     if (Module['firstFrameAt'] === undefined) {
         Module['firstFrameAt'] = performance.now();
         if (Module['onFirstFrame']) Module['onFirstFrame'](Module['firstFrameAt']);
+        // The next animation frame starts once the browser has taken this one to the screen
+        // (bench/web-first-frame.mjs measures to there, for the game and its floor alike).
+        requestAnimationFrame(function() { Module['firstFramePresentedAt'] = performance.now(); });
     }
 });
 
@@ -359,8 +362,9 @@ int main() {
     engine.setPixelsPerPoint(static_cast<float>(ratio));
     colorbox_mark("engine");
 
-    // Everything that needs no WebGL first: the browser finishes the context (asked for by the
-    // page) meanwhile, and the first call into it would wait for that.
+    // Everything that needs no WebGL first: a browser that is still finishing the context the
+    // page asked for makes the first call into it wait for that. (Headless Chromium finishes it
+    // within the page's request; building the renderer first measured no better there.)
     engine.audioOut = playSound;
     engine.noteInput("start");
     engine.loadSceneNow("levelScene");

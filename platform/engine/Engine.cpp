@@ -176,10 +176,43 @@ ObjectRef Engine::find(std::string_view name) const {
 
 std::vector<ObjectRef> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<ObjectRef> result;
-    for (Object* object : objects_)
-        if (object->tag == tag && object->activeInHierarchy())
+    if (tag.empty()) { // the untagged are not listed
+        for (Object* object : objects_)
+            if (object->tag.empty() && object->activeInHierarchy())
+                result.emplace_back(object->self_);
+        return result;
+    }
+    for (Object* object : tagged(tag))
+        if (object->activeInHierarchy())
             result.emplace_back(object->self_);
     return result;
+}
+
+const std::vector<ObjectEntry>& Engine::tagged(std::string_view tag) const {
+    static const std::vector<ObjectEntry> none;
+    auto listed = tagged_.find(tag);
+    return listed == tagged_.end() ? none : listed->second;
+}
+
+void Engine::tagChanged(Object& object, const std::string& before) {
+    auto bySerial = [](const ObjectEntry& entry, std::uint64_t serial) {
+        return entry->serial() < serial;
+    };
+    if (!before.empty()) {
+        auto listed = tagged_.find(before);
+        if (listed != tagged_.end()) {
+            auto& list = listed->second;
+            auto at = std::lower_bound(list.begin(), list.end(), object.serial(), bySerial);
+            if (at != list.end() && *at == &object)
+                list.erase(at);
+        }
+    }
+    // An object no longer listed (leaving at the end of this frame is still listed) has no
+    // place in the index.
+    if (object.tag.empty() || !object.self_)
+        return;
+    auto& list = tagged_[object.tag.str()];
+    list.insert(std::lower_bound(list.begin(), list.end(), object.serial(), bySerial), &object);
 }
 
 // ---------------------------------------------------------------- loop
@@ -623,25 +656,25 @@ void Engine::removeDestroyed() {
     auto bySerial = [](const auto* a, const auto* b) { return a->serial() < b->serial(); };
     std::sort(leaving.begin(), leaving.end(), bySerial);
     std::vector<Component*> gone;
-    for (Object* object : leaving)
-        for (const auto& c : object->components_)
+    bool unstarted = false; // only components that never started wait in the start lists
+    for (Object* object : leaving) {
+        for (const auto& c : object->components_) {
             gone.push_back(c.get());
+            unstarted = unstarted || !c->started_;
+        }
+    }
     std::sort(gone.begin(), gone.end(), bySerial);
     auto nothing = [](const auto&) {};
     removeBySerial(components_, gone, nothing);
     removeBySerial(updaters_, gone, nothing);
     removeBySerial(fixedUpdaters_, gone, nothing);
     removeBySerial(colliders_, gone, [this](Collider* c) { physics_.forget(c); });
-    // These two are in no particular order: look their entries up by address.
-    std::vector<const void*> goneAt(gone.begin(), gone.end());
-    goneAt.insert(goneAt.end(), leaving.begin(), leaving.end());
-    std::sort(goneAt.begin(), goneAt.end());
-    auto isGone = [&](const void* p) {
-        return std::binary_search(goneAt.begin(), goneAt.end(), p);
-    };
-    std::erase_if(pendingStarts_, isGone);
-    std::erase_if(waitingStarts_, isGone);
-    std::erase_if(unawoken_, isGone);
+    // These are in no particular order; an entry leaves with its object (marked above).
+    if (unstarted) {
+        std::erase_if(pendingStarts_, [](const Component* c) { return c->object_->removing_; });
+        std::erase_if(waitingStarts_, [](const Component* c) { return c->object_->removing_; });
+    }
+    std::erase_if(unawoken_, [](const Object* object) { return object->removing_; });
     for (Object* object : leaving) {
         Object* parent = object->parent();
         if (parent && !parent->removing_) {
@@ -654,6 +687,8 @@ void Engine::removeDestroyed() {
     }
     // Dropping the last owner expires every weak reference to the objects; they are released
     // once the list no longer names them.
+    for (auto& [tag, list] : tagged_)
+        removeBySerial(list, leaving, nothing);
     std::vector<std::shared_ptr<Object>> keep;
     keep.reserve(leaving.size());
     removeBySerial(objects_, leaving,
@@ -679,6 +714,7 @@ void Engine::unloadScene() {
     waitingStarts_.clear();
     unawoken_.clear();
     scheduled_.clear();
+    tagged_.clear();
     components_.clear();
     updaters_.clear();
     fixedUpdaters_.clear();

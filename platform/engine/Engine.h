@@ -71,6 +71,10 @@ class Engine {
     ObjectRef find(std::string_view name) const;
     // Active objects with this tag, in creation order.
     std::vector<ObjectRef> findAllWithTag(std::string_view tag) const;
+    // Every listed object with this (non-empty) tag in creation order, inactive ones and those
+    // leaving at the end of the frame included: a look-up that builds nothing. It holds until
+    // an object is made, leaves or changes its tag.
+    const std::vector<ObjectEntry>& tagged(std::string_view tag) const;
     // Every object, in creation order (those marked for destruction included).
     const std::vector<ObjectEntry>& objects() const { return objects_; }
     // Every component of every object, in the order they were added (serials ascending), so
@@ -115,7 +119,7 @@ class Engine {
     // --- subsystems ---
     Random& random() { return random_; }
     DebugLog& log() { return log_; }
-    void log(std::string line) { log_.write(std::move(line)); }
+    void log(std::string_view line) { log_.write(line); }
     // A debug log line that the host also shows the player (EngineConfig::warn).
     void warn(const std::string& line) {
         if (config_.warn)
@@ -165,6 +169,8 @@ class Engine {
     // --- engine-side hooks used by Object, Component and the subsystems ---
     void componentAdded(Component& component);
     void objectActivated(Object& object);
+    // The object's tag was `before` and is now object.tag.
+    void tagChanged(Object& object, const std::string& before);
     // An object became active or inactive in the hierarchy (itself or through a parent): on
     // activation, components waiting for that may start.
     void hierarchyChanged(bool nowActive);
@@ -221,6 +227,9 @@ class Engine {
     bool activatedSincePass_ = false;  // an object became active since the last pass
     std::vector<Object*> unawoken_;    // made by createObject outside a build
     std::vector<ObjectRef> scheduled_; // marked for destruction and still in the scene
+    // The listed objects of each tag, in creation order (inactive ones included), so that a
+    // look-up by tag reads only those.
+    std::map<std::string, std::vector<ObjectEntry>, std::less<>> tagged_;
     int buildDepth_ = 0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;

@@ -11,6 +11,14 @@ Object::Object(Engine& engine, std::string objectName, std::uint64_t serial)
 
 Object::~Object() = default;
 
+ObjectTag& ObjectTag::operator=(std::string value) {
+    if (value == value_)
+        return *this;
+    std::string before = std::exchange(value_, std::move(value));
+    owner_->engine().tagChanged(*owner_, before);
+    return *this;
+}
+
 void Object::refreshHierarchyActive() {
     const Object* parent = parent_.get();
     const bool now = active_ && (!parent || parent->hierarchyActive_);

@@ -30,6 +30,27 @@ template <class T> bool isA(const Component& component) {
 }
 } // namespace detail
 
+// An object's tag: reads and compares like the string it holds; assigning one keeps the
+// engine's list of tagged objects (Engine::findAllWithTag) up to date.
+class ObjectTag {
+  public:
+    ObjectTag(const ObjectTag&) = delete;
+    ObjectTag& operator=(const ObjectTag& other) { return *this = other.value_; }
+    ObjectTag& operator=(std::string value);
+    const std::string& str() const { return value_; }
+    operator const std::string&() const { return value_; }
+    bool empty() const { return value_.empty(); }
+    friend bool operator==(const ObjectTag& tag, std::string_view text) {
+        return tag.value_ == text;
+    }
+
+  private:
+    friend class Object;
+    explicit ObjectTag(Object& owner) : owner_(&owner) {}
+    Object* owner_;
+    std::string value_;
+};
+
 class Object : public std::enable_shared_from_this<Object> {
   public:
     Object(Engine& engine, std::string name, std::uint64_t serial);
@@ -38,7 +59,7 @@ class Object : public std::enable_shared_from_this<Object> {
     Object& operator=(const Object&) = delete;
 
     std::string name;
-    std::string tag;
+    ObjectTag tag{*this};
 
     Engine& engine() const { return *engine_; }
     ObjectRef ref() { return ObjectRef(shared_from_this()); }

@@ -193,6 +193,16 @@ bool onLayer(const Collider& c, unsigned mask) {
 
 bool live(const Collider& c) { return c.enabled && c.object().activeInHierarchy(); }
 
+// A component added to an older object comes late in the engine's list; callers want the order
+// of the objects. Mostly they stand in it already, and sorting would cost a buffer.
+void sortByObject(std::vector<Collider*>& colliders) {
+    auto bySerial = [](const Collider* a, const Collider* b) {
+        return a->object().serial() < b->object().serial();
+    };
+    if (!std::is_sorted(colliders.begin(), colliders.end(), bySerial))
+        std::stable_sort(colliders.begin(), colliders.end(), bySerial);
+}
+
 void reportEnter(Object& object, Collider& other) {
     // Index loop: a callback may add components to the object.
     for (std::size_t i = 0; i < object.components().size(); ++i) {
@@ -297,11 +307,31 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, unsigne
     for (Collider* c : activeColliders())
         if (live(*c) && onLayer(*c, layerMask) && c->overlapsSphere(center, radius))
             result.push_back(c);
-    // A component added to an older object comes late in the engine's list; callers want
-    // the order of the objects.
-    std::stable_sort(result.begin(), result.end(), [](const Collider* a, const Collider* b) {
-        return a->object().serial() < b->object().serial();
-    });
+    sortByObject(result);
+    return result;
+}
+
+std::vector<Collider*> Physics::overlapSphereAmong(Vec3 center, float radius, unsigned layerMask,
+                                                   const Kind& kind) const {
+    const std::vector<Collider*>& active = activeColliders();
+    auto listed = std::find_if(kinds_.begin(), kinds_.end(),
+                               [&kind](const KindList& l) { return l.kind == &kind; });
+    if (listed == kinds_.end())
+        listed = kinds_.insert(kinds_.end(), KindList{&kind, ~std::uint64_t(0), 0, {}});
+    if (listed->objectSet != activeObjectSet_ || listed->activity != activeActivity_) {
+        listed->colliders.clear();
+        for (Collider* c : active)
+            if (kind.has(c->object()))
+                listed->colliders.push_back(c);
+        listed->objectSet = activeObjectSet_;
+        listed->activity = activeActivity_;
+    }
+    std::vector<Collider*> result;
+    for (Collider* c : listed->colliders)
+        if (live(*c) && onLayer(*c, layerMask) && c->overlapsSphere(center, radius))
+            result.push_back(c);
+    // In the order of the objects, as overlapSphere gives them.
+    sortByObject(result);
     return result;
 }
 

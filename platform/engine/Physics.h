@@ -9,6 +9,8 @@
 
 namespace cbx {
 
+class Object;
+
 namespace layers {
 inline constexpr int kDefault = 0;
 inline constexpr int kIgnoreRaycast = 2; // seen by overlaps and triggers, never by rays
@@ -92,6 +94,15 @@ class Physics {
     // Colliders of active objects overlapping the sphere, in object creation order.
     std::vector<Collider*> overlapSphere(Vec3 center, float radius,
                                          unsigned layerMask = layers::kAll) const;
+    // The same among the colliders whose object has a component of type T (as Object::get<T>
+    // finds it). Which colliders those are is kept while the object set and the objects'
+    // activity stay the same, so a query for one kind of object spends nothing on the others.
+    template <class T>
+    std::vector<Collider*> overlapSphereWith(Vec3 center, float radius,
+                                             unsigned layerMask = layers::kAll) const {
+        static const Kind kind{&hasComponent<T, Object>};
+        return overlapSphereAmong(center, radius, layerMask, kind);
+    }
     // Nearest hit along the ray; a collider that contains the ray's origin is never reported.
     RaycastHit raycast(const Ray& ray, float maxDistance = std::numeric_limits<float>::infinity(),
                        unsigned layerMask = layers::kDefaultRaycastMask) const;
@@ -101,6 +112,15 @@ class Physics {
     void forget(const Collider* collider);
 
   private:
+    // A kind of object: those with a component of some type.
+    struct Kind {
+        bool (*has)(const Object& object);
+    };
+    template <class T, class O> static bool hasComponent(const O& object) {
+        return object.template get<T>() != nullptr;
+    }
+    std::vector<Collider*> overlapSphereAmong(Vec3 center, float radius, unsigned layerMask,
+                                              const Kind& kind) const;
     // The colliders of objects active in the hierarchy, in the engine's order: the queries
     // leave out the hundreds that wait on inactive objects without visiting them. Listed again
     // when the object set or an object's activity has changed.
@@ -110,6 +130,15 @@ class Physics {
     mutable std::vector<Collider*> active_;
     mutable std::uint64_t activeObjectSet_ = ~std::uint64_t(0);
     mutable std::uint64_t activeActivity_ = ~std::uint64_t(0);
+    // The entries of active_ of each kind asked for, in the same order, and the active_ they
+    // were taken from.
+    struct KindList {
+        const Kind* kind;
+        std::uint64_t objectSet;
+        std::uint64_t activity;
+        std::vector<Collider*> colliders;
+    };
+    mutable std::vector<KindList> kinds_;
     struct Contact {
         const Collider* a;
         const Collider* b;

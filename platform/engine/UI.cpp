@@ -77,45 +77,102 @@ int orderOf(const Object& object) {
     return rect ? rect->order : 0;
 }
 
+// One comparison for both sorts below, so that the browser build holds one copy of the sort.
+bool drawnBefore(const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); }
+
+// Siblings in drawing order: stable by `order`. They mostly stand in that order already,
+// and then the list is read as it is.
+bool siblingsInOrder(const std::vector<ObjectRef>& children) {
+    bool first = true;
+    int last = 0;
+    for (const ObjectRef& child : children) {
+        const Object* c = child.get();
+        if (!c)
+            continue;
+        const int order = orderOf(*c);
+        if (!first && order < last)
+            return false;
+        first = false;
+        last = order;
+    }
+    return true;
+}
+
+std::vector<const Object*> sortedChildren(const Object& object) {
+    std::vector<const Object*> children;
+    for (const ObjectRef& child : object.children())
+        if (const Object* c = child.get())
+            children.push_back(c);
+    std::stable_sort(children.begin(), children.end(), drawnBefore);
+    return children;
+}
+
 void walk(const Object& object, std::vector<const Object*>& out) {
     if (!object.activeSelf())
         return;
     if (object.get<UIRect>())
         out.push_back(&object);
-    std::vector<const Object*> children;
-    for (const ObjectRef& child : object.children())
-        if (const Object* c = child.get())
-            children.push_back(c);
-    std::stable_sort(children.begin(), children.end(),
-                     [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
-    for (const Object* child : children)
+    if (siblingsInOrder(object.children())) {
+        for (const ObjectRef& child : object.children())
+            if (const Object* c = child.get())
+                walk(*c, out);
+        return;
+    }
+    for (const Object* child : sortedChildren(object))
         walk(*child, out);
+}
+
+bool hitHere(const Object& object, Vec2 point) {
+    UIRect* rect = object.get<UIRect>();
+    if (!rect || !rect->enabled || !takesPointer(object, *rect))
+        return false;
+    const UiRectArea area = rect->area();
+    return area.max.x > area.min.x && area.max.y > area.min.y && area.contains(point);
+}
+
+// The frontmost object of the subtree hit at `point`: walk()'s order read backwards, so the
+// search stops at the first hit instead of listing everything.
+const Object* hitIn(const Object& object, Vec2 point) {
+    if (!object.activeSelf())
+        return nullptr;
+    if (siblingsInOrder(object.children())) {
+        const auto& children = object.children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (const Object* c = it->get())
+                if (const Object* found = hitIn(*c, point))
+                    return found;
+    } else {
+        const std::vector<const Object*> children = sortedChildren(object);
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (const Object* found = hitIn(**it, point))
+                return found;
+    }
+    return hitHere(object, point) ? &object : nullptr;
+}
+
+// Objects with a UIRect and none above, active, in drawing order.
+std::vector<const Object*> uiRoots(const Engine& engine) {
+    std::vector<const Object*> roots;
+    for (const auto& object : engine.objects())
+        if (object->activeInHierarchy() && object->get<UIRect>() && !rectAbove(*object))
+            roots.push_back(object.get());
+    std::stable_sort(roots.begin(), roots.end(), drawnBefore);
+    return roots;
 }
 } // namespace
 
 std::vector<const Object*> UiSystem::drawOrder() const {
-    std::vector<const Object*> roots;
-    for (const auto& object : engine_.objects())
-        if (object->get<UIRect>() && object->activeInHierarchy() && !rectAbove(*object))
-            roots.push_back(object.get());
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); });
     std::vector<const Object*> out;
-    for (const Object* root : roots)
+    for (const Object* root : uiRoots(engine_))
         walk(*root, out);
     return out;
 }
 
 UIRect* UiSystem::hit(Vec2 referencePoint) const {
-    const std::vector<const Object*> order = drawOrder();
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        UIRect* rect = (*it)->get<UIRect>();
-        if (!rect->enabled || !takesPointer(**it, *rect))
-            continue;
-        const UiRectArea area = rect->area();
-        if (area.max.x > area.min.x && area.max.y > area.min.y && area.contains(referencePoint))
-            return rect;
-    }
+    const std::vector<const Object*> roots = uiRoots(engine_);
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        if (const Object* found = hitIn(**it, referencePoint))
+            return found->get<UIRect>();
     return nullptr;
 }
 

@@ -1,7 +1,9 @@
 // Start-up order, clones, activation and end-of-frame destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Engine.h"
@@ -180,6 +182,64 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesReferences) {
     EXPECT_TRUE(slots[0] == slots[1]); // a gone object compares equal to an empty slot
     EXPECT_TRUE(slots[2]);
     EXPECT_TRUE(engine.findAllWithTag("t").empty());
+}
+
+// findAllWithTag reads a list kept up to date by tag assignments and removals: after every
+// step it must give what a walk over all objects gives.
+TEST(Lifecycle, FindAllWithTagFollowsTagChangesActivityAndRemovals) {
+    Engine engine;
+    auto walk = [&](std::string_view tag) {
+        std::vector<std::string> names;
+        for (const auto& entry : engine.objects())
+            if (entry->tag == tag && entry->activeInHierarchy())
+                names.push_back(entry->name);
+        return names;
+    };
+    auto found = [&](std::string_view tag) {
+        std::vector<std::string> names;
+        for (const auto& ref : engine.findAllWithTag(tag))
+            names.push_back(ref->name);
+        return names;
+    };
+    std::vector<ObjectRef> made;
+    engine.registerScene("s", [&](Engine& e) {
+        for (const char* name : {"a", "b", "c", "d", "e"})
+            made.push_back(e.createObject(name).ref());
+        made[0]->tag = "x";
+        made[3]->tag = "x";
+        made[1]->tag = "y";
+    });
+    engine.loadSceneNow("s");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"tagged late, listed in creation order", [&] { made[2]->tag = "x"; }},
+        {"retagged", [&] { made[0]->tag = "y"; }},
+        {"same tag again", [&] { made[0]->tag = "y"; }},
+        {"tag cleared", [&] { made[3]->tag = ""; }},
+        {"copied from another object's tag", [&] { made[4]->tag = made[1]->tag; }},
+        {"inactive", [&] { made[1]->setActive(false); }},
+        {"active again", [&] { made[1]->setActive(true); }},
+        {"child of a destroyed parent, tagged while leaving",
+         [&] {
+             made[2]->setParent(made[4]);
+             engine.destroy(made[4]);
+             made[2]->tag = "y";
+         }},
+        {"after the frame", [&] { engine.frame(kFrame); }},
+        {"made outside the build", [&] { engine.createObject("f").tag = "x"; }},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        for (const char* tag : {"x", "y", ""})
+            EXPECT_EQ(found(tag), walk(tag)) << step.what << ", tag '" << tag << "'";
+    }
+    EXPECT_EQ(found("y"), (std::vector<std::string>{"a", "b"}));
+    engine.unloadScene();
+    EXPECT_TRUE(found("x").empty());
 }
 
 TEST(Lifecycle, DelayedDestroyLeavesOnTheFirstFrameWhoseTimeReachesTheMark) {

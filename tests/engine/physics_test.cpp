@@ -1,6 +1,7 @@
 // Colliders in the world, sphere overlaps, ray casts and trigger enters.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,65 @@ TEST(Physics, OverlapSphereReturnsCollidersInObjectCreationOrder) {
               (std::vector<std::string>{"c", "a", "b"}));
     EXPECT_EQ(names(engine.physics().overlapSphere(Vec3(0.0f), 2.0f, 1u << layers::kIgnoreRaycast)),
               (std::vector<std::string>{"a"}));
+}
+
+// overlapSphereWith<T> keeps which colliders belong to T's objects: after every change it must
+// answer as overlapSphere does with the others left out.
+TEST(Physics, OverlapSphereWithAComponentFollowsTheObjectSet) {
+    struct Marker : Component {};
+    Engine engine;
+    Object& a = sphereAt(engine, "a", {1.0f, 0.0f, 0.0f});
+    Object& b = boxAt(engine, "b", {-1.0f, 0.0f, 0.0f});
+    Object& c = sphereAt(engine, "c", {0.0f, 1.0f, 0.0f});
+    boxAt(engine, "far", {9.0f, 0.0f, 0.0f}).add<Marker>();
+    a.add<Marker>();
+    engine.frame(kFrame);
+    auto filtered = [&] {
+        std::vector<std::string> out;
+        for (Collider* hit : engine.physics().overlapSphere(Vec3(0.0f), 2.0f))
+            if (hit->object().get<Marker>())
+                out.push_back(hit->object().name);
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {"as built", [] {}, {"a"}},
+        {"a marker added to an older object", [&] { c.add<Marker>(); }, {"a", "c"}},
+        {"b gets one and its collider is switched off",
+         [&] {
+             b.add<Marker>();
+             b.get<Collider>()->enabled = false;
+         },
+         {"a", "c"}},
+        {"switched on again", [&] { b.get<Collider>()->enabled = true; }, {"a", "b", "c"}},
+        {"a inactive", [&] { a.setActive(false); }, {"b", "c"}},
+        {"c moved away",
+         [&] {
+             c.localPosition = {0.0f, 5.0f, 0.0f};
+         },
+         {"b"}},
+        {"a back, b destroyed",
+         [&] {
+             a.setActive(true);
+             engine.destroy(b.ref());
+             engine.frame(kFrame);
+         },
+         {"a"}},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(names(engine.physics().overlapSphereWith<Marker>(Vec3(0.0f), 2.0f)),
+                  step.expected)
+            << step.what;
+        EXPECT_EQ(step.expected, filtered()) << step.what;
+    }
+    EXPECT_TRUE(engine.physics()
+                    .overlapSphereWith<Marker>(Vec3(0.0f), 2.0f, 1u << layers::kIgnoreRaycast)
+                    .empty());
 }
 
 TEST(Physics, ColliderFollowsPositionRotationAndScale) {

@@ -13,6 +13,16 @@
 
 namespace cbx::host {
 
+namespace {
+// The browser has no files (no data folder, no variables): the preference file and the ad units
+// file are never read there, and their code stays out of its download.
+#ifdef __EMSCRIPTEN__
+constexpr bool kFiles = false;
+#else
+constexpr bool kFiles = true;
+#endif
+} // namespace
+
 Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame) {
     auto warn = start.warn ? start.warn : [](const std::string& message) {
         std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
@@ -23,7 +33,7 @@ Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame
     config.screenSize = start.screenSize;
     config.prefs = start.prefs;
     config.warn = warn;
-    if (!config.prefs && !start.dataDir.empty())
+    if (kFiles && !config.prefs && !start.dataDir.empty())
         config.prefs = std::make_shared<FilePrefStore>(start.dataDir / "prefs.txt", warn);
     auto engine = std::make_unique<Engine>(std::move(config));
     auto& services = engine->services();
@@ -50,7 +60,8 @@ void installServices(Engine& engine) {
     if (!services.ads) {
         auto warn = [&engine](const std::string& line) { engine.log("ads: " + line); };
         auto ads = std::make_shared<services::LocalAds>();
-        ads->units = services::readAdUnits(engine.dataDir(), warn);
+        if (kFiles) // else the built-in units: a page has neither an ads.txt nor its variables
+            ads->units = services::readAdUnits(engine.dataDir(), warn);
         services.ads = std::move(ads);
     }
     if (!services.purchases) {
