@@ -13,7 +13,8 @@
   // The drawing buffer holds at most this many pixels, in the screen's shape: at three pixels
   // to a point a phone would shade nine times the pixels of one, which a weak GPU cannot do 60
   // times a second. The browser scales the picture up to the screen; text stays sharp enough.
-  var kPixelBudget = 1100000;
+  // (bench/web-floor makes the same buffer.)
+  var kPixelBudget = 800000;
 
   function sizeCanvas() {
     var ratio = window.devicePixelRatio || 1;

@@ -10,7 +10,7 @@
   var width = Math.max(1, Math.round(canvas.clientWidth * ratio));
   var height = Math.max(1, Math.round(canvas.clientHeight * ratio));
   // The same drawing buffer as the game's page makes (app/web/page.js: at most its pixel budget).
-  var scale = Math.min(1, Math.sqrt(1100000 / (width * height)));
+  var scale = Math.min(1, Math.sqrt(800000 / (width * height)));
   canvas.width = Math.max(1, Math.floor(width * scale));
   canvas.height = Math.max(1, Math.floor(height * scale));
   var gl = canvas.getContext('webgl2', { antialias: true, depth: true, alpha: false });

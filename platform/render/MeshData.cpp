@@ -1,6 +1,7 @@
 #include "platform/render/MeshData.h"
 
 #include <cmath>
+#include <utility>
 
 namespace cbx::render {
 namespace {
@@ -26,19 +27,24 @@ void quadFace(std::vector<Vertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, g
     quadCorners(out, {a, n}, {b, n}, {c, n}, {d, n});
 }
 
-std::vector<Vertex> box() {
+std::vector<Vertex> box(bool opaque) {
     std::vector<Vertex> out;
     const float h = 0.5f;
-    for (int axis = 0; axis < 3; ++axis) {
-        for (float sign : {-1.0f, 1.0f}) {
-            glm::vec3 n(0.0f);
-            n[axis] = sign;
-            glm::vec3 u(0.0f), v(0.0f);
-            u[(axis + 1) % 3] = h;
-            v[(axis + 2) % 3] = h;
-            const glm::vec3 c = n * h;
-            quadFace(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
-        }
+    // Opaque boxes put the top first and the bottom last: the camera looks down, so the faces
+    // it sees are drawn before those behind them, which the depth test then skips unshaded.
+    // See-through ones keep the order their blending has always had.
+    const std::pair<int, float> topFirst[] = {{1, 1.0f},  {0, -1.0f}, {0, 1.0f},
+                                              {2, -1.0f}, {2, 1.0f},  {1, -1.0f}};
+    const std::pair<int, float> byAxis[] = {{0, -1.0f}, {0, 1.0f},  {1, -1.0f},
+                                            {1, 1.0f},  {2, -1.0f}, {2, 1.0f}};
+    for (const auto& [axis, sign] : opaque ? topFirst : byAxis) {
+        glm::vec3 n(0.0f);
+        n[axis] = sign;
+        glm::vec3 u(0.0f), v(0.0f);
+        u[(axis + 1) % 3] = h;
+        v[(axis + 2) % 3] = h;
+        const glm::vec3 c = n * h;
+        quadFace(out, c - u - v, c + u - v, c + u + v, c - u + v, n);
     }
     return out;
 }
@@ -113,10 +119,10 @@ std::vector<Vertex> torus() {
 
 } // namespace
 
-std::vector<Vertex> buildMesh(Mesh mesh) {
+std::vector<Vertex> buildMesh(Mesh mesh, bool opaque) {
     switch (mesh) {
     case Mesh::Box:
-        return box();
+        return box(opaque);
     case Mesh::Sphere:
         return sphere();
     case Mesh::Quad:

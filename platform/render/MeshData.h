@@ -13,6 +13,7 @@ struct Vertex {
     float normal[3];
 };
 
-std::vector<Vertex> buildMesh(Mesh mesh);
+// `opaque`: the order of faces for a mesh drawn opaque (the box puts its top first).
+std::vector<Vertex> buildMesh(Mesh mesh, bool opaque = false);
 
 } // namespace cbx::render

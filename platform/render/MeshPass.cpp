@@ -79,34 +79,40 @@ bool MeshPass::init(std::string& error) {
     uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
     uEye_ = glGetUniformLocation(program_, "uEye");
     glGenBuffers(1, &instances_);
-    for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus}) {
-        const std::vector<Vertex> data = buildMesh(mesh);
-        Shape& shape = shapes_[static_cast<int>(mesh)];
-        shape.count = static_cast<GLsizei>(data.size());
-        glGenVertexArrays(1, &shape.vao);
-        glGenBuffers(1, &shape.vbo);
-        glBindVertexArray(shape.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, shape.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)),
-                     data.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(0));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(3 * sizeof(float)));
-        // Locations 2 to 10 come from the instance buffer, one step per instance; drawRun
-        // points them at the run it draws.
-        for (GLuint location = 2; location <= 10; ++location) {
-            glEnableVertexAttribArray(location);
-            glVertexAttribDivisor(location, 1);
-        }
-        glBindVertexArray(0);
-    }
+    for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus})
+        shapes_[static_cast<int>(mesh)] = makeShape(mesh, true);
+    seeThroughBox_ = makeShape(Mesh::Box, false);
     return true;
+}
+
+MeshPass::Shape MeshPass::makeShape(Mesh mesh, bool opaque) {
+    const std::vector<Vertex> data = buildMesh(mesh, opaque);
+    Shape shape;
+    shape.count = static_cast<GLsizei>(data.size());
+    glGenVertexArrays(1, &shape.vao);
+    glGenBuffers(1, &shape.vbo);
+    glBindVertexArray(shape.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, shape.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(Vertex)),
+                 data.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(3 * sizeof(float)));
+    // Locations 2 to 10 come from the instance buffer, one step per instance; drawRun points
+    // them at the run it draws.
+    for (GLuint location = 2; location <= 10; ++location) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    glBindVertexArray(0);
+    return shape;
 }
 
 void MeshPass::contextLost() {
     program_ = instances_ = 0;
     shapes_ = {};
+    seeThroughBox_ = {};
 }
 
 void MeshPass::draw(Engine& engine, const glm::mat4& view, const glm::mat4& projection, Vec3 eye) {
@@ -152,27 +158,28 @@ void MeshPass::draw(Engine& engine, const glm::mat4& view, const glm::mat4& proj
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Each run: the items from `first` on that share the shape of the first.
-    auto runs = [this](const std::vector<Item>& items, std::size_t base) {
+    auto runs = [this](const std::vector<Item>& items, std::size_t base, bool opaque) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t end = i + 1;
             while (end < items.size() && items[end].mesh == items[i].mesh)
                 ++end;
-            drawRun(items[i].mesh, base + i, end - i);
+            const Mesh mesh = items[i].mesh;
+            drawRun(!opaque && mesh == Mesh::Box ? seeThroughBox_ : shapes_[static_cast<int>(mesh)],
+                    base + i, end - i);
             i = end;
         }
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    runs(opaque_, 0);
+    runs(opaque_, 0, true);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    runs(transparent_, opaque_.size());
+    runs(transparent_, opaque_.size(), false);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
 
-void MeshPass::drawRun(Mesh mesh, std::size_t first, std::size_t count) {
-    const Shape& shape = shapes_[static_cast<int>(mesh)];
+void MeshPass::drawRun(const Shape& shape, std::size_t first, std::size_t count) {
     if (!shape.vao)
         return;
     glBindVertexArray(shape.vao);

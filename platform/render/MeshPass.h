@@ -44,12 +44,14 @@ class MeshPass {
         GLsizei count = 0;
     };
     static constexpr int kShapes = static_cast<int>(Mesh::Torus) + 1;
-    void drawRun(Mesh mesh, std::size_t first, std::size_t count);
+    void drawRun(const Shape& shape, std::size_t first, std::size_t count);
+    static Shape makeShape(Mesh mesh, bool opaque);
 
     GLuint program_ = 0;
     GLuint instances_ = 0; // the frame's instances, opaque then see-through
     GLint uViewProjection_ = -1, uEye_ = -1;
     std::array<Shape, kShapes> shapes_{};
+    Shape seeThroughBox_; // the box's faces in the order its blending has always had
     std::vector<Item> opaque_, transparent_;
     std::vector<Instance> upload_;
     int drawCalls_ = 0;

@@ -190,3 +190,23 @@ test('the page replay starts from the stored values and the purchase ledger the 
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('at three pixels to a point the drawing buffer stays under its pixel budget; the game and its taps keep the screen\'s pixels', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  const { page, errors } = await phonePage(session.browser, context);
+  await page.goto(`${session.url}?seed=5`);
+  await waitForFirstFrame(page);
+  await waitGameTime(page, 1);
+  const buffer = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.ok(buffer[0] * buffer[1] <= 800000, `drawing buffer ${buffer}`);
+  assert.ok(Math.abs(buffer[0] / buffer[1] - 390 / 844) < 0.005, `drawing buffer ${buffer} has the screen's shape`);
+  const replay = await page.evaluate(() => window.colorbox.replay());
+  assert.match(replay, /screen 1170 2532/);
+  // A tap in the middle of the settings button, in points, opens the settings.
+  const settings = (await page.evaluate(() => window.colorbox.state().controls)).find((c) => c.name === 'settings');
+  assert.ok(settings, 'the settings button is among the controls');
+  await page.mouse.click(settings.x + settings.w / 2, settings.y + settings.h / 2);
+  await page.waitForFunction(() => window.colorbox.state().windows.settings, null, { timeout: 10000 });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
