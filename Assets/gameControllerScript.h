@@ -52,6 +52,9 @@ class gameControllerScript : public cbx::Component {
     cbx::ObjectRef propellerSummoned;
     bool levelFailed = false;
     bool canFail = true;
+    // Counts the continues: a fail check that began before a continue does not judge the board
+    // the continue's rescue is still clearing.
+    int continuesTaken = 0;
     std::int32_t failContColor1 = 0;
     std::int32_t failContColor2 = 0;
     std::int32_t failContColor1Count = 0;

@@ -41,8 +41,10 @@ void gameControllerScript::failCheckListAdd(cbx::ObjectRef containerOn) {
 }
 
 cbx::Routine gameControllerScript::failCheck() {
+    const int continuesAtStart = continuesTaken;
     co_await cbx::wait(kFailWait);
-    if (recordedCount(failCheckList) != unlockedPlacesCount || !canFail)
+    if (recordedCount(failCheckList) != unlockedPlacesCount || !canFail ||
+        continuesTaken != continuesAtStart)
         co_return;
     levelFailed = true;
     if (levelFailUi)
@@ -79,6 +81,7 @@ void gameControllerScript::levelFailContinueWithCoin() {
     if (coins >= kContinuePrice) {
         if (animator)
             animator->setBool("down", true);
+        ++continuesTaken;
         startRoutine(failPropellerSummon2());
         specialContainerSummon();
         storeCoins(prefs, coins - kContinuePrice);
@@ -104,6 +107,7 @@ void gameControllerScript::rwFailContinue() {
     engine().log("fail RW");
     if (auto* animator = levelFailUi.get<cbx::Animator>())
         animator->setBool("down", true);
+    ++continuesTaken;
     startRoutine(failPropellerSummon2());
     specialContainerSummon();
 }

@@ -1,8 +1,8 @@
 // The fail check: a full board that stays full for three seconds fails the level; the window
 // with its continues and its decline.
 #include "Assets/maxAdsScript.h"
-#include "tools/script/PressCommand.h"
 #include "tests/fail/FailFixture.h"
+#include "tools/script/PressCommand.h"
 
 namespace fail_test {
 namespace {
@@ -47,6 +47,42 @@ TEST_F(FailCheck, ABurstWithinTheWaitKeepsTheLevelAndTheNextLandingChecksAgain) 
     land(2, 18);
     runFor(3.1);
     EXPECT_TRUE(game().levelFailed);
+}
+
+// A burst frees the board during one check and the player fills it again at once, so a second
+// check waits behind the first. The first fails the level; a paid continue must not be failed by
+// the second while the rescue's propellers are still on their way.
+TEST_F(FailCheck, AContinueIsNotFailedByACheckThatStartedBeforeIt) {
+    startLevel(kLevel6, 150.0f);
+    cbx::play::addDockContents(*engine, {one(4, 1), one(6, 2), one(7, 2)});
+    frame();
+    fillLevel6Except({17, 18});
+    put(17, one(4, 8));
+    frame();
+    land(0, 18);
+    int waited = 0;
+    while (!(cellAt(17).empty && cellAt(18).empty) && waited < 180) {
+        frame();
+        ++waited;
+    }
+    ASSERT_LT(waited, 150) << "the burst should free both cells well within the first check";
+    land(1, 17);
+    land(2, 18);
+    int toFail = 0;
+    while (!game().levelFailed && toFail < 240) {
+        frame();
+        ++toFail;
+    }
+    ASSERT_TRUE(game().levelFailed);
+    runFor(0.4); // the window slides into view
+    game().levelFailContinueWithCoin();
+    ASSERT_TRUE(failWindow().getBool("down"));
+    for (int i = 0; i < 4 * 60; ++i) {
+        frame();
+        ASSERT_TRUE(failWindow().getBool("down"))
+            << "the fail window came back " << i << " frames after a paid continue";
+    }
+    EXPECT_FLOAT_EQ(coins(), 50.0f);
 }
 
 TEST_F(FailCheck, ABoardFullFromItsStartContainersFailsFromTheirStartUp) {
