@@ -21,7 +21,20 @@ if(EMSCRIPTEN)
                 -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake"
         DEPENDS "${font}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/EmbedFile.cmake"
         COMMENT "Compiling the font into the web build")
-    add_executable(colorbox_web ${COLORBOX_WEB_SOURCES} "${font_source}")
+    # The first frame's pictures are drawn at build time by the same code run under node
+    # (app/picture-bake) and compiled in; the page would draw them with code not yet optimised.
+    find_program(COLORBOX_NODE node REQUIRED)
+    add_executable(colorbox_bake_pictures "${CMAKE_CURRENT_SOURCE_DIR}/app/picture-bake/main.cpp"
+                                          "${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp")
+    target_include_directories(colorbox_bake_pictures PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    # One file (the wasm inside): this Emscripten would fetch() a separate one, which node refuses.
+    target_link_options(colorbox_bake_pictures PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+    set(pictures_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox_pictures.cpp")
+    add_custom_command(OUTPUT "${pictures_source}"
+        COMMAND "${COLORBOX_NODE}" "$<TARGET_FILE:colorbox_bake_pictures>" "${pictures_source}"
+        DEPENDS colorbox_bake_pictures
+        COMMENT "Drawing the first frame's pictures into the web build")
+    add_executable(colorbox_web ${COLORBOX_WEB_SOURCES} "${font_source}" "${pictures_source}")
     target_link_libraries(colorbox_web PRIVATE colorbox_host_web colorbox_scene)
     target_link_options(colorbox_web PRIVATE
         -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

@@ -22,6 +22,7 @@
 #include "platform/host/web/WebAnalytics.h"
 #include "platform/host/web/WebHaptics.h"
 #include "platform/render/AudioPlayer.h"
+#include "platform/render/Pictures.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneSignature.h"
 #include "platform/services/purchases/LocalPurchases.h"
@@ -329,8 +330,13 @@ std::uint64_t pageSeed() {
            static_cast<std::uint64_t>(emscripten_random() * 4294967296.0);
 }
 
+// The first frame's pictures, drawn at build time (app/picture-bake).
+extern const cbx::render::PreparedPicture colorboxPreparedPictures[];
+extern const std::size_t colorboxPreparedPictureCount;
+
 int main() {
     colorbox_mark("main");
+    cbx::render::usePreparedPictures(colorboxPreparedPictures, colorboxPreparedPictureCount);
     game = new WebGame();
     auto warn = [](const std::string& message) {
         colorbox_console(("colorbox: warning: " + message).c_str());

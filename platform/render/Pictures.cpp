@@ -390,9 +390,62 @@ Image symbolImage(int symbol, int size, Sampling sampling) {
                                        : rasterize(size, symbolShade(symbol));
 }
 
+namespace {
+const PreparedPicture* preparedTable = nullptr;
+std::size_t preparedCount = 0;
+} // namespace
+
+void usePreparedPictures(const PreparedPicture* table, std::size_t count) {
+    preparedTable = table;
+    preparedCount = table ? count : 0;
+}
+
+std::vector<std::uint8_t> encodePicture(const Image& image) {
+    std::vector<std::uint8_t> out;
+    const std::size_t pixels = image.rgba.size() / 4;
+    const std::uint8_t* p = image.rgba.data();
+    for (std::size_t i = 0; i < pixels;) {
+        std::size_t run = 1;
+        while (i + run < pixels && run < 255 &&
+               std::equal(p + 4 * i, p + 4 * i + 4, p + 4 * (i + run)))
+            ++run;
+        out.push_back(static_cast<std::uint8_t>(run));
+        out.insert(out.end(), p + 4 * i, p + 4 * i + 4);
+        i += run;
+    }
+    return out;
+}
+
+bool decodePicture(const std::uint8_t* bytes, std::size_t size, int width, int height, Image& out) {
+    if (width <= 0 || height <= 0 || size % 5 != 0)
+        return false;
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    std::vector<std::uint8_t> rgba;
+    rgba.reserve(pixels * 4);
+    for (std::size_t at = 0; at < size; at += 5) {
+        const std::size_t run = bytes[at];
+        if (run == 0 || rgba.size() / 4 + run > pixels)
+            return false;
+        for (std::size_t k = 0; k < run; ++k)
+            rgba.insert(rgba.end(), bytes + at + 1, bytes + at + 5);
+    }
+    if (rgba.size() != pixels * 4)
+        return false;
+    out = Image{width, height, std::move(rgba)};
+    return true;
+}
+
 Image pictureImage(const std::string& name, int size, Sampling sampling) {
-    return sampling == Sampling::Every ? rasterizeEvery(size, pictureShade(name))
-                                       : rasterize(size, pictureShade(name));
+    if (sampling == Sampling::Every)
+        return rasterizeEvery(size, pictureShade(name));
+    for (std::size_t i = 0; i < preparedCount; ++i) {
+        const PreparedPicture& prepared = preparedTable[i];
+        Image image;
+        if (prepared.size == size && name == prepared.name &&
+            decodePicture(prepared.data, prepared.bytes, size, size, image))
+            return image;
+    }
+    return rasterize(size, pictureShade(name));
 }
 
 } // namespace cbx::render

@@ -1,6 +1,7 @@
 #pragma once
 // Pictures made in code: the ball symbols (one distinct shape per colour index, so that no
 // information rests on colour alone) and the UI pictures the scene names.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,21 @@ Image symbolImage(int symbol, int size, Sampling sampling = Sampling::Edges);
 // propeller, ad, ball, hand, star, ...); anything else is a rounded panel. Coloured parts are
 // white or grey so that the UI colour tints them.
 Image pictureImage(const std::string& name, int size, Sampling sampling = Sampling::Edges);
+// A picture worked out ahead of time (the web build draws its first frame's pictures at build
+// time, app/picture-bake): its name, its size and its pixels as encodePicture codes them.
+struct PreparedPicture {
+    const char* name;
+    int size;
+    const std::uint8_t* data;
+    std::size_t bytes;
+};
+// From now on pictureImage() takes the pictures in `table` from there instead of drawing them
+// (the table must outlive every later call; nullptr, 0 for none).
+void usePreparedPictures(const PreparedPicture* table, std::size_t count);
+// An image's pixels as runs of up to 255 equal RGBA pixels, each run 5 bytes: count, r, g, b, a.
+std::vector<std::uint8_t> encodePicture(const Image& image);
+// The pixels back into a width x height image; false when the bytes are not exactly that.
+bool decodePicture(const std::uint8_t* bytes, std::size_t size, int width, int height, Image& out);
 // Plates (panels, button plates, ribbons): rounded rectangles whose corners lie in the outer
 // quarter of the picture on each side, drawn in nine pieces so that wide ones keep round
 // corners.

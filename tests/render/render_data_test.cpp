@@ -90,6 +90,36 @@ TEST(Pictures, SamplingOnlyTheEdgesGivesTheSameBytesAsSamplingEveryPixel) {
                 << "symbol " << i << " at " << size;
 }
 
+// Pictures drawn ahead of time (the web build's first frame) come back byte for byte, are
+// used for their own name and size only, and a damaged one is drawn instead.
+TEST(Pictures, PreparedPicturesAreUsedForTheirNameAndSizeOnly) {
+    for (const char* name : {"gear", "coin", "handDown", "panel"}) {
+        const Image drawn = pictureImage(name, 128);
+        const std::vector<std::uint8_t> coded = encodePicture(drawn);
+        EXPECT_LT(coded.size(), drawn.rgba.size() / 2) << name;
+        Image back;
+        ASSERT_TRUE(decodePicture(coded.data(), coded.size(), 128, 128, back)) << name;
+        EXPECT_EQ(back.rgba, drawn.rgba) << name;
+        EXPECT_FALSE(decodePicture(coded.data(), coded.size(), 128, 127, back)) << name;
+        EXPECT_FALSE(decodePicture(coded.data(), coded.size() - 1, 128, 128, back)) << name;
+    }
+    // A "coin" that is really the gear shows the table is read; a zero-length run is damage.
+    const std::vector<std::uint8_t> gear = encodePicture(pictureImage("gear", 128));
+    std::vector<std::uint8_t> damaged = gear;
+    damaged[0] = 0;
+    const PreparedPicture table[] = {{"coin", 128, gear.data(), gear.size()},
+                                     {"panel", 128, damaged.data(), damaged.size()}};
+    usePreparedPictures(table, 2);
+    const Image coin = pictureImage("coin", 128);
+    const Image smallCoin = pictureImage("coin", 64);
+    const Image panel = pictureImage("panel", 128);
+    usePreparedPictures(nullptr, 0);
+    EXPECT_EQ(coin.rgba, pictureImage("gear", 128).rgba);
+    EXPECT_EQ(smallCoin.rgba, pictureImage("coin", 64).rgba) << "another size is drawn";
+    EXPECT_EQ(panel.rgba, pictureImage("panel", 128, Sampling::Every).rgba) << "damage is drawn";
+    EXPECT_EQ(pictureImage("coin", 128).rgba, pictureImage("coin", 128, Sampling::Every).rgba);
+}
+
 TEST(Sounds, EachKindIsGeneratedAndDistinct) {
     std::set<std::size_t> lengths;
     for (const char* clip : {"ballMove", "burst", "land", "coin", "win", "fail", "other"}) {
