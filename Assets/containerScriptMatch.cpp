@@ -36,9 +36,12 @@ std::string_view nameIn(const cbx::ObjectRef& ref) {
 // Placed containers whose collider overlaps the sphere around `self`, in query
 // order.
 std::vector<cbx::ObjectRef> neighbourQuery(containerScript& self) {
+    const std::vector<cbx::Collider*> hits =
+        self.engine().physics().overlapSphereWith<containerScript>(self.object().position(),
+                                                                   kNeighbourRadius);
     std::vector<cbx::ObjectRef> found;
-    for (cbx::Collider* collider : self.engine().physics().overlapSphereWith<containerScript>(
-             self.object().position(), kNeighbourRadius)) {
+    found.reserve(hits.size());
+    for (cbx::Collider* collider : hits) {
         auto* other = collider->object().get<containerScript>();
         if (!other || other == &self || !other->placed)
             continue;

@@ -87,9 +87,14 @@ class gameControllerScript : public cbx::Component {
     void removeFromCheckList(cbx::ObjectRef contRemove);
     void checkTheCheckList();
     void checkAllOnScene();
+    // A board state's hash from a sample of its 64-bit values: hashing all of them cost more
+    // than comparing two states whole.
+    struct StateHash {
+        std::size_t operator()(const std::string& state) const noexcept;
+    };
     // The board states in which an examination started since the last landing (see
     // checkTheCheckList); the landing empties it.
-    std::unordered_set<std::string> examinedStates;
+    std::unordered_set<std::string, StateHash> examinedStates;
 
     // --- fail check and continue (gameControllerScriptFail.cpp) ---
     void failCheckListAdd(cbx::ObjectRef containerOn);

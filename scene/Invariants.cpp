@@ -51,6 +51,31 @@ BoardObjects boardObjects(Engine& engine) {
     return found;
 }
 
+// The same from kept lists: each object once (by its first component of the class), in the
+// same order and with the same objects left out.
+template <class T> bool onBoard(const Ref<T>& entry) {
+    const T* c = entry.get();
+    if (!c)
+        return false;
+    const Object& object = c->object();
+    return !object.markedForDestroy() && object.activeInHierarchy() && object.get<T>() == c;
+}
+
+BoardObjects boardObjects(Engine& engine, ComponentList<containerScript>& containers,
+                          ComponentList<ballScript>& balls, ComponentList<boxPlaceScript>& cells) {
+    BoardObjects found;
+    for (const auto& entry : containers.of(engine))
+        if (onBoard(entry))
+            found.containers.push_back(entry.get());
+    for (const auto& entry : balls.of(engine))
+        if (onBoard(entry))
+            found.balls.push_back(&entry->object());
+    for (const auto& entry : cells.of(engine))
+        if (onBoard(entry))
+            found.cells.emplace_back(&entry->object(), entry.get());
+    return found;
+}
+
 std::vector<std::string> faultsOf(const BoardObjects& board);
 } // namespace
 
@@ -230,7 +255,7 @@ std::vector<std::string> faultsOf(const BoardObjects& board) {
 } // namespace
 
 std::vector<std::string> BallLedger::check(Engine& engine, std::int64_t bursts) {
-    const BoardObjects board = boardObjects(engine);
+    const BoardObjects board = boardObjects(engine, containers_, ballList_, cells_);
     std::vector<std::string> faults = faultsOf(board);
     std::vector<std::uint64_t> now;
     now.reserve(board.balls.size());

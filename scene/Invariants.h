@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ComponentList.h"
 #include "platform/engine/Ref.h"
 
 class ballScript;
+class boxPlaceScript;
 class containerScript;
 
 namespace cbx {
@@ -73,6 +75,10 @@ class BallLedger {
     std::vector<std::uint64_t> balls_; // serials of the balls at the last call, ascending
     std::int64_t bursts_ = 0;
     bool first_ = true;
+    // The board's pieces between calls, so a check reads those instead of every object.
+    ComponentList<containerScript> containers_;
+    ComponentList<ballScript> ballList_;
+    ComponentList<boxPlaceScript> cells_;
 };
 
 } // namespace cbx::play

@@ -59,7 +59,10 @@
   canvas.addEventListener('pointerup', function (event) { event.preventDefault(); send(2, event); });
   canvas.addEventListener('pointercancel', function (event) { send(2, event); });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
-  document.addEventListener('touchmove', function (event) { event.preventDefault(); }, { passive: false });
+  // Chrome sends some touchmoves uncancelable (the page was busy when the finger moved); asking
+  // to cancel one of those only puts an error on the console, and touch-action: none keeps the
+  // page still anyway.
+  document.addEventListener('touchmove', function (event) { if (event.cancelable) event.preventDefault(); }, { passive: false });
 
   canvas.addEventListener('webglcontextlost', function (event) {
     // Asking for the context back: the browser restores it when it can.

@@ -327,6 +327,7 @@ std::vector<Collider*> Physics::overlapSphereAmong(Vec3 center, float radius, un
         listed->activity = activeActivity_;
     }
     std::vector<Collider*> result;
+    result.reserve(listed->colliders.size()); // one allocation, however many are hit
     for (Collider* c : listed->colliders)
         if (live(*c) && onLayer(*c, layerMask) && c->overlapsSphere(center, radius))
             result.push_back(c);

@@ -16,11 +16,13 @@
 // The nested routine starts at once inside the co_await and runs in the same slot as its
 // caller: its waits pause the caller too, the caller goes on in the same step in which it
 // ends, and both end with the owner's object.
+#include <cstddef>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/Coro.h"
 
 namespace cbx {
@@ -47,6 +49,11 @@ class Routine {
         FinalStep final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { std::terminate(); }
+        // Frames come and go with every step of an examination: pooled like components.
+        static void* operator new(std::size_t size) { return blockpool::allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            blockpool::release(frame, size);
+        }
     };
 
     Routine() = default;

@@ -150,26 +150,33 @@ const Object* hitIn(const Object& object, Vec2 point) {
     return hitHere(object, point) ? &object : nullptr;
 }
 
+} // namespace
+
 // Objects with a UIRect and none above, active, in drawing order.
-std::vector<const Object*> uiRoots(const Engine& engine) {
+std::vector<const Object*> UiSystem::roots() const {
     std::vector<const Object*> roots;
-    for (const auto& object : engine.objects())
-        if (object->activeInHierarchy() && object->get<UIRect>() && !rectAbove(*object))
-            roots.push_back(object.get());
+    for (const Ref<UIRect>& entry : rects_.of(engine_)) {
+        const UIRect* rect = entry.get();
+        if (!rect)
+            continue;
+        const Object& object = rect->object();
+        // An object's first rect stands for it (a second one would list it twice).
+        if (object.activeInHierarchy() && object.get<UIRect>() == rect && !rectAbove(object))
+            roots.push_back(&object);
+    }
     std::stable_sort(roots.begin(), roots.end(), drawnBefore);
     return roots;
 }
-} // namespace
 
 std::vector<const Object*> UiSystem::drawOrder() const {
     std::vector<const Object*> out;
-    for (const Object* root : uiRoots(engine_))
+    for (const Object* root : roots())
         walk(*root, out);
     return out;
 }
 
 UIRect* UiSystem::hit(Vec2 referencePoint) const {
-    const std::vector<const Object*> roots = uiRoots(engine_);
+    const std::vector<const Object*> roots = this->roots();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         if (const Object* found = hitIn(**it, referencePoint))
             return found->get<UIRect>();
@@ -195,15 +202,10 @@ std::vector<UiControl> UiSystem::controls() const {
 }
 
 UIButton* UiSystem::button(const std::string& id) const {
-    for (const auto& object : engine_.objects()) {
-        if (!object->activeInHierarchy())
-            continue;
-        for (const auto& component : object->components()) // getAll<UIButton>(), unlisted
-            if (detail::isA<UIButton>(*component)) {
-                auto* b = static_cast<UIButton*>(component.get());
-                if (b->id == id && b->enabled && b->interactable)
-                    return b;
-            }
+    for (const Ref<UIButton>& entry : buttons_.of(engine_)) {
+        UIButton* b = entry.get();
+        if (b && b->object().activeInHierarchy() && b->id == id && b->enabled && b->interactable)
+            return b;
     }
     return nullptr;
 }

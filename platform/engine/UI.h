@@ -5,12 +5,15 @@
 // the 1080 x 1920 design screen is scaled uniformly to fit the safe area, and the longer side
 // gets the extra units (a 390 x 844 phone is 1080 x 2337 units), so pieces anchored to an edge
 // stay at that edge.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentList.h"
 #include "platform/engine/Math.h"
+#include "platform/engine/Ref.h"
 
 namespace cbx {
 
@@ -108,7 +111,12 @@ class UiSystem {
     bool press(const std::string& id);
 
   private:
+    // Objects with a UIRect and none above, active, in drawing order.
+    std::vector<const Object*> roots() const;
+
     Engine& engine_;
+    mutable ComponentList<UIButton> buttons_;
+    mutable ComponentList<UIRect> rects_;
 };
 
 } // namespace cbx

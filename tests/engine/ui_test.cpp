@@ -89,6 +89,29 @@ TEST(Ui, PressFindsAnActiveInteractableButtonById) {
     EXPECT_EQ(clicks, 1);
 }
 
+// Buttons are kept in a list between look-ups: one added late to an older object still comes
+// first, and those made or gone since the last look count at once.
+TEST(Ui, ButtonByIdIsTheFirstInObjectOrderAsObjectsComeAndGo) {
+    Engine engine;
+    Object& older = engine.createObject("older");
+    Object& newer = buttonAt(engine, "ok", {100.0f, 100.0f}, 0);
+    EXPECT_EQ(&engine.ui().button("ok")->object(), &newer);
+    older.add<UIButton>().id = "ok"; // added after newer's, on the older object
+    EXPECT_EQ(&engine.ui().button("ok")->object(), &older);
+    older.setActive(false);
+    EXPECT_EQ(&engine.ui().button("ok")->object(), &newer);
+    older.setActive(true);
+    engine.destroy(older.ref());
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(&engine.ui().button("ok")->object(), &newer);
+    Object& another = buttonAt(engine, "other", {100.0f, 100.0f}, 0);
+    EXPECT_EQ(&engine.ui().button("other")->object(), &another);
+    engine.unloadScene();
+    EXPECT_EQ(engine.ui().button("ok"), nullptr);
+    Object& after = buttonAt(engine, "ok", {100.0f, 100.0f}, 0);
+    EXPECT_EQ(&engine.ui().button("ok")->object(), &after);
+}
+
 TEST(Ui, AButtonFiresOnReleaseOverItThroughThePointer) {
     Engine engine;
     Object& ok = buttonAt(engine, "ok", {200.0f, 200.0f}, 0);
