@@ -6,44 +6,14 @@
 // screen by then); the time the first frame's drawing was handed over is printed too. Prints
 // each pair, the medians, the median of the per-pair ratios and the game's start-up steps
 // (Module.marks). Usage: node bench/web-first-frame.mjs [PAIRS] [DPR]
-import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { dirname, extname, join, normalize } from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
-
-const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(join(root, 'tests', 'web', 'package.json'));
-const { chromium } = require('playwright-core');
+import { floorDir, launchChromium, startBenchServer } from './web-bench.mjs';
 
 const pairs = Number(process.argv[2] || 7);
 const ratio = Number(process.argv[3] || 3);
-const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web');
-const floorDir = join(root, 'bench', 'web-floor');
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 // /floor/* from bench/web-floor, the rest from the web build.
-const server = createServer(async (request, response) => {
-  let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-  if (path.endsWith('/')) path += 'index.html';
-  const file = path.startsWith('/floor/') ? join(floorDir, normalize(path.slice(7))) : join(webDir, normalize(path));
-  try {
-    const body = await readFile(file);
-    response.writeHead(200, { 'content-type': TYPES[extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
-    response.end(body);
-  } catch {
-    response.writeHead(404).end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}`;
-
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const browser = await chromium.launch({
-  executablePath, headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
-});
+const { server, base } = await startBenchServer({ '/floor/': floorDir });
+const browser = await launchChromium();
 
 async function firstFrame(url, probe) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });

@@ -3,74 +3,29 @@
 // with the mouse as the tutorial asks (dock 0 onto cell 9, dock 1 onto cell 10: the groups glide,
 // nine balls burst and their icons fly to the score), the time of every frame the game drew
 // recorded from the first press to 3 s after the second release. The floor is
-// bench/web-floor/frames.html (the same canvas and context cleared every animation frame) over as
+// bench/web-floor/index.html?frames (the same canvas and context cleared every animation frame) over as
 // long. Interleaved pairs, each page in a fresh browser context, for each devicePixelRatio given.
 // Prints each pair, the median gap of each, the median ratio, draw calls a frame and the drawing
 // buffer's size. With COLORBOX_WEB_BEFORE=<another web build> that build's game runs in the same
 // rounds too (before and after a change, side by side).
 // Usage: node bench/web-frame-gap.mjs [PAIRS] [DPR,...]
-import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import { dirname, extname, join, normalize } from 'node:path';
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
-
-const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(join(root, 'tests', 'web', 'package.json'));
-const { chromium } = require('playwright-core');
+import { floorDir, launchChromium, startBenchServer, mouseDrag, waitGameTime } from './web-bench.mjs';
 
 const pairs = Number(process.argv[2] || 5);
 const ratios = String(process.argv[3] || '1,3').split(',').map(Number);
-const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web');
-const floorDir = join(root, 'bench', 'web-floor');
 const beforeDir = process.env.COLORBOX_WEB_BEFORE;
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
 // /floor/* from bench/web-floor, /before/* from the other build, the rest from the web build.
-const server = createServer(async (request, response) => {
-  let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-  if (path.endsWith('/')) path += 'index.html';
-  const file = path.startsWith('/floor/') ? join(floorDir, normalize(path.slice(7)))
-    : path.startsWith('/before/') && beforeDir ? join(beforeDir, normalize(path.slice(8)))
-    : join(webDir, normalize(path));
-  try {
-    const body = await readFile(file);
-    response.writeHead(200, { 'content-type': TYPES[extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
-    response.end(body);
-  } catch {
-    response.writeHead(404).end();
-  }
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}`;
-
-const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const browser = await chromium.launch({
-  executablePath, headless: true,
-  args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
-});
+const { server, base } = await startBenchServer({ '/floor/': floorDir, '/before/': beforeDir });
+const browser = await launchChromium();
 
 const median = (values) => { const s = [...values].sort((a, b) => a - b); const m = s.length >> 1; return s.length ? (s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2) : NaN; };
 const gapsOf = (times) => times.slice(1).map((t, i) => t - times[i]);
 
-async function waitGameTime(page, seconds) {
-  const start = await page.evaluate(() => window.colorbox.state().time);
-  await page.waitForFunction((t) => window.colorbox.state().time >= t, start + seconds, { timeout: 60000, polling: 50 });
-}
-
 async function drag(page, dock, cell) {
   const path = await page.evaluate(([d, c]) => window.colorbox.dragPath(d, c), [dock, cell]);
   if (!path) throw new Error(`no drag path from dock ${dock} to cell ${cell}`);
-  await page.mouse.move(path.start[0], path.start[1]);
-  await page.mouse.down();
-  for (let i = 1; i <= 16; ++i) {
-    const t = i / 16;
-    await page.mouse.move(path.start[0] + (path.end[0] - path.start[0]) * t, path.start[1] + (path.end[1] - path.start[1]) * t);
-    await page.waitForTimeout(16);
-  }
-  await page.waitForTimeout(150);
-  await page.mouse.up();
+  await mouseDrag(page, path);
 }
 
 async function gameRun(ratio, prefix = '') {
@@ -78,7 +33,7 @@ async function gameRun(ratio, prefix = '') {
   const page = await context.newPage();
   await page.goto(`${base}${prefix}/?seed=3`);
   await page.waitForFunction(() => window.colorbox && window.colorbox.framesDrawn() > 0, null, { timeout: 60000 });
-  await waitGameTime(page, 2); // the first groups glide in to the docks
+  await waitGameTime(page, 2, 60000); // the first groups glide in to the docks
   // The time of every frame the game draws (read after its own animation-frame callback).
   await page.evaluate(() => {
     const r = (window.frameGap = { times: [], calls: [], last: window.colorbox.framesDrawn() });
@@ -94,7 +49,7 @@ async function gameRun(ratio, prefix = '') {
     r.handle = requestAnimationFrame(look);
   });
   await drag(page, 0, 9);
-  await waitGameTime(page, 1.6);
+  await waitGameTime(page, 1.6, 60000);
   await drag(page, 1, 10);
   await page.waitForTimeout(3000);
   const got = await page.evaluate(() => {
@@ -110,7 +65,7 @@ async function gameRun(ratio, prefix = '') {
 async function floorRun(ratio, milliseconds) {
   const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });
   const page = await context.newPage();
-  await page.goto(`${base}/floor/frames.html`);
+  await page.goto(`${base}/floor/?frames`);
   await page.waitForFunction(() => window.floorFrames && window.floorFrames.length > 10, null, { timeout: 60000 });
   const from = await page.evaluate(() => window.floorFrames.length);
   await page.waitForTimeout(milliseconds);

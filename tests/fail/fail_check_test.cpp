@@ -7,7 +7,19 @@
 namespace fail_test {
 namespace {
 
-class FailCheck : public FailFixture {};
+class FailCheck : public FailFixture {
+  protected:
+    // A full board whose last landing (dock 0 onto cell 18) completes the eight of colour 4 on
+    // cell 17, so a burst frees both cells during the fail check that landing starts.
+    void landTheBurstingLast() {
+        cbx::play::addDockContents(*engine, {one(4, 1), one(6, 2), one(7, 2)});
+        frame();
+        fillLevel6Except({17, 18});
+        put(17, one(4, 8));
+        frame();
+        land(0, 18);
+    }
+};
 
 TEST_F(FailCheck, TheLastLandingStartsTheCheckAndTheWindowOpensThreeSecondsLater) {
     startLevel();
@@ -31,13 +43,7 @@ TEST_F(FailCheck, TheLastLandingStartsTheCheckAndTheWindowOpensThreeSecondsLater
 
 TEST_F(FailCheck, ABurstWithinTheWaitKeepsTheLevelAndTheNextLandingChecksAgain) {
     startLevel();
-    // The dock's first container completes the eight of colour 4 beside cell 18.
-    cbx::play::addDockContents(*engine, {one(4, 1), one(6, 2), one(7, 2)});
-    frame();
-    fillLevel6Except({17, 18});
-    put(17, one(4, 8));
-    frame();
-    land(0, 18);
+    landTheBurstingLast();
     runFor(3.2);
     EXPECT_FALSE(game().levelFailed);
     // Both cells are free again: the full one burst, the one that gave its ball went.
@@ -54,12 +60,7 @@ TEST_F(FailCheck, ABurstWithinTheWaitKeepsTheLevelAndTheNextLandingChecksAgain) 
 // the second while the rescue's propellers are still on their way.
 TEST_F(FailCheck, AContinueIsNotFailedByACheckThatStartedBeforeIt) {
     startLevel(kLevel6, 150.0f);
-    cbx::play::addDockContents(*engine, {one(4, 1), one(6, 2), one(7, 2)});
-    frame();
-    fillLevel6Except({17, 18});
-    put(17, one(4, 8));
-    frame();
-    land(0, 18);
+    landTheBurstingLast();
     int waited = 0;
     while (!(cellAt(17).empty && cellAt(18).empty) && waited < 180) {
         frame();

@@ -8,6 +8,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../../app/web/serve.mjs';
+import { mouseDrag } from './support.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web');
@@ -68,16 +69,7 @@ test('a real drag places the first dock container; level and coins survive a rel
   assert.ok(path, 'a drag path to the free cell');
 
   // Press, drag over several frames and release, as a finger would.
-  await page.mouse.move(path.start[0], path.start[1]);
-  await page.mouse.down();
-  const steps = 16;
-  for (let i = 1; i <= steps; ++i) {
-    const t = i / steps;
-    await page.mouse.move(path.start[0] + (path.end[0] - path.start[0]) * t, path.start[1] + (path.end[1] - path.start[1]) * t);
-    await page.waitForTimeout(16);
-  }
-  await page.waitForTimeout(150);
-  await page.mouse.up();
+  await mouseDrag(page, path);
 
   await page.waitForFunction(([name, cell]) => {
     const c = window.colorbox.state().containers.find((x) => x.name === name);

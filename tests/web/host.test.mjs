@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startBrowser, phonePage, waitForFirstFrame, waitGameTime } from './support.mjs';
+import { startBrowser, phonePage, waitForFirstFrame, waitGameTime, mouseDrag } from './support.mjs';
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -108,15 +108,7 @@ test('the first touch opens the audio; the background loop and a placement sound
   const docked = state.containers.find((c) => c.where === 'dock0');
   const free = state.cells.find((c) => c.state === 'free');
   const path = await page.evaluate(([d, c]) => window.colorbox.dragPath(d, c), [0, free.index]);
-  await page.mouse.move(path.start[0], path.start[1]);
-  await page.mouse.down();
-  for (let i = 1; i <= 16; ++i) {
-    const t = i / 16;
-    await page.mouse.move(path.start[0] + (path.end[0] - path.start[0]) * t, path.start[1] + (path.end[1] - path.start[1]) * t);
-    await page.waitForTimeout(16);
-  }
-  await page.waitForTimeout(150);
-  await page.mouse.up();
+  await mouseDrag(page, path);
   await page.waitForFunction(([name, cell]) => {
     const c = window.colorbox.state().containers.find((x) => x.name === name);
     return c && c.where === `cell${cell}` && c.placed;

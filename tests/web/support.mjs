@@ -10,17 +10,22 @@ export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web');
 export const shotDir = join(root, 'build', 'screenshots');
 
-// { server, browser, url }; close() ends both.
-export async function startBrowser() {
-  const server = await serve(webDir, 0);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+// Debian's headless Chromium with WebGL2 in software (the benches in bench/ use it too).
+export async function launchChromium() {
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const browser = await chromium.launch({
+  return chromium.launch({
     executablePath,
     headless: true,
     // WebGL2 in software; the sandbox cannot start as root in CI.
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
   });
+}
+
+// { server, browser, url }; close() ends both.
+export async function startBrowser() {
+  const server = await serve(webDir, 0);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const browser = await launchChromium();
   return {
     server, browser, url,
     close: async () => { await browser.close(); server.close(); },
@@ -43,7 +48,21 @@ export async function waitForFirstFrame(page, timeout = 60000) {
 }
 
 // Waits until the game time has advanced by `seconds` (the game runs on animation frames).
-export async function waitGameTime(page, seconds) {
+export async function waitGameTime(page, seconds, timeout = 30000) {
   const start = await page.evaluate(() => window.colorbox.state().time);
-  await page.waitForFunction((t) => window.colorbox.state().time >= t, start + seconds, { timeout: 30000, polling: 50 });
+  await page.waitForFunction((t) => window.colorbox.state().time >= t, start + seconds, { timeout, polling: 50 });
+}
+
+// Presses at path.start, moves to path.end over 16 frames and lets go, as a finger would;
+// `path` is what window.colorbox.dragPath(dock, cell) returns.
+export async function mouseDrag(page, path) {
+  await page.mouse.move(path.start[0], path.start[1]);
+  await page.mouse.down();
+  for (let i = 1; i <= 16; ++i) {
+    const t = i / 16;
+    await page.mouse.move(path.start[0] + (path.end[0] - path.start[0]) * t, path.start[1] + (path.end[1] - path.start[1]) * t);
+    await page.waitForTimeout(16);
+  }
+  await page.waitForTimeout(150);
+  await page.mouse.up();
 }

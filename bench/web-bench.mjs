@@ -1,0 +1,34 @@
+// Shared set-up of the browser benches: a server for the web build with other folders mounted
+// beside it (the floor pages, another build), and the tests' headless Chromium.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { dirname, extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export { launchChromium, mouseDrag, waitGameTime } from '../tests/web/support.mjs';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+export const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web');
+export const floorDir = join(root, 'bench', 'web-floor');
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// Serves webDir at / and each folder of `mounts` ({ '/floor/': dir, ... }) under its prefix, never
+// cached, so every page load of a bench downloads its code again. Resolves to the base address.
+export async function startBenchServer(mounts) {
+  const server = createServer(async (request, response) => {
+    let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (path.endsWith('/')) path += 'index.html';
+    const mount = Object.keys(mounts).find((prefix) => mounts[prefix] && path.startsWith(prefix));
+    const file = mount ? join(mounts[mount], normalize(path.slice(mount.length))) : join(webDir, normalize(path));
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'content-type': TYPES[extname(file)] || 'application/octet-stream', 'cache-control': 'no-store' });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}` };
+}
