@@ -4,8 +4,8 @@
 // rescue, the propeller and the multiplier; their operations live in the files beside this one
 // (gameControllerScriptCheckList.cpp, ...Fail.cpp, ...Rescue.cpp, ...Propeller.cpp, ...Shop.cpp).
 #include <cstdint>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Assets/propellerScript.h"
@@ -90,14 +90,10 @@ class gameControllerScript : public cbx::Component {
     void removeFromCheckList(cbx::ObjectRef contRemove);
     void checkTheCheckList();
     void checkAllOnScene();
-    // A board state's hash from a sample of its 64-bit values: hashing all of them cost more
-    // than comparing two states whole.
-    struct StateHash {
-        std::size_t operator()(const std::string& state) const noexcept;
-    };
     // The board states in which an examination started since the last landing (see
-    // checkTheCheckList); the landing empties it.
-    std::unordered_set<std::string, StateHash> examinedStates;
+    // checkTheCheckList); the landing empties it. A tree, not a hash set: a landing leaves few,
+    // and the browser build then holds no hash table code.
+    std::set<std::string> examinedStates;
 
     // --- fail check and continue (gameControllerScriptFail.cpp) ---
     void failCheckListAdd(cbx::ObjectRef containerOn);

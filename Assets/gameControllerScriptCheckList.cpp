@@ -1,7 +1,6 @@
 // The check list: the queue of placed containers waiting for an examination. Slots are never
 // compacted; a destroyed container reads as an empty slot and simply drops out.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,19 +71,6 @@ std::string boardState(gameControllerScript& game, const cbx::ObjectRef& next) {
                        values.size() * sizeof(std::int64_t));
 }
 } // namespace
-
-std::size_t gameControllerScript::StateHash::operator()(const std::string& state) const noexcept {
-    // Every third value (the fields of a container are 16 values, so the sampled field moves
-    // from container to container): states alike in those compare whole, which is cheap.
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    std::uint64_t hash = state.size();
-    for (std::size_t at = 0; at + kWord <= state.size(); at += 3 * kWord) {
-        std::uint64_t word;
-        std::memcpy(&word, state.data() + at, kWord);
-        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
-}
 
 void gameControllerScript::addToCheckList(cbx::ObjectRef container) {
     same = false;

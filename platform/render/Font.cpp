@@ -159,8 +159,8 @@ bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
             float x = 0, y = 0;
             stbtt_aligned_quad q;
             stbtt_GetPackedQuad(packed.data(), size, size, static_cast<int>(i), &x, &y, &q, 0);
-            glyphs_[static_cast<std::uint32_t>(codes[i])] = {
-                q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance, placeOf[i]};
+            glyphs_.push_back(
+                {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance, placeOf[i]});
         }
         // The reader points into the bytes, which keep their place when moved.
         ttf_ = std::move(ttf);
@@ -206,10 +206,18 @@ bool Font::anyDrawn() const {
 }
 
 const Font::Glyph* Font::find(std::uint32_t cp) const {
-    auto it = glyphs_.find(cp);
-    if (it == glyphs_.end())
-        it = glyphs_.find(0xFFFD);
-    return it == glyphs_.end() ? nullptr : &it->second;
+    // The baked code points ascend: a binary search, with no hash table in the download.
+    const std::vector<int>& codes = bakedCodePoints();
+    auto at = [&](std::uint32_t code) -> const Glyph* {
+        auto it = std::lower_bound(codes.begin(), codes.end(), static_cast<std::int64_t>(code),
+                                   [](int c, std::int64_t v) { return c < v; });
+        if (it == codes.end() || static_cast<std::uint32_t>(*it) != code)
+            return nullptr;
+        const auto index = static_cast<std::size_t>(it - codes.begin());
+        return index < glyphs_.size() ? &glyphs_[index] : nullptr;
+    };
+    const Glyph* glyph = at(cp);
+    return glyph ? glyph : at(0xFFFD);
 }
 
 std::vector<GlyphQuad> Font::layoutLine(std::string_view utf8, float pixelHeight, float& width) {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace cbx::render {
@@ -69,7 +68,7 @@ class Font {
     float scale_ = 0.0f;
     float ascent_ = 0.0f;
     float lineGap_ = 0.0f;
-    std::unordered_map<std::uint32_t, Glyph> glyphs_;
+    std::vector<Glyph> glyphs_; // one per bakedCodePoints() entry, in its (ascending) order
     std::vector<Place> places_;
     int changedFirst_ = 0, changedEnd_ = 0;
 };
