@@ -56,15 +56,28 @@ if(EMSCRIPTEN)
         -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sSUPPORT_LONGJMP=0 -sTEXTDECODER=2
         -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
         -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
+        # The glue reads only the Module fields page.js sets, keeps no errno of its own (no file
+        # system) and brings no polyfills for browsers without WebGL2 anyway (0.3 KB gzip).
+        -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm,print,printErr,preRun,onRuntimeInitialized,onAbort]
+        -sSUPPORT_ERRNO=0 -sPOLYFILL=0
         # One more size pass of wasm-opt over the linked module (about 1 KB gzip).
         -sBINARYEN_EXTRA_PASSES=-Oz
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_draw_calls,_colorbox_press,_colorbox_replay,_colorbox_seed
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency)
     # bench/web-size-table builds a copy that keeps function names for its size table.
     option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
+    set(keep_names "")
     if(COLORBOX_WEB_FUNCTION_NAMES)
         target_link_options(colorbox_web PRIVATE --profiling-funcs)
+        set(keep_names -g)
     endif()
+    # Emscripten's last wasm-opt run comes before it drops what the JavaScript never calls; one
+    # more -Oz over what is left takes 0.7 KB gzip off.
+    find_program(COLORBOX_WASM_OPT wasm-opt REQUIRED)
+    add_custom_command(TARGET colorbox_web POST_BUILD
+        COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge ${keep_names} "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
+                -o "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
+        COMMENT "Shrinking colorbox.wasm once more")
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
