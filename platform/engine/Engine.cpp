@@ -778,7 +778,7 @@ const std::string& Engine::deviceUniqueIdentifier() {
         return id.size() == 32 &&
                std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
     };
-    if (!file.empty()) {
+    if (kHaveFiles && !file.empty()) {
         // 32 digits and a newline; a longer file, a link or a FIFO is no identifier of ours.
         FileRead read = readRegularFile(file, 64);
         const std::string stored = read.status == ReadStatus::Read ? read.text : std::string();
@@ -801,7 +801,7 @@ const std::string& Engine::deviceUniqueIdentifier() {
             id += hex[(part >> shift) & 15u];
     }
     deviceId_ = id;
-    if (!file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
+    if (kHaveFiles && !file.empty() && !writeFileAtomically(file, deviceId_ + "\n"))
         log("could not keep the device identifier in " + file.string() + ": " +
             describeError(errno));
     return deviceId_;

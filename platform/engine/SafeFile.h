@@ -11,6 +11,14 @@
 
 namespace cbx {
 
+// The browser build has no files (its data lives in local storage): code behind a test of this
+// stays out of its download.
+#ifdef __EMSCRIPTEN__
+inline constexpr bool kHaveFiles = false;
+#else
+inline constexpr bool kHaveFiles = true;
+#endif
+
 enum class ReadStatus {
     Read,       // `text` holds the whole file
     Missing,    // no such file

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SafeFile.h"
 #include "platform/services/ads/LocalAds.h"
 #include "platform/services/analytics/Analytics.h"
 #include "platform/services/haptics/Haptics.h"
@@ -12,16 +13,6 @@
 #include "platform/services/review/LocalReview.h"
 
 namespace cbx::host {
-
-namespace {
-// The browser has no files (no data folder, no variables): the preference file and the ad units
-// file are never read there, and their code stays out of its download.
-#ifdef __EMSCRIPTEN__
-constexpr bool kFiles = false;
-#else
-constexpr bool kFiles = true;
-#endif
-} // namespace
 
 Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame) {
     auto warn = start.warn ? start.warn : [](const std::string& message) {
@@ -33,7 +24,8 @@ Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame
     config.screenSize = start.screenSize;
     config.prefs = start.prefs;
     config.warn = warn;
-    if (kFiles && !config.prefs && !start.dataDir.empty())
+    // The browser has no files (no data folder, no variables): no preference or ad units file.
+    if (kHaveFiles && !config.prefs && !start.dataDir.empty())
         config.prefs = std::make_shared<FilePrefStore>(start.dataDir / "prefs.txt", warn);
     auto engine = std::make_unique<Engine>(std::move(config));
     auto& services = engine->services();
@@ -60,7 +52,7 @@ void installServices(Engine& engine) {
     if (!services.ads) {
         auto warn = [&engine](const std::string& line) { engine.log("ads: " + line); };
         auto ads = std::make_shared<services::LocalAds>();
-        if (kFiles) // else the built-in units: a page has neither an ads.txt nor its variables
+        if (kHaveFiles) // else the built-in units: a page has neither an ads.txt nor its variables
             ads->units = services::readAdUnits(engine.dataDir(), warn);
         services.ads = std::move(ads);
     }

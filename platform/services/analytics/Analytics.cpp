@@ -84,7 +84,7 @@ void Analytics::send(Json event) {
 LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
                                std::function<void(const std::string&)> warn)
     : warn_(std::move(warn)) {
-    if (!dataDir.empty())
+    if (kHaveFiles && !dataDir.empty())
         file_ = dataDir / "analytics.jsonl";
     if (!warn_)
         warn_ = [](const std::string& message) {
@@ -94,7 +94,7 @@ LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
 }
 
 void LocalAnalytics::deliver(const Json& event) {
-    if (file_.empty())
+    if (!kHaveFiles || file_.empty())
         return;
     // One write per line with O_APPEND: a line is never split by another writer's.
     if (appendToFile(file_, event.dump() + '\n') || warned_)

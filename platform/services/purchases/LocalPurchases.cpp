@@ -66,7 +66,7 @@ const std::map<std::string, LocalPurchases::Price>& LocalPurchases::priceList() 
 LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
                                std::function<void(const std::string&)> warn)
     : warn_(std::move(warn)) {
-    if (!dataDir.empty())
+    if (kHaveFiles && !dataDir.empty())
         file_ = dataDir / "purchases.json";
     loadLedger();
 }
@@ -157,7 +157,7 @@ void LocalPurchases::loadLedger() {
             return; // no purchases yet
         text = std::move(*stored);
     } else {
-        if (file_.empty())
+        if (!kHaveFiles || file_.empty())
             return;
         removeStaleTemps(file_);
         FileRead read = readRegularFile(file_, kMaxLedgerBytes);
@@ -196,6 +196,8 @@ void LocalPurchases::keepLedgerAside(const std::string& why) {
         keepStoredLedgerAside(why);
         return;
     }
+    if (!kHaveFiles)
+        return; // never reached: without files only a stored ledger is read
     const std::optional<std::filesystem::path> aside = keepAside(file_);
     if (warn_)
         warn_("the purchase ledger " + file_.string() + " cannot be read (" + why + "); " +
@@ -256,7 +258,7 @@ bool LocalPurchases::ledgerReads(const std::string& text, std::string& error) {
 bool LocalPurchases::save() {
     if (unrecordable_)
         return false;
-    if (file_.empty() && !storage_)
+    if ((!kHaveFiles || file_.empty()) && !storage_)
         return true;
     const std::string text = ledgerJson().dump(1) + "\n";
     if (storage_) {
@@ -267,6 +269,8 @@ bool LocalPurchases::save() {
                   " cannot be written (local storage is full or switched off)");
         return false;
     }
+    if (!kHaveFiles)
+        return true;
     if (writeFileAtomically(file_, text))
         return true;
     if (warn_)
