@@ -73,11 +73,17 @@ if(EMSCRIPTEN)
     endif()
     # Emscripten's last wasm-opt run comes before it drops what the JavaScript never calls; one
     # more -Oz over what is left takes 0.7 KB gzip off.
+    # Then its static data in one segment (cmake/merge_wasm_data.py, 1.4 KB gzip).
     find_program(COLORBOX_WASM_OPT wasm-opt REQUIRED)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_custom_command(TARGET colorbox_web POST_BUILD
         COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge ${keep_names} "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
                 -o "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py"
+                "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
         COMMENT "Shrinking colorbox.wasm once more")
+    set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py")
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
