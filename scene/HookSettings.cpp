@@ -78,7 +78,7 @@ class settingsPanel : public cbx::Component {
     }
 };
 
-template <class Fn> std::function<void()> onPanel(const cbx::ObjectRef& holder, Fn fn) {
+template <class Fn> cbx::Callback<void()> onPanel(const cbx::ObjectRef& holder, Fn fn) {
     return [holder, fn] {
         if (auto* panel = holder.get<settingsPanel>())
             fn(*panel);

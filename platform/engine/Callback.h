@@ -112,13 +112,14 @@ template <class R, class... Args> class Callback<R(Args...)> {
                                      std::is_invocable_r_v<R, std::decay_t<F>&, Args...>;
 
   public:
-    constexpr Callback() noexcept = default;
+    constexpr Callback() noexcept {}
     constexpr Callback(std::nullptr_t) noexcept {}
 
     // Any copyable callable with this signature; a null function pointer makes an empty one.
     template <class F, std::enable_if_t<kAccepts<F>, int> = 0> Callback(F&& f) {
         using Fn = std::decay_t<F>;
-        if constexpr (std::is_pointer_v<Fn> || std::is_member_pointer_v<Fn>) {
+        if constexpr (std::is_pointer_v<std::remove_reference_t<F>> ||
+                      std::is_member_pointer_v<std::remove_reference_t<F>>) {
             if (f == nullptr)
                 return;
         }
@@ -139,14 +140,14 @@ template <class R, class... Args> class Callback<R(Args...)> {
             manager_(detail::CallbackOp::Copy, &storage_,
                      const_cast<detail::CallbackStorage*>(&other.storage_));
         else
-            storage_ = other.storage_;
+            copyBytes(other);
     }
 
     Callback(Callback&& other) noexcept : call_(other.call_), manager_(other.manager_) {
         if (manager_)
             manager_(detail::CallbackOp::Move, &storage_, &other.storage_);
         else
-            storage_ = other.storage_;
+            copyBytes(other);
         other.call_ = nullptr;
         other.manager_ = nullptr;
     }
@@ -189,6 +190,16 @@ template <class R, class... Args> class Callback<R(Args...)> {
     friend bool operator==(const Callback& c, std::nullptr_t) noexcept { return !c; }
 
   private:
+    // A callable that needs no manager is copied as bytes, all of the holder's: those past a
+    // small callable were never written, which a copy of bytes may read (GCC thinks not).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+    void copyBytes(const Callback& other) noexcept { storage_ = other.storage_; }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     void reset() noexcept {
         if (manager_)
             manager_(detail::CallbackOp::Destroy, &storage_, nullptr);
