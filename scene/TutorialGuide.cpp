@@ -13,6 +13,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Sort.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
@@ -119,8 +120,10 @@ class tutorialHintView : public cbx::Component {
     // The waiting box to pick up: one of `colour` when there is one, else the leftmost.
     containerScript* boxToGrab(int colour) {
         std::vector<containerScript*> waiting = containers(false);
-        std::sort(waiting.begin(), waiting.end(),
-                  [](auto* a, auto* b) { return a->firstPlace.x < b->firstPlace.x; });
+        // Three docks, each at its own x: no ties.
+        cbx::sortStable(waiting, [](const containerScript* a, const containerScript* b) {
+            return a->firstPlace.x < b->firstPlace.x;
+        });
         for (containerScript* c : waiting)
             if (colour >= 0 && c->firstColor == colour)
                 return c;

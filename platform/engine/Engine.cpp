@@ -13,6 +13,7 @@
 
 #include "platform/engine/NumberText.h"
 #include "platform/engine/SafeFile.h"
+#include "platform/engine/Sort.h"
 
 namespace cbx {
 
@@ -653,8 +654,8 @@ void Engine::removeDestroyed() {
 
     // The component lists hold thousands of entries and a frame removes a few dozen: find
     // those by serial instead of visiting every entry.
-    auto bySerial = [](const auto* a, const auto* b) { return a->serial() < b->serial(); };
-    std::sort(leaving.begin(), leaving.end(), bySerial);
+    // Serials are unique: no ties, so the stable sort gives what any sort would.
+    sortStable(leaving, [](const Object* a, const Object* b) { return a->serial() < b->serial(); });
     std::vector<Component*> gone;
     bool unstarted = false; // only components that never started wait in the start lists
     for (Object* object : leaving) {
@@ -663,7 +664,8 @@ void Engine::removeDestroyed() {
             unstarted = unstarted || !c->started_;
         }
     }
-    std::sort(gone.begin(), gone.end(), bySerial);
+    sortStable(gone,
+               [](const Component* a, const Component* b) { return a->serial() < b->serial(); });
     auto nothing = [](const auto&) {};
     removeBySerial(components_, gone, nothing);
     removeBySerial(updaters_, gone, nothing);

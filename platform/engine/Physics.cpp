@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Sort.h"
 
 namespace cbx {
 
@@ -194,13 +195,11 @@ bool onLayer(const Collider& c, unsigned mask) {
 bool live(const Collider& c) { return c.enabled && c.object().activeInHierarchy(); }
 
 // A component added to an older object comes late in the engine's list; callers want the order
-// of the objects. Mostly they stand in it already, and sorting would cost a buffer.
+// of the objects. Mostly they stand in it already, and then the sort moves nothing.
 void sortByObject(std::vector<Collider*>& colliders) {
-    auto bySerial = [](const Collider* a, const Collider* b) {
+    sortStable(colliders, [](const Collider* a, const Collider* b) {
         return a->object().serial() < b->object().serial();
-    };
-    if (!std::is_sorted(colliders.begin(), colliders.end(), bySerial))
-        std::stable_sort(colliders.begin(), colliders.end(), bySerial);
+    });
 }
 
 void reportEnter(Object& object, Collider& other) {

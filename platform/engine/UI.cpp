@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Sort.h"
 
 namespace cbx {
 
@@ -77,7 +78,6 @@ int orderOf(const Object& object) {
     return rect ? rect->order : 0;
 }
 
-// One comparison for both sorts below, so that the browser build holds one copy of the sort.
 bool drawnBefore(const Object* a, const Object* b) { return orderOf(*a) < orderOf(*b); }
 
 // Siblings in drawing order: stable by `order`. They mostly stand in that order already,
@@ -103,7 +103,7 @@ std::vector<const Object*> sortedChildren(const Object& object) {
     for (const ObjectRef& child : object.children())
         if (const Object* c = child.get())
             children.push_back(c);
-    std::stable_sort(children.begin(), children.end(), drawnBefore);
+    sortStable(children, drawnBefore);
     return children;
 }
 
@@ -164,7 +164,7 @@ std::vector<const Object*> UiSystem::roots() const {
         if (object.activeInHierarchy() && object.get<UIRect>() == rect && !rectAbove(object))
             roots.push_back(&object);
     }
-    std::stable_sort(roots.begin(), roots.end(), drawnBefore);
+    sortStable(roots, drawnBefore);
     return roots;
 }
 

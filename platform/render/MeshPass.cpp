@@ -7,6 +7,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Sort.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshData.h"
 
@@ -137,16 +138,22 @@ void MeshPass::draw(Engine& engine, const glm::mat4& view, const glm::mat4& proj
     if (opaque_.empty() && transparent_.empty())
         return;
     // Opaque: by shape, nearest first. See-through: farthest first, whatever the shape.
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.depth < b.depth;
+    auto listed = [](const std::vector<Item>& items, std::vector<const Item*>& order) {
+        order.clear();
+        for (const Item& item : items)
+            order.push_back(&item);
+    };
+    listed(opaque_, opaqueOrder_);
+    listed(transparent_, transparentOrder_);
+    sortStable(opaqueOrder_, [](const Item* a, const Item* b) {
+        return a->mesh != b->mesh ? a->mesh < b->mesh : a->depth < b->depth;
     });
-    std::stable_sort(transparent_.begin(), transparent_.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    sortStable(transparentOrder_, [](const Item* a, const Item* b) { return a->depth > b->depth; });
     upload_.clear();
-    for (const Item& item : opaque_)
-        upload_.push_back(item.instance);
-    for (const Item& item : transparent_)
-        upload_.push_back(item.instance);
+    for (const Item* item : opaqueOrder_)
+        upload_.push_back(item->instance);
+    for (const Item* item : transparentOrder_)
+        upload_.push_back(item->instance);
     glBindBuffer(GL_ARRAY_BUFFER, instances_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload_.size() * sizeof(Instance)),
                  upload_.data(), GL_STREAM_DRAW);
@@ -158,12 +165,12 @@ void MeshPass::draw(Engine& engine, const glm::mat4& view, const glm::mat4& proj
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // Each run: the items from `first` on that share the shape of the first.
-    auto runs = [this](const std::vector<Item>& items, std::size_t base, bool opaque) {
+    auto runs = [this](const std::vector<const Item*>& items, std::size_t base, bool opaque) {
         for (std::size_t i = 0; i < items.size();) {
             std::size_t end = i + 1;
-            while (end < items.size() && items[end].mesh == items[i].mesh)
+            while (end < items.size() && items[end]->mesh == items[i]->mesh)
                 ++end;
-            const Mesh mesh = items[i].mesh;
+            const Mesh mesh = items[i]->mesh;
             drawRun(!opaque && mesh == Mesh::Box ? seeThroughBox_ : shapes_[static_cast<int>(mesh)],
                     base + i, end - i);
             i = end;
@@ -171,10 +178,10 @@ void MeshPass::draw(Engine& engine, const glm::mat4& view, const glm::mat4& proj
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    runs(opaque_, 0, true);
+    runs(opaqueOrder_, 0, true);
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
-    runs(transparent_, opaque_.size(), false);
+    runs(transparentOrder_, opaqueOrder_.size(), false);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }

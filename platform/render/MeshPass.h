@@ -53,6 +53,7 @@ class MeshPass {
     std::array<Shape, kShapes> shapes_{};
     Shape seeThroughBox_; // the box's faces in the order its blending has always had
     std::vector<Item> opaque_, transparent_;
+    std::vector<const Item*> opaqueOrder_, transparentOrder_; // the items in drawing order
     std::vector<Instance> upload_;
     int drawCalls_ = 0;
 };

@@ -14,10 +14,47 @@ namespace {
 
 constexpr std::string_view kMagic = "colorbox-replay";
 
-template <class T> std::string realText(T value) {
+template <class T> void appendReal(std::string& out, T value) {
     char buffer[40];
     char* end = writeShortest(buffer, buffer + sizeof buffer, value);
-    return end ? std::string(buffer, end) : "0";
+    if (end)
+        out.append(buffer, end);
+    else
+        out += '0';
+}
+
+template <class T> std::string realText(T value) {
+    std::string text;
+    appendReal(text, value);
+    return text;
+}
+
+void appendInt(std::string& out, long long value) {
+    char text[24];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    out.append(text, result.ptr);
+}
+
+// "FRAME LINE\n", an input line as the file has it.
+void appendInput(std::string& out, std::int64_t frame, std::string_view line) {
+    appendInt(out, frame);
+    out += ' ';
+    out += line;
+    out += '\n';
+}
+
+void appendPointer(std::string& out, const PointerEvent& event) {
+    out += event.kind == PointerEvent::Kind::Down ? "down"
+           : event.kind == PointerEvent::Kind::Up ? "up"
+                                                  : "move";
+    out += ' ';
+    appendReal(out, event.position.x);
+    out += ' ';
+    appendReal(out, event.position.y);
+    if (event.button != 0) {
+        out += ' ';
+        appendInt(out, event.button);
+    }
 }
 
 std::vector<std::string_view> words(std::string_view line) {
@@ -73,13 +110,8 @@ bool noInsets(const SafeInsets& s) {
 } // namespace
 
 std::string pointerLine(const PointerEvent& event) {
-    const char* kind = event.kind == PointerEvent::Kind::Down ? "down"
-                       : event.kind == PointerEvent::Kind::Up ? "up"
-                                                              : "move";
-    std::string line = kind;
-    line += ' ' + realText(event.position.x) + ' ' + realText(event.position.y);
-    if (event.button != 0)
-        line += ' ' + intText(event.button);
+    std::string line;
+    appendPointer(line, event);
     return line;
 }
 
@@ -106,28 +138,40 @@ std::optional<PointerEvent> parsePointerLine(std::string_view line) {
     return event;
 }
 
-std::string Replay::text() const {
-    std::string out;
-    out += std::string(kMagic) + ' ' + intText(kVersion) + '\n';
-    out += "build " + build + '\n';
-    out += "seed " + std::to_string(seed) + '\n';
-    out += "screen " + realText(screen.x) + ' ' + realText(screen.y) + '\n';
-    if (pixelsPerPoint != 1.0f)
-        out += "ratio " + realText(pixelsPerPoint) + '\n';
-    if (!noInsets(safeArea))
-        out += "safe " + realText(safeArea.top) + ' ' + realText(safeArea.right) + ' ' +
-               realText(safeArea.bottom) + ' ' + realText(safeArea.left) + '\n';
-    for (const auto& pref : prefs)
+namespace {
+// Every line before the inputs.
+void appendHead(const Replay& replay, std::string& out) {
+    out += std::string(kMagic) + ' ' + intText(Replay::kVersion) + '\n';
+    out += "build " + replay.build + '\n';
+    out += "seed " + std::to_string(replay.seed) + '\n';
+    out += "screen " + realText(replay.screen.x) + ' ' + realText(replay.screen.y) + '\n';
+    if (replay.pixelsPerPoint != 1.0f)
+        out += "ratio " + realText(replay.pixelsPerPoint) + '\n';
+    if (const SafeInsets& safe = replay.safeArea; !noInsets(safe))
+        out += "safe " + realText(safe.top) + ' ' + realText(safe.right) + ' ' +
+               realText(safe.bottom) + ' ' + realText(safe.left) + '\n';
+    for (const auto& pref : replay.prefs)
         out += "pref " + pref.key +
                (pref.integer ? " i " + intText(pref.intValue) : " f " + realText(pref.floatValue)) +
                '\n';
-    if (!ledger.empty())
-        out += "ledger " + ledger + '\n';
-    if (ledgerUnwritable)
+    if (!replay.ledger.empty())
+        out += "ledger " + replay.ledger + '\n';
+    if (replay.ledgerUnwritable)
         out += "ledger unwritable\n";
+}
+
+void appendEnd(std::string& out, std::int64_t endFrame) {
+    appendInt(out, endFrame);
+    out += " end\n";
+}
+} // namespace
+
+std::string Replay::text() const {
+    std::string out;
+    appendHead(*this, out);
     for (const auto& input : inputs)
-        out += intText(input.frame) + ' ' + input.line + '\n';
-    out += intText(endFrame) + " end\n";
+        appendInput(out, input.frame, input.line);
+    appendEnd(out, endFrame);
     return out;
 }
 
@@ -264,13 +308,17 @@ void ReplayRecorder::attach(Engine& engine, std::uint64_t seed, Vec2 screen) {
     replay_.build = buildId();
     replay_.seed = seed;
     replay_.screen = screen;
+    // Pointer lines are written straight into the text: a drag is a line every frame.
     engine.input().tap = [this](const PointerEvent& event) {
-        note(engine_->frameCount(), pointerLine(event));
+        appendInt(inputs_, engine_->frameCount());
+        inputs_ += ' ';
+        appendPointer(inputs_, event);
+        inputs_ += '\n';
     };
     engine.inputTap = [this](std::int64_t frame, const std::string& line) { note(frame, line); };
 }
 
-void ReplayRecorder::note(std::int64_t frame, std::string line) {
+void ReplayRecorder::note(std::int64_t frame, std::string_view line) {
     if (line == "start" && !prefsTaken_) {
         prefsTaken_ = true;
         replay_.screen = engine_->screenSize();
@@ -295,13 +343,16 @@ void ReplayRecorder::note(std::int64_t frame, std::string line) {
             }
         }
     }
-    replay_.inputs.push_back({frame, std::move(line)});
+    appendInput(inputs_, frame, line);
 }
 
 std::string ReplayRecorder::text() const {
-    Replay out = replay_;
-    out.endFrame = engine_ ? engine_->frameCount() : 0;
-    return out.text();
+    std::string out;
+    appendHead(replay_, out);
+    out.reserve(out.size() + inputs_.size() + 32);
+    out += inputs_;
+    appendEnd(out, engine_ ? engine_->frameCount() : 0);
+    return out;
 }
 
 } // namespace cbx::host

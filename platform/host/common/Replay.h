@@ -86,12 +86,12 @@ class ReplayRecorder {
     void attach(Engine& engine, std::uint64_t seed, Vec2 screen);
     // The replay so far, ending at the frames run until now.
     std::string text() const;
-    const Replay& replay() const { return replay_; }
 
   private:
-    void note(std::int64_t frame, std::string line);
+    void note(std::int64_t frame, std::string_view line);
     Engine* engine_ = nullptr;
-    Replay replay_;
+    Replay replay_;      // the head: build, seed, screen, stored values, ledger (no inputs)
+    std::string inputs_; // the input lines as the file has them, one text for the whole run
     bool prefsTaken_ = false;
 };
 
