@@ -9,6 +9,7 @@
 #include "scene/SceneParts.h"
 #include "scene/Settings.h"
 #include "scene/StateDump.h"
+#include "scene/UiTable.h"
 
 namespace scene {
 
@@ -85,6 +86,25 @@ template <class Fn> cbx::Callback<void()> onPanel(const cbx::ObjectRef& holder, 
     };
 }
 
+constexpr UiRow kSettingsWindow[] = {
+    uiWindowRow("settingsWindow", 50).off(),
+    uiPanelRow("settingsPanel", 0, 0, 0, 880, 860, "Settings"),
+    uiButtonRow("sound", "Sound: On", 1, TC, 0, 170, 620, 140),
+    uiButtonRow("vibration", "Vibration: On", 1, TC, 0, 350, 620, 140),
+    uiButtonRow("settings-close", "Close", 1, BC, 0, -60, 420, 140, nullptr, ButtonStyle::Primary),
+};
+
+// The label of the control `button` in the settings window, and its press.
+cbx::ObjectRef wire(cbx::Object& window, const char* button, cbx::Callback<void()> onClick) {
+    cbx::Object* control = window.findInChildren(button);
+    if (!control)
+        return {};
+    if (auto* b = control->get<cbx::UIButton>())
+        b->onClick = std::move(onClick);
+    cbx::Object* label = control->child("label");
+    return label ? label->ref() : cbx::ObjectRef();
+}
+
 } // namespace
 
 void hookSettings(cbx::Engine& engine, LevelScene& scene) {
@@ -92,22 +112,13 @@ void hookSettings(cbx::Engine& engine, LevelScene& scene) {
     auto& panel = holder.add<settingsPanel>();
     const cbx::ObjectRef ref = holder.ref();
 
-    cbx::Object& w = uiWindow(engine, "settingsWindow", scene.canvas, 50);
-    cbx::Object& card = uiPanel(engine, "settingsPanel", w.ref(), {0, 0}, {880, 860}, "Settings");
-    cbx::Object& sound =
-        uiButton(engine, "sound", "Sound: On", card.ref(), {0.5f, 0.0f}, {0, 170}, {620, 140},
-                 onPanel(ref, [](settingsPanel& p) { p.toggle(kSoundOffKey); }));
-    cbx::Object& vibration =
-        uiButton(engine, "vibration", "Vibration: On", card.ref(), {0.5f, 0.0f}, {0, 350},
-                 {620, 140}, onPanel(ref, [](settingsPanel& p) { p.toggle(kVibrationOffKey); }));
-    uiButton(engine, "settings-close", "Close", card.ref(), {0.5f, 1.0f}, {0, -60}, {420, 140},
-             onPanel(ref, [](settingsPanel& p) { p.close(); }), ButtonStyle::Primary);
-    w.setActive(false);
-
+    cbx::Object& w = buildUi(engine, scene, scene.canvas.get(), kSettingsWindow);
     panel.window = w.ref();
-    panel.soundLabel = sound.child("label") ? sound.child("label")->ref() : cbx::ObjectRef();
-    panel.vibrationLabel =
-        vibration.child("label") ? vibration.child("label")->ref() : cbx::ObjectRef();
+    panel.soundLabel =
+        wire(w, "button sound", onPanel(ref, [](settingsPanel& p) { p.toggle(kSoundOffKey); }));
+    panel.vibrationLabel = wire(w, "button vibration",
+                                onPanel(ref, [](settingsPanel& p) { p.toggle(kVibrationOffKey); }));
+    wire(w, "button settings-close", onPanel(ref, [](settingsPanel& p) { p.close(); }));
     if (auto* gear = scene.settingsButton.get<cbx::UIButton>())
         gear->onClick = onPanel(ref, [](settingsPanel& p) { p.open(); });
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
+#include "scene/UiTable.h"
 
 // The coin shop on "shop" with its four packs and the bought window, and the multiplier bar of
 // the level-won window with its moving indicator.
@@ -125,20 +126,20 @@ void buildPacks(cbx::Engine& engine, LevelScene& scene, shopScript& shop) {
     }
 }
 
-cbx::ObjectRef buildBoughtWindow(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = uiWindow(engine, "boughtWindow", scene.canvas, 40);
-    cbx::Object& panel =
-        uiPanel(engine, "boughtPanel", w.ref(), {0.0f, 0.0f}, {820, 640}, "Coins added!");
-    cbx::Object& icon = uiRect(engine, "coinIcon", panel.ref(), {0.5f, 0.0f}, {0, 140}, {180, 180});
-    icon.add<cbx::UIImage>().picture = "coin";
-    addText(uiRect(engine, "thanks", panel.ref(), {0.5f, 0.0f}, {0, 340}, {760, 70}),
-            "Thank you! Your coins are in your purse.", 40.0f)
-        .color = {0.8f, 0.85f, 0.95f, 1.0f};
-    uiButton(engine, "bought-close", "OK", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 132},
-             onShop(scene, &shopScript::boughtWindowDown), ButtonStyle::Primary);
-    w.setActive(false);
-    return w.ref();
-}
+constexpr UiColor kThanksInk{0.8f, 0.85f, 0.95f, 1.0f};
+
+constexpr UiRow kBoughtWindow[] = {
+    uiWindowRow("boughtWindow", 40).off(),
+    uiPanelRow("boughtPanel", 0, 0, 0, 820, 640, "Coins added!"),
+    uiRectRow("coinIcon", 1, TC, 0, 140, 180, 180).pic("coin"),
+    uiRectRow("thanks", 1, TC, 0, 340, 760, 70)
+        .says("Thank you! Your coins are in your purse.", 40)
+        .inked(kThanksInk),
+    uiButtonRow("bought-close", "OK", 1, BC, 0, -50, 380, 132, nullptr, ButtonStyle::Primary)
+        .then([](UiBuild& b, cbx::Object& button) {
+            button.get<cbx::UIButton>()->onClick = onShop(b.scene, &shopScript::boughtWindowDown);
+        }),
+};
 
 } // namespace
 
@@ -152,7 +153,7 @@ void hookShop(cbx::Engine& engine, LevelScene& scene) {
     // balance line follows the stored coins (ServiceCards.cpp).
     shop.coinText = scene.coinText;
     buildPacks(engine, scene, shop);
-    shop.boughtWindow = buildBoughtWindow(engine, scene);
+    shop.boughtWindow = buildUi(engine, scene, scene.canvas.get(), kBoughtWindow).ref();
     buildMultiplier(engine, scene);
 }
 

@@ -2,82 +2,77 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
+#include "scene/UiTable.h"
 
 // The HUD, anchored to the edges of the safe area: the settings gear, "Level N" and the coins
 // with the shop's "+" along the top, the propeller button at the bottom left above the banner.
 // The score bar follows the score target on the screen (ScreenLayout.cpp places it).
 namespace scene {
 
+namespace {
+
+constexpr UiColor kCoinGold{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr UiColor kPriceTag{0.08f, 0.1f, 0.16f, 0.9f};
+
+constexpr float kTop = kHudEdge;
+constexpr float kRowMiddle = kTop + kMinControl * 0.5f;
+constexpr float kTextRight = kHudEdge + kMinControl + 16.0f;
+constexpr float kTextWidth = 190.0f;
+constexpr float kCoinSize = 84.0f;
+
+using S = LevelScene;
+
+constexpr UiRow kHud[] = {
+    uiButtonRow("settings", "", kUiRoot, TL, kHudEdge, kTop, kMinControl, kMinControl)
+        .pic("gear")
+        .in(&S::settingsButton),
+    uiRectRow("levelTextBanner", kUiRoot, TL, 2.0f * kHudEdge + kMinControl, kTop, 400, kMinControl)
+        .says("Level 1", 60)
+        .left()
+        .in(&S::levelBanner),
+    // From the right edge: "+", the balance, the coin.
+    uiButtonRow("shop-open", "+", kUiRoot, TR, -kHudEdge, kTop, kMinControl, kMinControl,
+                &gameControllerScript::shopPageUp)
+        .says("+", 80)
+        .in(&S::shopButton),
+    uiRectRow("coinMainText", kUiRoot, TR, -kTextRight, kTop, kTextWidth, kMinControl)
+        .says("0", 52)
+        .left()
+        .in(&S::coinText),
+    uiRectRow("coinIcon", kUiRoot, TR, -(kTextRight + kTextWidth + 12.0f),
+              kRowMiddle - kCoinSize * 0.5f, kCoinSize, kCoinSize)
+        .pic("coin")
+        .tint(kCoinGold)
+        .in(&S::coinIcon),
+    // Placed beside the target by the screen layout; anchored to the top left meanwhile.
+    uiBarRow("scoreBar", kUiRoot, TL, 0, 0).in(&S::bar),
+    uiRectRow("scoreText", kUiRoot, TL, 0, 0, 400, 50).says("0/80", 40).in(&S::barText),
+    /* 7 */
+    uiButtonRow("propeller", "", kUiRoot, BL, kHudEdge, -(kBannerHeight + kHudEdge),
+                kPropellerButton, kPropellerButton, &gameControllerScript::propellerPowerUp)
+        .pic("propeller")
+        .in(&S::propellerButton)
+        .then([](UiBuild&, cbx::Object& button) { button.name = "propellerPowerUpBut"; }),
+    uiRectRow("propellerPowerUpText", 7, TR, 0, 0, 60, 60).says("2", 40).in(&S::propellerCount),
+    // The price when none is stored: the coin and "40" on a dark tag under the button.
+    /* 9 */
+    uiRectRow("propellerBuyText", 7, BC, 0, 10, 150, 60)
+        .pic("panel")
+        .tint(kPriceTag)
+        .off()
+        .in(&S::propellerBuyLabel),
+    uiRectRow("coin", 9, ML, 8, 0, 48, 48).pic("coin"),
+    uiRectRow("price", 9, MR, -12, 0, 80, 60).says("40", 40).right(),
+};
+
+} // namespace
+
 void buildHud(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& canvas =
         uiRect(engine, "canvas", {}, {0.5f, 0.5f}, {0.0f, 0.0f}, cbx::kUiReferenceSize);
     canvas.get<cbx::UIRect>()->stretch = cbx::UIRect::Stretch::Frame;
     scene.canvas = canvas.ref();
-
-    const float top = kHudEdge;
-    const float rowMiddle = top + kMinControl * 0.5f;
-    scene.settingsButton = uiButton(engine, "settings", "", canvas.ref(), {0.0f, 0.0f},
-                                    {kHudEdge, top}, {kMinControl, kMinControl}, {})
-                               .ref();
-    scene.settingsButton->get<cbx::UIImage>()->picture = "gear";
-
-    cbx::Object& banner = uiRect(engine, "levelTextBanner", canvas.ref(), {0.0f, 0.0f},
-                                 {2.0f * kHudEdge + kMinControl, top}, {400, kMinControl});
-    addText(banner, "Level 1", 60.0f).align = cbx::UIText::Align::Left;
-    scene.levelBanner = banner.ref();
-
-    // From the right edge: "+", the balance, the coin.
-    scene.shopButton =
-        uiButton(engine, "shop-open", "+", canvas.ref(), {1.0f, 0.0f}, {-kHudEdge, top},
-                 {kMinControl, kMinControl}, onController(scene, &gameControllerScript::shopPageUp))
-            .ref();
-    if (cbx::Object* plus = scene.shopButton->child("label"))
-        plus->get<cbx::UIText>()->fontSize = 80.0f;
-    const float textRight = kHudEdge + kMinControl + 16.0f;
-    const float textWidth = 190.0f;
-    cbx::Object& coinText = uiRect(engine, "coinMainText", canvas.ref(), {1.0f, 0.0f},
-                                   {-textRight, top}, {textWidth, kMinControl});
-    addText(coinText, "0", 52.0f).align = cbx::UIText::Align::Left;
-    scene.coinText = coinText.ref();
-    const float coinSize = 84.0f;
-    cbx::Object& coinIcon = uiRect(engine, "coinIcon", canvas.ref(), {1.0f, 0.0f},
-                                   {-(textRight + textWidth + 12.0f), rowMiddle - coinSize * 0.5f},
-                                   {coinSize, coinSize});
-    auto& coinImage = coinIcon.add<cbx::UIImage>();
-    coinImage.picture = "coin";
-    coinImage.color = {1.0f, 0.8f, 0.2f, 1.0f};
-    scene.coinIcon = coinIcon.ref();
-
-    // Placed beside the target by the screen layout; anchored to the top left meanwhile.
-    scene.bar = uiProgressBar(engine, "scoreBar", canvas.ref(), {0.0f, 0.0f}, {0.0f, 0.0f}).ref();
-    cbx::Object& barText =
-        uiRect(engine, "scoreText", canvas.ref(), {0.0f, 0.0f}, {0.0f, 0.0f}, {400, 50});
-    addText(barText, "0/80", 40.0f);
-    scene.barText = barText.ref();
-
-    cbx::Object& propeller =
-        uiButton(engine, "propeller", "", canvas.ref(), {0.0f, 1.0f},
-                 {kHudEdge, -(kBannerHeight + kHudEdge)}, {kPropellerButton, kPropellerButton},
-                 onController(scene, &gameControllerScript::propellerPowerUp));
-    propeller.name = "propellerPowerUpBut";
-    propeller.get<cbx::UIImage>()->picture = "propeller";
-    cbx::Object& count =
-        uiRect(engine, "propellerPowerUpText", propeller.ref(), {1.0f, 0.0f}, {0, 0}, {60, 60});
-    addText(count, "2", 40.0f);
-    // The price when none is stored: the coin and "40" on a dark tag under the button.
-    cbx::Object& buy =
-        uiRect(engine, "propellerBuyText", propeller.ref(), {0.5f, 1.0f}, {0, 10}, {150, 60});
-    auto& tag = buy.add<cbx::UIImage>();
-    tag.picture = "panel";
-    tag.color = {0.08f, 0.1f, 0.16f, 0.9f};
-    cbx::Object& coin = uiRect(engine, "coin", buy.ref(), {0.0f, 0.5f}, {8, 0}, {48, 48});
-    coin.add<cbx::UIImage>().picture = "coin";
-    cbx::Object& price = uiRect(engine, "price", buy.ref(), {1.0f, 0.5f}, {-12, 0}, {80, 60});
-    addText(price, "40", 40.0f).align = cbx::UIText::Align::Right;
-    buy.setActive(false);
-    scene.propellerButton = propeller.ref();
-    scene.propellerCount = count.ref();
-    scene.propellerBuyLabel = buy.ref();
+    buildUi(engine, scene, &canvas, kHud);
 }
 
 } // namespace scene

@@ -12,6 +12,7 @@
 #include "platform/services/review/LocalReview.h"
 #include "scene/SceneParts.h"
 #include "scene/StateDump.h"
+#include "scene/UiTable.h"
 
 namespace scene {
 
@@ -19,29 +20,6 @@ namespace {
 
 using cbx::services::LocalAds;
 using cbx::services::LocalPurchases;
-
-cbx::Object& card(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& canvas,
-                  int order, glm::vec4 color) {
-    cbx::Object& c = uiCover(engine, name, canvas, order);
-    c.add<cbx::UIImage>().color = color;
-    c.setActive(false);
-    return c;
-}
-
-cbx::UIText& text(cbx::Engine& engine, cbx::Object& parent, const std::string& name,
-                  const std::string& value, cbx::Vec2 offset, cbx::Vec2 size, float fontSize) {
-    return addText(uiRect(engine, name, parent.ref(), {0.5f, 0.5f}, offset, size), value, fontSize);
-}
-
-// A card dimming the screen with a window panel in the middle titled `title`: the objects
-// "<stem>Card" and "<stem>Panel". Sets `cardRef` to the card, returns the panel.
-cbx::Object& panelCard(cbx::Engine& engine, const cbx::ObjectRef& canvas, const std::string& stem,
-                       int order, const std::string& title, cbx::ObjectRef& cardRef) {
-    cbx::Object& c = card(engine, stem + "Card", canvas, order, {0.0f, 0.0f, 0.0f, 0.7f});
-    cbx::Object& panel = uiPanel(engine, stem + "Panel", c.ref(), {0, 0}, {880, 680}, title);
-    cardRef = c.ref();
-    return panel;
-}
 
 void setText(cbx::Object& root, const char* child, const std::string& value) {
     if (cbx::Object* o = root.findInChildren(child))
@@ -124,76 +102,90 @@ class serviceCardsView : public cbx::Component {
     }
 };
 
+void closeAd(cbx::Engine& engine) {
+    if (auto* ads = cbx::services::localAds(engine))
+        ads->closeByPlayer();
+}
+void approvePurchase(cbx::Engine& engine) {
+    if (auto* s = cbx::services::localPurchases(engine))
+        s->approve();
+}
+void cancelPurchase(cbx::Engine& engine) {
+    if (auto* s = cbx::services::localPurchases(engine))
+        s->cancel();
+}
+void closeReview(cbx::Engine& engine) {
+    if (auto* r = cbx::services::localReview(engine))
+        r->closeCard();
+}
+
+constexpr UiColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr UiColor kBannerInk{0.25f, 0.25f, 0.3f, 1.0f};
+constexpr UiColor kAdGround{0.05f, 0.05f, 0.08f, 0.97f};
+constexpr UiColor kCardGround{0.0f, 0.0f, 0.0f, 0.7f};
+constexpr UiColor kStarGold{0.96f, 0.7f, 0.1f, 1.0f};
+constexpr ButtonStyle kPrimary = ButtonStyle::Primary;
+constexpr ButtonStyle kQuiet = ButtonStyle::Quiet;
+
+// The banner strip along the bottom, behind the HUD's controls.
+// Its width follows the safe area (ScreenLayout.cpp).
+constexpr UiRow kBanner[] = {
+    uiRectRow("banner", kUiRoot, BC, 0, 0, 1080, kBannerHeight)
+        .at(-5)
+        .tint(kWhite)
+        .off()
+        .in(&LevelScene::banner),
+    uiRectRow("bannerText", 0, MC, 0, 0, 1000, 80)
+        .says("Colorbox - banner advertisement", 34)
+        .inked(kBannerInk),
+};
+
+constexpr UiRow kAdCard[] = {
+    uiWindowRow("adCard", 100, UiKind::Cover).tint(kAdGround).off(),
+    uiRectRow("adTitle", 0, MC, 0, -500, 900, 100).says("Advertisement", 72),
+    uiRectRow("adArt", 0, MC, 0, -120, 520, 520).pic("rwTv"),
+    uiRectRow("adCountdown", 0, MC, 0, 260, 900, 90).says("", 60),
+    uiButtonRow("ad-close", "Close", 0, MC, 0, 480, 520, 110).onPress(closeAd),
+};
+
+// A card dimming the screen with a window panel in the middle: "<stem>Card" and "<stem>Panel".
+constexpr UiRow kStoreCard[] = {
+    uiWindowRow("storeCard", 110, UiKind::Cover).tint(kCardGround).off(),
+    uiPanelRow("storePanel", 0, 0, 0, 880, 680, "Confirm purchase"),
+    uiRectRow("storeProduct", 1, MC, 0, -40, 800, 80).says("", 48),
+    uiButtonRow("store-approve", "Buy", 1, MC, -190, 190, 340, 132, nullptr, kPrimary)
+        .onPress(approvePurchase),
+    uiButtonRow("store-cancel", "Cancel", 1, MC, 190, 190, 340, 132, nullptr, kQuiet)
+        .onPress(cancelPurchase),
+};
+
+constexpr UiRow kReviewCard[] = {
+    uiWindowRow("reviewCard", 105, UiKind::Cover).tint(kCardGround).off(),
+    uiPanelRow("reviewPanel", 0, 0, 0, 880, 680, "Enjoying Colorbox?"),
+    // Five gold stars, each square (one star stretched over the row would read as a smear).
+    uiRectRow("reviewStars", 1, MC, 0, -20, 500, 100),
+    uiRectRow("star", 2, MC, -200, 0, 90, 90).pic("star").tint(kStarGold),
+    uiRectRow("star", 2, MC, -100, 0, 90, 90).pic("star").tint(kStarGold),
+    uiRectRow("star", 2, MC, 0, 0, 90, 90).pic("star").tint(kStarGold),
+    uiRectRow("star", 2, MC, 100, 0, 90, 90).pic("star").tint(kStarGold),
+    uiRectRow("star", 2, MC, 200, 0, 90, 90).pic("star").tint(kStarGold),
+    uiButtonRow("review-rate", "Rate", 1, MC, -190, 190, 340, 132, nullptr, kPrimary)
+        .onPress(closeReview),
+    uiButtonRow("review-close", "Not now", 1, MC, 190, 190, 340, 132, nullptr, kQuiet)
+        .onPress(closeReview),
+};
+
 } // namespace
 
 void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& viewObject = engine.createObject("localServices");
     auto& view = viewObject.add<serviceCardsView>();
     view.shopCoinText = scene.shopCoinText;
-
-    // The banner strip along the bottom, behind the HUD's controls.
-    // Its width follows the safe area (ScreenLayout.cpp).
-    cbx::Object& banner = uiRect(engine, "banner", scene.canvas, {0.5f, 1.0f}, {0.0f, 0.0f},
-                                 {1080.0f, kBannerHeight});
-    banner.get<cbx::UIRect>()->order = -5;
-    banner.add<cbx::UIImage>().color = {1.0f, 1.0f, 1.0f, 1.0f};
-    auto& bannerText = text(engine, banner, "bannerText", "Colorbox - banner advertisement",
-                            {0.0f, 0.0f}, {1000.0f, 80.0f}, 34.0f);
-    bannerText.color = {0.25f, 0.25f, 0.3f, 1.0f};
-    banner.setActive(false);
-    view.banner = banner.ref();
-    scene.banner = banner.ref();
-
-    cbx::Object& ad = card(engine, "adCard", scene.canvas, 100, {0.05f, 0.05f, 0.08f, 0.97f});
-    text(engine, ad, "adTitle", "Advertisement", {0.0f, -500.0f}, {900.0f, 100.0f}, 72.0f);
-    cbx::Object& art = uiRect(engine, "adArt", ad.ref(), {0.5f, 0.5f}, {0, -120}, {520, 520});
-    art.add<cbx::UIImage>().picture = "rwTv";
-    text(engine, ad, "adCountdown", "", {0.0f, 260.0f}, {900.0f, 90.0f}, 60.0f);
-    uiButton(engine, "ad-close", "Close", ad.ref(), {0.5f, 0.5f}, {0.0f, 480.0f}, {520, 110},
-             [&engine] {
-                 if (auto* ads = cbx::services::localAds(engine))
-                     ads->closeByPlayer();
-             });
-    view.adCard = ad.ref();
-
-    cbx::Object& panel =
-        panelCard(engine, scene.canvas, "store", 110, "Confirm purchase", view.storeCard);
-    text(engine, panel, "storeProduct", "", {0, -40}, {800, 80}, 48.0f);
-    uiButton(
-        engine, "store-approve", "Buy", panel.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 132},
-        [&engine] {
-            if (auto* s = cbx::services::localPurchases(engine))
-                s->approve();
-        },
-        ButtonStyle::Primary);
-    uiButton(
-        engine, "store-cancel", "Cancel", panel.ref(), {0.5f, 0.5f}, {190, 190}, {340, 132},
-        [&engine] {
-            if (auto* s = cbx::services::localPurchases(engine))
-                s->cancel();
-        },
-        ButtonStyle::Quiet);
-
-    cbx::Object& box =
-        panelCard(engine, scene.canvas, "review", 105, "Enjoying Colorbox?", view.reviewCard);
-    // Five gold stars, each square (one star stretched over the row would read as a smear).
-    cbx::Object& stars =
-        uiRect(engine, "reviewStars", box.ref(), {0.5f, 0.5f}, {0, -20}, {500, 100});
-    for (int i = 0; i < 5; ++i) {
-        cbx::Object& star = uiRect(engine, "star", stars.ref(), {0.5f, 0.5f},
-                                   {-200.0f + 100.0f * i, 0.0f}, {90, 90});
-        auto& image = star.add<cbx::UIImage>();
-        image.picture = "star";
-        image.color = {0.96f, 0.7f, 0.1f, 1.0f};
-    }
-    auto closeReview = [&engine] {
-        if (auto* r = cbx::services::localReview(engine))
-            r->closeCard();
-    };
-    uiButton(engine, "review-rate", "Rate", box.ref(), {0.5f, 0.5f}, {-190, 190}, {340, 132},
-             closeReview, ButtonStyle::Primary);
-    uiButton(engine, "review-close", "Not now", box.ref(), {0.5f, 0.5f}, {190, 190}, {340, 132},
-             closeReview, ButtonStyle::Quiet);
+    cbx::Object* canvas = scene.canvas.get();
+    view.banner = buildUi(engine, scene, canvas, kBanner).ref();
+    view.adCard = buildUi(engine, scene, canvas, kAdCard).ref();
+    view.storeCard = buildUi(engine, scene, canvas, kStoreCard).ref();
+    view.reviewCard = buildUi(engine, scene, canvas, kReviewCard).ref();
 }
 
 void registerServiceWindowProbes(cbx::Engine& engine) {

@@ -16,14 +16,15 @@
 #include "platform/engine/Sort.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
+#include "scene/UiTable.h"
 
 namespace scene {
 
 namespace {
 
-const char* const kLines[] = {"Drag a box onto the board",
-                              "Put it next to a box with the same colour",
-                              "Nine of one colour burst"};
+constexpr const char* kLines[] = {"Drag a box onto the board",
+                                  "Put it next to a box with the same colour",
+                                  "Nine of one colour burst"};
 constexpr int kFirstTarget = 9; // a cell in the middle of the board
 // One showing of the move, in seconds: appear on the box, glide, rest on the cell, fade.
 constexpr double kLoopSeconds = 2.4;
@@ -193,20 +194,22 @@ class tutorialHintView : public cbx::Component {
     }
 };
 
+constexpr UiColor kLinePlate{0.05f, 0.07f, 0.12f, 0.85f};
+
+// The line of text: a dark plate just above the banner, in the band the propeller button takes
+// from level 3 on (the tutorial is level 1's), clear of the docks and the hand.
+constexpr UiRow kLine[] = {
+    uiRectRow("tutorialLine", kUiRoot, BC, 0, -(kBannerHeight + kHudEdge), 960, 130)
+        .pic("panel")
+        .tint(kLinePlate)
+        .off(),
+    uiRectRow("label", 0, MC, 0, 0, 900, 110).says(kLines[0], 44),
+};
+
 } // namespace
 
 void buildTutorialGuide(cbx::Engine& engine, LevelScene& scene) {
-    // The line of text: a dark plate just above the banner, in the band the propeller button
-    // takes from level 3 on (the tutorial is level 1's), clear of the docks and the hand.
-    cbx::Object& line = uiRect(engine, "tutorialLine", scene.canvas, {0.5f, 1.0f},
-                               {0.0f, -(kBannerHeight + kHudEdge)}, {960, 130});
-    auto& plate = line.add<cbx::UIImage>();
-    plate.picture = "panel";
-    plate.color = {0.05f, 0.07f, 0.12f, 0.85f};
-    cbx::Object& label =
-        uiRect(engine, "label", line.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {900, 110});
-    addText(label, kLines[0], 44.0f);
-    line.setActive(false);
+    cbx::Object& line = buildUi(engine, scene, scene.canvas.get(), kLine);
 
     cbx::Object& viewObject = engine.createObject("tutorialView");
     auto& view = viewObject.add<tutorialHintView>();

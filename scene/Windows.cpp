@@ -6,6 +6,7 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
+#include "scene/UiTable.h"
 
 namespace scene {
 
@@ -33,27 +34,14 @@ void showPage(cbx::Object& w, bool second) {
         page2->setActive(second);
 }
 
-// Three gold stars across the top of a won level's panel.
-void addStars(cbx::Engine& engine, cbx::Object& panel, float y) {
-    for (int i = 0; i < 3; ++i) {
-        const float big = i == 1 ? 1.25f : 1.0f;
-        cbx::Object& star =
-            uiRect(engine, "star", panel.ref(), {0.5f, 0.0f},
-                   {(i - 1) * 190.0f, y - (i == 1 ? 30.0f : 0.0f)}, cbx::Vec2(150.0f * big));
-        auto& image = star.add<cbx::UIImage>();
-        image.picture = "star";
-        image.color = {1.0f, 0.8f, 0.15f, 1.0f};
-    }
-}
-
-void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = uiWindow(engine, "levelWonUi", scene.canvas, 20);
+// The won window's sound and its slide in; "multiplierGo": the multiplier is over, its offer
+// folds away and the way on is left.
+void wonWindowMotion(UiBuild&, cbx::Object& w) {
     // Plays when the window first comes up, which is once a level.
     w.add<cbx::AudioSource>().clip = "win";
     auto& animator = w.add<cbx::Animator>();
     animator.addState("levelWonIn", slide(-kOffScreen, 0.0f, 0.3));
     animator.defaultState = "levelWonIn";
-    // "multiplierGo": the multiplier is over; its offer folds away and the way on is left.
     cbx::AnimClip done;
     done.duration = 0.3;
     done.apply = [](cbx::Object& o, float t) {
@@ -65,47 +53,9 @@ void buildLevelWon(cbx::Engine& engine, LevelScene& scene) {
     };
     animator.addState("multiplierDone", done);
     animator.addTransition({"", "multiplierGo", true, "multiplierDone"});
-
-    cbx::Object& panel =
-        uiPanel(engine, "levelWonPanel", w.ref(), {0.0f, 0.0f}, {940, 1320}, "Level Complete!");
-    addStars(engine, panel, 130.0f);
-    // The reward: the coin, "+" and the amount (the amount alone is the game's text).
-    cbx::Object& reward =
-        uiRect(engine, "reward", panel.ref(), {0.5f, 0.0f}, {0.0f, 390.0f}, {420, 110});
-    cbx::Object& coin = uiRect(engine, "coinIcon", reward.ref(), {0.0f, 0.5f}, {20, 0}, {100, 100});
-    coin.add<cbx::UIImage>().picture = "coin";
-    addText(uiRect(engine, "plus", reward.ref(), {0.0f, 0.5f}, {130, 0}, {60, 110}), "+", 80.0f);
-    cbx::Object& coins =
-        uiRect(engine, "levelWinCoinText", reward.ref(), {0.0f, 0.5f}, {190, 0}, {220, 110});
-    addText(coins, "25", 80.0f).align = cbx::UIText::Align::Left;
-    cbx::Object& got =
-        uiRect(engine, "multiplierGotText", panel.ref(), {0.5f, 0.0f}, {0.0f, 505.0f}, {600, 60});
-    addText(got, "Reward collected!", 44.0f).color = {0.55f, 0.95f, 0.6f, 1.0f};
-    got.setActive(false);
-
-    // The offer: the multiplier bar with its button (added with the multiplier) and the way to
-    // turn it down.
-    cbx::Object& offer =
-        uiRect(engine, "multiplierOffer", panel.ref(), {0.5f, 0.0f}, {0.0f, 570.0f}, {900, 480});
-    cbx::Object& bar =
-        uiRect(engine, "multiplierBar", offer.ref(), {0.5f, 0.0f}, {0.0f, 80.0f}, {760, 90});
-    bar.add<cbx::UIImage>().color = {0.25f, 0.3f, 0.4f, 1.0f};
-    uiButton(engine, "no-thanks", "No thanks", offer.ref(), {0.5f, 0.0f}, {0.0f, 340.0f},
-             {380, 132}, onController(scene, &gameControllerScript::noThanksMultiplier),
-             ButtonStyle::Quiet);
-    // The one way on: large, green, at the bottom of the panel.
-    uiButton(engine, "next", "Next level", panel.ref(), {0.5f, 1.0f}, {0.0f, -50.0f}, {580, 140},
-             onController(scene, &gameControllerScript::nextLevel), ButtonStyle::Primary);
-    w.setActive(false);
-    scene.levelWonWindow = w.ref();
-    scene.levelWonOffer = offer.ref();
-    scene.levelWinCoinText = coins.ref();
-    scene.multiplierGotText = got.ref();
-    scene.multiplierBar = bar.ref();
 }
 
-void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = uiWindow(engine, "levelFailUi", scene.canvas, 20);
+void failWindowMotion(UiBuild&, cbx::Object& w) {
     auto& animator = w.add<cbx::Animator>();
     auto& sting = w.add<cbx::AudioSource>();
     sting.clip = "fail";
@@ -130,50 +80,9 @@ void buildLevelFailed(cbx::Engine& engine, LevelScene& scene) {
     animator.addTransition({"", "down", true, "levelFailDown"});
     animator.addTransition({"", "down", false, "levelEndUiAnim"});
     animator.addTransition({"", "secondWindow", true, "secondWindow"});
-
-    // Each page is a panel of its own.
-    cbx::Object& first =
-        uiPanel(engine, "firstPage", w.ref(), {0.0f, -60.0f}, {940, 1100}, "Out of space!");
-    addText(uiRect(engine, "hint", first.ref(), {0.5f, 0.0f}, {0, 150}, {880, 70}),
-            "No room left. Clear two boxes and go on?", 36.0f)
-        .color = {0.8f, 0.85f, 0.95f, 1.0f};
-    cbx::Object& bar =
-        uiProgressBar(engine, "levelFailBar", first.ref(), {0.5f, 0.0f}, {0.0f, 260.0f});
-    cbx::Object& barText =
-        uiRect(engine, "levelFailBarText", first.ref(), {0.5f, 0.0f}, {0, 320}, {400, 50});
-    addText(barText, "0/0", 40.0f);
-    cbx::Object& coins =
-        uiButton(engine, "continue-coins", "Continue", first.ref(), {0.5f, 0.0f}, {0, 420},
-                 {620, 130}, onController(scene, &gameControllerScript::levelFailContinueWithCoin),
-                 ButtonStyle::Primary);
-    addButtonTag(engine, coins, "coin", "100");
-    cbx::Object& ad =
-        uiButton(engine, "continue-ad", "Continue", first.ref(), {0.5f, 0.0f}, {0, 590}, {620, 140},
-                 onController(scene, &gameControllerScript::rewardedContinue));
-    addButtonTag(engine, ad, "adMark", "Free");
-    uiButton(engine, "decline", "No thanks", first.ref(), {0.5f, 0.0f}, {0, 780}, {380, 132},
-             onController(scene, &gameControllerScript::continueWindowDown), ButtonStyle::Quiet);
-
-    cbx::Object& second2 =
-        uiPanel(engine, "secondPage", w.ref(), {0.0f, -60.0f}, {940, 760}, "Level failed");
-    addText(uiRect(engine, "hint", second2.ref(), {0.5f, 0.0f}, {0, 220}, {820, 140}),
-            "Nothing is lost: the level starts again from the beginning.", 44.0f)
-        .color = {0.8f, 0.85f, 0.95f, 1.0f};
-    // A lost level stores nothing, so reloading the scene plays the same level again.
-    uiButton(engine, "retry", "Try again", second2.ref(), {0.5f, 1.0f}, {0, -60}, {580, 140},
-             onController(scene, &gameControllerScript::nextLevel), ButtonStyle::Primary);
-    second2.setActive(false);
-
-    w.setActive(false);
-    scene.levelFailWindow = w.ref();
-    scene.levelFailFirstPage = first.ref();
-    scene.levelFailSecondPage = second2.ref();
-    scene.levelFailBar = bar.ref();
-    scene.levelFailBarText = barText.ref();
 }
 
-void buildShopPage(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = uiWindow(engine, "shopPage", scene.canvas, 30);
+void shopPageMotion(UiBuild&, cbx::Object& w) {
     auto& animator = w.add<cbx::Animator>();
     animator.addState("shopIn", slide(kOffScreen, 0.0f, 0.3));
     animator.addState("shopOut", slide(0.0f, kOffScreen, 0.3));
@@ -185,24 +94,9 @@ void buildShopPage(cbx::Engine& engine, LevelScene& scene) {
     animator.addTransition({"", "down", false, "shopIn"});
     animator.addTransition({"", "down", true, "shopOut"});
     w.get<cbx::UIRect>()->offset.y = kOffScreen;
-    cbx::Object& panel = uiPanel(engine, "shopPanel", w.ref(), {0.0f, 0.0f}, {960, 1560}, "Shop");
-    // The balance: the coin and the stored coins.
-    cbx::Object& balance =
-        uiRect(engine, "balance", panel.ref(), {0.5f, 0.0f}, {0.0f, 150.0f}, {420, 90});
-    cbx::Object& coin = uiRect(engine, "coinIcon", balance.ref(), {0.0f, 0.5f}, {40, 0}, {80, 80});
-    coin.add<cbx::UIImage>().picture = "coin";
-    cbx::Object& coins =
-        uiRect(engine, "shopCoinText", balance.ref(), {0.0f, 0.5f}, {140, 0}, {260, 90});
-    addText(coins, "0", 60.0f).align = cbx::UIText::Align::Left;
-    uiButton(engine, "shop-close", "Close", panel.ref(), {0.5f, 1.0f}, {0, -50}, {380, 132},
-             onController(scene, &gameControllerScript::shopPagedown), ButtonStyle::Quiet);
-    scene.shopPage = w.ref();
-    scene.shopPanel = panel.ref();
-    scene.shopCoinText = coins.ref();
 }
 
-void buildClaimWindow(cbx::Engine& engine, LevelScene& scene) {
-    cbx::Object& w = uiWindow(engine, "propellerClaimWindow", scene.canvas, 25);
+void claimWindowMotion(UiBuild&, cbx::Object& w) {
     cbx::AnimClip claim;
     claim.duration = 0.65;
     claim.apply = [](cbx::Object& o, float t) {
@@ -210,24 +104,98 @@ void buildClaimWindow(cbx::Engine& engine, LevelScene& scene) {
             icon->localScale = cbx::Vec3(1.0f - 0.8f * t);
     };
     w.add<cbx::Animator>().addState("propellerClaimAnim", claim);
-    cbx::Object& panel =
-        uiPanel(engine, "claimPanel", w.ref(), {0.0f, 0.0f}, {920, 1000}, "New power-up!");
-    cbx::Object& icon =
-        uiRect(engine, "propellerIcon", panel.ref(), {0.5f, 0.0f}, {0, 140}, {300, 300});
-    auto& picture = icon.add<cbx::UIImage>();
-    picture.picture = "propeller";
-    picture.color = {0.95f, 0.55f, 0.35f, 1.0f};
-    addText(uiRect(engine, "name", panel.ref(), {0.5f, 0.0f}, {0, 480}, {820, 80}), "Propeller",
-            60.0f);
-    addText(uiRect(engine, "what", panel.ref(), {0.5f, 0.0f}, {0, 610}, {800, 160}),
-            "It flies to a box on the board and takes it away, so its cell is free again.", 42.0f)
-        .color = {0.8f, 0.85f, 0.95f, 1.0f};
-    uiButton(engine, "claim", "Claim", panel.ref(), {0.5f, 1.0f}, {0, -60}, {540, 140},
-             onController(scene, &gameControllerScript::propellerWindowClaim),
-             ButtonStyle::Primary);
-    w.setActive(false);
-    scene.propellerClaimWindow = w.ref();
 }
+
+constexpr UiColor kStarGold{1.0f, 0.8f, 0.15f, 1.0f};
+constexpr UiColor kGotInk{0.55f, 0.95f, 0.6f, 1.0f};
+constexpr UiColor kBarGround{0.25f, 0.3f, 0.4f, 1.0f};
+constexpr UiColor kHintInk{0.8f, 0.85f, 0.95f, 1.0f};
+constexpr UiColor kPropellerPaint{0.95f, 0.55f, 0.35f, 1.0f};
+
+using G = gameControllerScript;
+using S = LevelScene;
+constexpr ButtonStyle kPrimary = ButtonStyle::Primary;
+constexpr ButtonStyle kQuiet = ButtonStyle::Quiet;
+
+// The level-won window: three gold stars, the reward, the multiplier's offer (its bar and
+// button come with the multiplier) and the one way on, large and green at the bottom.
+constexpr UiRow kLevelWon[] = {
+    /* 0 */ uiWindowRow("levelWonUi", 20).off().in(&S::levelWonWindow).then(wonWindowMotion),
+    /* 1 */ uiPanelRow("levelWonPanel", 0, 0, 0, 940, 1320, "Level Complete!"),
+    uiRectRow("star", 1, TC, -190, 130, 150, 150).pic("star").tint(kStarGold),
+    uiRectRow("star", 1, TC, 0, 100, 187.5f, 187.5f).pic("star").tint(kStarGold),
+    uiRectRow("star", 1, TC, 190, 130, 150, 150).pic("star").tint(kStarGold),
+    // The reward: the coin, "+" and the amount (the amount alone is the game's text).
+    /* 5 */ uiRectRow("reward", 1, TC, 0, 390, 420, 110),
+    uiRectRow("coinIcon", 5, ML, 20, 0, 100, 100).pic("coin"),
+    uiRectRow("plus", 5, ML, 130, 0, 60, 110).says("+", 80),
+    uiRectRow("levelWinCoinText", 5, ML, 190, 0, 220, 110)
+        .says("25", 80)
+        .left()
+        .in(&S::levelWinCoinText),
+    uiRectRow("multiplierGotText", 1, TC, 0, 505, 600, 60)
+        .says("Reward collected!", 44)
+        .inked(kGotInk)
+        .off()
+        .in(&S::multiplierGotText),
+    /* 10 */ uiRectRow("multiplierOffer", 1, TC, 0, 570, 900, 480).in(&S::levelWonOffer),
+    uiRectRow("multiplierBar", 10, TC, 0, 80, 760, 90).tint(kBarGround).in(&S::multiplierBar),
+    uiButtonRow("no-thanks", "No thanks", 10, TC, 0, 340, 380, 132, &G::noThanksMultiplier, kQuiet),
+    uiButtonRow("next", "Next level", 1, BC, 0, -50, 580, 140, &G::nextLevel, kPrimary),
+};
+
+// Each page of the failed window is a panel of its own.
+constexpr UiRow kLevelFailed[] = {
+    /* 0 */ uiWindowRow("levelFailUi", 20).off().in(&S::levelFailWindow).then(failWindowMotion),
+    /* 1 */
+    uiPanelRow("firstPage", 0, 0, -60, 940, 1100, "Out of space!")
+        .in(&S::levelFailFirstPage),
+    uiRectRow("hint", 1, TC, 0, 150, 880, 70)
+        .says("No room left. Clear two boxes and go on?", 36)
+        .inked(kHintInk),
+    uiBarRow("levelFailBar", 1, TC, 0, 260).in(&S::levelFailBar),
+    uiRectRow("levelFailBarText", 1, TC, 0, 320, 400, 50).says("0/0", 40).in(&S::levelFailBarText),
+    /* 5 */
+    uiButtonRow("continue-coins", "Continue", 1, TC, 0, 420, 620, 130,
+                &G::levelFailContinueWithCoin, kPrimary),
+    uiTagRow(5, "coin", "100"),
+    /* 7 */ uiButtonRow("continue-ad", "Continue", 1, TC, 0, 590, 620, 140, &G::rewardedContinue),
+    uiTagRow(7, "adMark", "Free"),
+    uiButtonRow("decline", "No thanks", 1, TC, 0, 780, 380, 132, &G::continueWindowDown, kQuiet),
+    /* 10 */
+    uiPanelRow("secondPage", 0, 0, -60, 940, 760, "Level failed")
+        .off()
+        .in(&S::levelFailSecondPage),
+    uiRectRow("hint", 10, TC, 0, 220, 820, 140)
+        .says("Nothing is lost: the level starts again from the beginning.", 44)
+        .inked(kHintInk),
+    // A lost level stores nothing, so reloading the scene plays the same level again.
+    uiButtonRow("retry", "Try again", 10, BC, 0, -60, 580, 140, &G::nextLevel, kPrimary),
+};
+
+constexpr UiRow kShopPage[] = {
+    /* 0 */ uiWindowRow("shopPage", 30).in(&S::shopPage).then(shopPageMotion),
+    /* 1 */ uiPanelRow("shopPanel", 0, 0, 0, 960, 1560, "Shop").in(&S::shopPanel),
+    // The balance: the coin and the stored coins.
+    /* 2 */ uiRectRow("balance", 1, TC, 0, 150, 420, 90),
+    uiRectRow("coinIcon", 2, ML, 40, 0, 80, 80).pic("coin"),
+    uiRectRow("shopCoinText", 2, ML, 140, 0, 260, 90).says("0", 60).left().in(&S::shopCoinText),
+    uiButtonRow("shop-close", "Close", 1, BC, 0, -50, 380, 132, &G::shopPagedown, kQuiet),
+};
+
+constexpr UiRow kClaimWindow[] = {
+    /* 0 */ uiWindowRow("propellerClaimWindow", 25)
+        .off()
+        .in(&S::propellerClaimWindow)
+        .then(claimWindowMotion),
+    /* 1 */ uiPanelRow("claimPanel", 0, 0, 0, 920, 1000, "New power-up!"),
+    uiRectRow("propellerIcon", 1, TC, 0, 140, 300, 300).pic("propeller").tint(kPropellerPaint),
+    uiRectRow("name", 1, TC, 0, 480, 820, 80).says("Propeller", 60),
+    uiRectRow("what", 1, TC, 0, 610, 800, 160)
+        .says("It flies to a box on the board and takes it away, so its cell is free again.", 42)
+        .inked(kHintInk),
+    uiButtonRow("claim", "Claim", 1, BC, 0, -60, 540, 140, &G::propellerWindowClaim, kPrimary),
+};
 
 } // namespace
 
@@ -249,10 +217,11 @@ void buildWindows(cbx::Engine& engine, LevelScene& scene) {
     confetti.setActive(false);
     scene.confetti = confetti.ref();
 
-    buildLevelWon(engine, scene);
-    buildLevelFailed(engine, scene);
-    buildShopPage(engine, scene);
-    buildClaimWindow(engine, scene);
+    cbx::Object* canvas = scene.canvas.get();
+    buildUi(engine, scene, canvas, kLevelWon);
+    buildUi(engine, scene, canvas, kLevelFailed);
+    buildUi(engine, scene, canvas, kShopPage);
+    buildUi(engine, scene, canvas, kClaimWindow);
 }
 
 } // namespace scene
