@@ -190,16 +190,9 @@ template <class R, class... Args> class Callback<R(Args...)> {
     friend bool operator==(const Callback& c, std::nullptr_t) noexcept { return !c; }
 
   private:
-    // A callable that needs no manager is copied as bytes, all of the holder's: those past a
-    // small callable were never written, which a copy of bytes may read (GCC thinks not).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+    // A callable that needs no manager is copied as bytes, all of the holder's (the storage
+    // starts zeroed, so the bytes past a small callable are defined too).
     void copyBytes(const Callback& other) noexcept { storage_ = other.storage_; }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
     void reset() noexcept {
         if (manager_)
             manager_(detail::CallbackOp::Destroy, &storage_, nullptr);
@@ -208,7 +201,7 @@ template <class R, class... Args> class Callback<R(Args...)> {
     }
 
     using Call = R (*)(detail::CallbackStorage&, detail::CallbackPass<Args>...);
-    mutable detail::CallbackStorage storage_;
+    mutable detail::CallbackStorage storage_{};
     Call call_ = nullptr;
     detail::CallbackManager manager_ = nullptr;
 };
