@@ -10,11 +10,11 @@
 
 namespace {
 
-// The level scene's pictures that cost the most to draw for the bytes they take (the coin and
-// the off-screen ribbon draw fast and would cost ~1.3 KB of the download), at the renderer's
-// picture size (PictureAtlas::kPicture). A name not here, or renamed in the scene, is drawn at
-// run time.
-constexpr const char* kNames[] = {"gear", "buttonPlate", "handDown", "panel"};
+// The pictures on the level scene's first frame, at the renderer's picture size
+// (PictureAtlas::kPicture); the ribbon starts off the screen and is drawn when it comes in. The
+// coin costs ~1 KB of the download and 10-30 ms of the page's start-up when drawn there. A name
+// not here, or renamed in the scene, is drawn at run time.
+constexpr const char* kNames[] = {"gear", "buttonPlate", "handDown", "panel", "coin"};
 constexpr int kSize = 128;
 
 } // namespace

@@ -156,6 +156,9 @@ void tick() {
     }
 }
 
+// The canvas's context (page.js has asked for it already: a canvas keeps its first one) with the
+// renderer's shader programs sent off at once: the browser's GPU process compiles them while
+// the game is built, and initRenderer() then finds them done instead of waiting for each.
 bool makeContext(WebGame& g) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
@@ -170,7 +173,12 @@ bool makeContext(WebGame& g) {
     if (g.context <= 0)
         return false;
     emscripten_webgl_make_context_current(g.context);
+    g.renderer.startPrograms();
     colorbox_mark("context");
+    return true;
+}
+
+bool initRenderer(WebGame& g) {
     std::string error;
     if (!g.renderer.init(error)) {
         colorbox_console(("colorbox: " + error).c_str());
@@ -338,6 +346,10 @@ int main() {
     colorbox_mark("main");
     cbx::render::usePreparedPictures(colorboxPreparedPictures, colorboxPreparedPictureCount);
     game = new WebGame();
+    if (!makeContext(*game)) {
+        colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
+        return 1;
+    }
     auto warn = [](const std::string& message) {
         colorbox_console(("colorbox: warning: " + message).c_str());
     };
@@ -368,9 +380,7 @@ int main() {
     engine.setPixelsPerPoint(static_cast<float>(ratio));
     colorbox_mark("engine");
 
-    // Everything that needs no WebGL first: a browser that is still finishing the context the
-    // page asked for makes the first call into it wait for that. (Headless Chromium finishes it
-    // within the page's request; building the renderer first measured no better there.)
+    // The scene and the font while the GPU process compiles the shader programs.
     engine.audioOut = playSound;
     engine.noteInput("start");
     engine.loadSceneNow("levelScene");
@@ -380,10 +390,8 @@ int main() {
         colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
                          "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
     colorbox_mark("font");
-    if (!makeContext(*game)) {
-        colorbox_console("colorbox: this browser has no WebGL2; the game cannot be drawn");
+    if (!initRenderer(*game))
         return 1;
-    }
     game->lastTime = emscripten_get_now() / 1000.0;
     // The browser's own frame callback (Emscripten's main loop would bring its Browser object,
     // 9 KB of script); a hidden page steps nothing.

@@ -6,6 +6,9 @@
   var canvas = document.getElementById('canvas');
   var message = document.getElementById('message');
   var ready = false;
+  // "Loading…" only when the game is slow to come (a slow network): on a quick start it would
+  // only flash up, and drawing it takes the browser time the game's first frame waits for.
+  setTimeout(function () { if (!ready) message.hidden = false; }, 1000);
 
   // The game's screen in its pixels (the canvas at the screen's real density; the game lays out,
   // and maps the pointer, in these).
@@ -69,11 +72,11 @@
     event.preventDefault();
     if (ready) Module._colorbox_context_lost();
     message.textContent = 'Restoring the picture…';
-    message.style.display = '';
+    message.hidden = false;
   });
   canvas.addEventListener('webglcontextrestored', function () {
     if (ready) Module._colorbox_context_restored();
-    message.style.display = 'none';
+    message.hidden = true;
   });
 
   // The game stands still (and is silent) while the tab is hidden and while a phone lies on its
@@ -216,7 +219,7 @@
         return holdForever();
       }
       message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
-      message.style.display = '';
+      message.hidden = false;
       return navigator.locks.request(lockName, function () {
         message.textContent = 'Loading…';
         start();
@@ -234,8 +237,8 @@
   // The WebGL context takes the browser longer than anything else before the first frame, and
   // the game's code compiles on the browser's own threads: so the code is fetched first and the
   // context asked for as soon as the code has arrived (or after 0.1 s on a slow network), while
-  // it compiles. The game's own start-up (app/web/main.cpp) then builds the scene before it
-  // touches the context, which the browser is still finishing meanwhile.
+  // it compiles. The game's own start-up (app/web/main.cpp) then sends its shader programs to
+  // the context first and builds the scene while the browser compiles them.
   // Start-up steps with the time each ended, for bench/web-first-frame.mjs (the game adds its own).
   var marks = [];
   function mark(step) { marks.push([step, performance.now()]); }
@@ -279,7 +282,7 @@
     }],
     onRuntimeInitialized: function () {
       ready = true;
-      message.style.display = 'none';
+      message.hidden = true;
       // After main() has made the game, which runs right after this callback. Until then
       // nothing here asks for the page's layout: that would wait for the context.
       setTimeout(function () {
@@ -287,7 +290,7 @@
         updateHidden();
       }, 0);
     },
-    onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.style.display = ''; }
+    onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
   };
   sizeCanvas();
 }());

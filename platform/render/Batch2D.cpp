@@ -44,10 +44,17 @@ void main() {
 
 } // namespace
 
-bool Batch2D::init(std::string& error) {
-    program_ = buildProgram(kVertex, kFragment, error);
+void Batch2D::startProgram() {
     if (!program_)
+        program_ = render::startProgram(kVertex, kFragment);
+}
+
+bool Batch2D::init(std::string& error) {
+    startProgram();
+    if (!programLinked(program_, error)) {
+        program_ = 0;
         return false;
+    }
     uMatrix_ = glGetUniformLocation(program_, "uMatrix");
     uTexture_ = glGetUniformLocation(program_, "uTexture");
     uAlphaTexture_ = glGetUniformLocation(program_, "uAlphaTexture");

@@ -17,6 +17,8 @@ struct Texture {
 
 class Batch2D {
   public:
+    // Sends the shader program to the driver without waiting for it (init() would do it too).
+    void startProgram();
     bool init(std::string& error);
     void contextLost() { program_ = vao_ = vbo_ = 0; }
     // Starts a run of quads drawn with this matrix (pixels for the UI, view-projection for

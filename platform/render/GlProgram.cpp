@@ -16,47 +16,63 @@ std::string infoLog(GLuint object, GetIv getIv, GetLog getLog) {
     return log.data();
 }
 
-GLuint compile(GLenum stage, const char* source, std::string& error) {
+GLuint startShader(GLenum stage, const char* source) {
     GLuint shader = glCreateShader(stage);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                " shader failed to compile: " + infoLog(shader, glGetShaderiv, glGetShaderInfoLog);
-        glDeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
 } // namespace
 
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
-    if (!vs)
-        return 0;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return 0;
-    }
+GLuint startProgram(const char* vertexSource, const char* fragmentSource) {
     GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
+    if (!program)
+        return 0;
+    const GLuint shaders[] = {startShader(GL_VERTEX_SHADER, vertexSource),
+                              startShader(GL_FRAGMENT_SHADER, fragmentSource)};
+    for (GLuint shader : shaders) {
+        glAttachShader(program, shader);
+        // Kept, with its log, while attached; gone with the program.
+        glDeleteShader(shader);
+    }
     glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    return program;
+}
+
+bool programLinked(GLuint program, std::string& error) {
+    if (!program) {
+        error = "no shader program could be made (is a GL context current?)";
+        return false;
+    }
     GLint ok = 0;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
+    if (ok)
+        return true;
+    // Name the stage that failed to compile, if one did; else the link itself failed.
+    GLuint shaders[2] = {0, 0};
+    GLsizei count = 0;
+    glGetAttachedShaders(program, 2, &count, shaders);
+    error.clear();
+    for (GLsizei i = 0; i < count && error.empty(); ++i) {
+        GLint compiled = 0, stage = 0;
+        glGetShaderiv(shaders[i], GL_COMPILE_STATUS, &compiled);
+        glGetShaderiv(shaders[i], GL_SHADER_TYPE, &stage);
+        if (!compiled)
+            error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                    " shader failed to compile: " +
+                    infoLog(shaders[i], glGetShaderiv, glGetShaderInfoLog);
+    }
+    if (error.empty())
         error = "shader program failed to link: " +
                 infoLog(program, glGetProgramiv, glGetProgramInfoLog);
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    glDeleteProgram(program);
+    return false;
+}
+
+GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    const GLuint program = startProgram(vertexSource, fragmentSource);
+    return programLinked(program, error) ? program : 0;
 }
 
 } // namespace cbx::render

@@ -73,10 +73,17 @@ void* offset(std::size_t bytes) { return reinterpret_cast<void*>(bytes); }
 
 } // namespace
 
-bool MeshPass::init(std::string& error) {
-    program_ = buildProgram(kVertex, kFragment, error);
+void MeshPass::startProgram() {
     if (!program_)
+        program_ = render::startProgram(kVertex, kFragment);
+}
+
+bool MeshPass::init(std::string& error) {
+    startProgram();
+    if (!programLinked(program_, error)) {
+        program_ = 0;
         return false;
+    }
     uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
     uEye_ = glGetUniformLocation(program_, "uEye");
     glGenBuffers(1, &instances_);

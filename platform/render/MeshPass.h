@@ -18,6 +18,8 @@ namespace cbx::render {
 
 class MeshPass {
   public:
+    // Sends the shader program to the driver without waiting for it (init() would do it too).
+    void startProgram();
     bool init(std::string& error);
     // The context was lost: every GL name is stale.
     void contextLost();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace cbx::render {
@@ -9,18 +10,21 @@ namespace {
 
 // The image with its edge pixels repeated once around it: filtering at the cell's edge then
 // reads what an edge-clamped texture of its own would.
+// Row by row: the page draws the first frame's pictures through here with code not yet
+// optimised, where a call per pixel costs milliseconds.
 Image withBorder(const Image& image) {
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    const std::size_t outRow = row + 8;
     Image out{image.width + 2, image.height + 2,
-              std::vector<std::uint8_t>(static_cast<std::size_t>(image.width + 2) *
-                                        (image.height + 2) * 4)};
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const int sx = std::clamp(x - 1, 0, image.width - 1);
-            const int sy = std::clamp(y - 1, 0, image.height - 1);
-            const std::uint8_t* from =
-                &image.rgba[(static_cast<std::size_t>(sy) * image.width + sx) * 4];
-            std::copy(from, from + 4, &out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4]);
-        }
+              std::vector<std::uint8_t>(outRow * (image.height + 2))};
+    for (int y = 0; y < out.height; ++y) {
+        const std::uint8_t* from =
+            &image.rgba[static_cast<std::size_t>(std::clamp(y - 1, 0, image.height - 1)) * row];
+        std::uint8_t* to = &out.rgba[static_cast<std::size_t>(y) * outRow];
+        std::memcpy(to, from, 4);
+        std::memcpy(to + 4, from, row);
+        std::memcpy(to + 4 + row, from + row - 4, 4);
+    }
     return out;
 }
 

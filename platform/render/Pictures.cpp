@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine/Callback.h"
 
@@ -421,16 +422,22 @@ bool decodePicture(const std::uint8_t* bytes, std::size_t size, int width, int h
     if (width <= 0 || height <= 0 || size % 5 != 0)
         return false;
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(pixels * 4);
+    // Written in place, a pixel a store: the page decodes these before its first frame with
+    // code not yet optimised, where a call per pixel costs milliseconds.
+    std::vector<std::uint8_t> rgba(pixels * 4);
+    std::uint8_t* to = rgba.data();
+    std::size_t done = 0;
     for (std::size_t at = 0; at < size; at += 5) {
         const std::size_t run = bytes[at];
-        if (run == 0 || rgba.size() / 4 + run > pixels)
+        if (run == 0 || done + run > pixels)
             return false;
+        std::uint32_t pixel;
+        std::memcpy(&pixel, bytes + at + 1, 4);
         for (std::size_t k = 0; k < run; ++k)
-            rgba.insert(rgba.end(), bytes + at + 1, bytes + at + 5);
+            std::memcpy(to + 4 * (done + k), &pixel, 4);
+        done += run;
     }
-    if (rgba.size() != pixels * 4)
+    if (done != pixels)
         return false;
     out = Image{width, height, std::move(rgba)};
     return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -26,6 +27,25 @@ constexpr bool kNewTexturesAreBlank = false;
 
 float luminance(glm::vec4 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+// Whether a quad in the world lies wholly beyond one side of the view (nothing of it is seen).
+bool outsideView(const glm::mat4& viewProjection, std::initializer_list<Vec3> corners) {
+    bool left = true, right = true, below = true, above = true, behind = true;
+    for (const Vec3& corner : corners) {
+        const glm::vec4 p = viewProjection * glm::vec4(corner, 1.0f);
+        left = left && p.x < -p.w;
+        right = right && p.x > p.w;
+        below = below && p.y < -p.w;
+        above = above && p.y > p.w;
+        behind = behind && p.w <= 0.0f;
+    }
+    return left || right || below || above || behind;
+}
+
+// Whether a rectangle in pixels lies wholly off a screen of `screen` pixels.
+bool offScreen(Vec2 min, Vec2 max, Vec2 screen) {
+    return max.x <= 0.0f || max.y <= 0.0f || min.x >= screen.x || min.y >= screen.y;
+}
+
 // A linearly filtered, edge-clamped texture of tightly packed bytes.
 GLuint uploadTexture(GLint internalFormat, GLenum format, int width, int height,
                      const void* pixels) {
@@ -46,6 +66,12 @@ GLuint uploadTexture(GLint internalFormat, GLenum format, int width, int height,
 
 Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
+
+void Renderer::startPrograms() {
+    meshes_.startProgram();
+    batch_.startProgram();
+    glFlush(); // on their way now, not at the next question
+}
 
 bool Renderer::init(std::string& error) {
     if (!meshes_.init(error) || !batch_.init(error))
@@ -206,6 +232,10 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
         // screen's edge) would otherwise cut their symbol into the sphere.
         const Vec3 side = glm::normalize(glm::cross(up, toEye));
         const Vec3 r = side * half, u = glm::cross(toEye, side) * half;
+        // Balls out of view (gliding in from off the screen) get their symbol's picture drawn
+        // when they come into view, not before the first frame.
+        if (outsideView(viewProjection, {at - r + u, at + r + u, at + r - u, at - r - u}))
+            continue;
         Vec2 uv0, uv1;
         const Texture& texture = symbol(mesh->material->symbol, uv0, uv1);
         batch_.quad(texture, at - r + u, at + r + u, at + r - u, at - r - u, uv0, uv1, ink);
@@ -219,10 +249,19 @@ void Renderer::drawBillboards(Engine& engine, const glm::mat4& view,
             if (!text || !text->enabled || text->text.empty() || !object->activeInHierarchy())
                 continue;
             const float bake = 64.0f;
+            const float k = text->height / bake;
+            // Out of view: its glyphs are drawn into the atlas when it comes into view. (A line
+            // height around the line's advance holds every glyph's box.)
+            const float half = font_.lineWidth(text->text, bake) * 0.5f * k + text->height;
+            const Vec3 centre = object->position();
+            if (outsideView(viewProjection, {centre - right * half + up * (2.0f * text->height),
+                                             centre + right * half + up * (2.0f * text->height),
+                                             centre + right * half - up * (2.0f * text->height),
+                                             centre - right * half - up * (2.0f * text->height)}))
+                continue;
             float width = 0.0f;
             const auto quads = font_.layoutLine(text->text, bake, width);
             sendNewGlyphs();
-            const float k = text->height / bake;
             const Vec3 origin =
                 object->position() - right * (width * 0.5f * k) + up * (text->height * 0.35f);
             for (const GlyphQuad& q : quads) {
@@ -244,12 +283,12 @@ void Renderer::drawUi(Engine& engine, Vec2 screen) {
     const Vec2 scale(engine.uiScreen().pixelsPerUnit);
     // Back to front in the order the engine also hit-tests in.
     for (const Object* object : engine.ui().drawOrder())
-        drawUiObject(*object, scale);
+        drawUiObject(*object, scale, screen);
     drawCursor(engine, scale);
     batch_.flush();
 }
 
-void Renderer::drawUiObject(const Object& object, Vec2 scale) {
+void Renderer::drawUiObject(const Object& object, Vec2 scale, Vec2 screen) {
     const auto* rect = object.get<UIRect>();
     if (!rect)
         return;
@@ -257,8 +296,10 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
     if (area.max.x <= area.min.x || area.max.y <= area.min.y)
         return; // scaled to nothing
     const Vec2 min = area.min * scale, max = area.max * scale;
+    // A picture wholly off the screen (a window waiting outside it) is drawn, into the atlas
+    // too, only once it comes into view.
     if (const auto* image = object.get<UIImage>();
-        image && image->enabled && image->color.a > 0.0f) {
+        image && image->enabled && image->color.a > 0.0f && !offScreen(min, max, screen)) {
         const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
         if (fill > 0.0f) {
             const Sprite sprite = pictures_.find(image->picture);
@@ -274,7 +315,7 @@ void Renderer::drawUiObject(const Object& object, Vec2 scale) {
         const Vec2 grown = (area.max - area.min) / glm::max(rect->size, Vec2(1e-3f));
         const float uniform = std::min(scale.x, scale.y) * std::min(grown.x, grown.y);
         drawText(text->text, text->fontSize * uniform, text->color, min, max,
-                 static_cast<int>(text->align));
+                 static_cast<int>(text->align), screen);
     }
 }
 
@@ -294,7 +335,7 @@ void Renderer::drawPlate(const Sprite& sprite, Vec2 min, Vec2 max, glm::vec4 col
 }
 
 void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min,
-                        Vec2 max, int align) {
+                        Vec2 max, int align, Vec2 screen) {
     if (!fontTexture_.id || pixelHeight <= 0.0f)
         return;
     // Lines break at '\n' and, when too wide for the rectangle, between words.
@@ -325,12 +366,19 @@ void Renderer::drawText(const std::string& text, float pixelHeight, glm::vec4 co
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     float top = (min.y + max.y) * 0.5f - blockHeight * 0.5f;
     for (const std::string& line : lines) {
-        float width = 0.0f;
+        const float advance = font_.lineWidth(line, pixelHeight);
+        const float x = align == 0   ? min.x
+                        : align == 2 ? max.x - advance
+                                     : (min.x + max.x - advance) * 0.5f;
+        // A line height around the line's box holds every glyph drawn for it.
+        if (offScreen({x - lineHeight, top - lineHeight},
+                      {x + advance + lineHeight, top + 2.0f * lineHeight}, screen)) {
+            top += lineHeight;
+            continue;
+        }
+        float width = 0.0f; // the same advance
         const auto quads = font_.layoutLine(line, pixelHeight, width);
         sendNewGlyphs();
-        const float x = align == 0   ? min.x
-                        : align == 2 ? max.x - width
-                                     : (min.x + max.x - width) * 0.5f;
         const float baseline =
             top + font_.ascent(pixelHeight) + (lineHeight - pixelHeight * 1.164f) * 0.5f;
         for (const GlyphQuad& q : quads)

@@ -29,6 +29,10 @@ class Renderer {
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // Sends the shader programs to the driver on the current context without waiting for an
+    // answer, so that a browser's GPU process compiles them while the caller goes on to other
+    // work; init() then finds them done. Optional: init() alone does the same.
+    void startPrograms();
     // Makes the GL objects on the current context; false (with `error`) when a shader fails.
     bool init(std::string& error);
     // The font to draw text with (the TTF bytes); without one, texts are skipped.
@@ -64,11 +68,13 @@ class Renderer {
   private:
     void drawBillboards(Engine& engine, const glm::mat4& view, const glm::mat4& viewProjection);
     void drawUi(Engine& engine, Vec2 screen);
-    void drawUiObject(const Object& object, Vec2 scale);
+    void drawUiObject(const Object& object, Vec2 scale, Vec2 screen);
     // A plate picture (isPlatePicture) over a rectangle of any shape.
     void drawPlate(const Sprite& sprite, Vec2 min, Vec2 max, glm::vec4 color);
+    // Lines wholly off `screen` (pixels) are skipped: their glyphs are drawn into the atlas
+    // when they come into view.
     void drawText(const std::string& text, float pixelHeight, glm::vec4 color, Vec2 min, Vec2 max,
-                  int align);
+                  int align, Vec2 screen);
     void drawCursor(Engine& engine, Vec2 scale);
     // The ball symbols share one texture, each in a cell of its own filled on first use, so
     // that every symbol of a frame goes in one draw call. Sets the cell's corners.
