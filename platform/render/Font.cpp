@@ -6,6 +6,8 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
+#include "platform/render/Bytes.h"
+
 namespace cbx::render {
 
 std::uint32_t nextCodePoint(std::string_view text, std::size_t& i) {
@@ -108,7 +110,7 @@ bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
     const float recip = 1.0f / 1; // no oversampling
     const float shift = stbtt__oversample_shift(1);
     for (int size = 512; size <= 2048; size *= 2) {
-        std::vector<std::uint8_t> atlas(static_cast<std::size_t>(size) * size, 0);
+        std::vector<std::uint8_t> atlas = zeroBytes(static_cast<std::size_t>(size) * size);
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, atlas.data(), size, size, 0, kPadding, nullptr))
             return false;

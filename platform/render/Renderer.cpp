@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
+#include "platform/render/Bytes.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshData.h"
 
@@ -137,7 +138,7 @@ const Texture& Renderer::symbol(int index, Vec2& uv0, Vec2& uv1) {
     const int cell = ((index % kSymbolCount) + kSymbolCount) % kSymbolCount;
     if (!(symbolsMade_ & (1u << cell))) {
         const Image image = symbolImage(cell, kSize);
-        Image bordered{kCell, kCell, std::vector<std::uint8_t>(std::size_t{kCell} * kCell * 4)};
+        Image bordered{kCell, kCell, zeroBytes(std::size_t{kCell} * kCell * 4)};
         for (int y = 0; y < kSize; ++y)
             std::copy_n(&image.rgba[std::size_t{kSize} * 4 * y], kSize * 4,
                         &bordered.rgba[(std::size_t{kCell} * (y + 1) + 1) * 4]);
