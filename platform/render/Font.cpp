@@ -174,7 +174,7 @@ bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
         scale_ = scale;
         ascent_ = ascent * scale;
         lineGap_ = (ascent - descent + gap) * scale;
-        changedFirst_ = changedEnd_ = 0;
+        changedLeft_ = changedTop_ = changedRight_ = changedBottom_ = 0;
         return true;
     }
     return false;
@@ -185,21 +185,27 @@ void Font::draw(Place& place) {
     stbtt_MakeGlyphBitmapSubpixel(
         &reader_->info, atlas_.data() + place.x + static_cast<std::size_t>(place.y) * atlasSize_,
         place.w, place.h, atlasSize_, scale_, scale_, 0, 0, place.glyph);
-    if (changedEnd_ <= changedFirst_) {
-        changedFirst_ = place.y;
-        changedEnd_ = place.y + place.h;
+    if (changedBottom_ <= changedTop_) {
+        changedLeft_ = place.x;
+        changedTop_ = place.y;
+        changedRight_ = place.x + place.w;
+        changedBottom_ = place.y + place.h;
     } else {
-        changedFirst_ = std::min(changedFirst_, place.y);
-        changedEnd_ = std::max(changedEnd_, place.y + place.h);
+        changedLeft_ = std::min(changedLeft_, place.x);
+        changedTop_ = std::min(changedTop_, place.y);
+        changedRight_ = std::max(changedRight_, place.x + place.w);
+        changedBottom_ = std::max(changedBottom_, place.y + place.h);
     }
 }
 
-bool Font::takeChangedRows(int& first, int& end) {
-    if (changedEnd_ <= changedFirst_)
+bool Font::takeChangedArea(int& x, int& y, int& width, int& height) {
+    if (changedBottom_ <= changedTop_)
         return false;
-    first = changedFirst_;
-    end = changedEnd_;
-    changedFirst_ = changedEnd_ = 0;
+    x = changedLeft_;
+    y = changedTop_;
+    width = changedRight_ - changedLeft_;
+    height = changedBottom_ - changedTop_;
+    changedLeft_ = changedTop_ = changedRight_ = changedBottom_ = 0;
     return true;
 }
 
