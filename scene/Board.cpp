@@ -1,4 +1,7 @@
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "Assets/boxPlaceScript.h"
 #include "platform/engine/Animator.h"
@@ -6,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Physics.h"
 #include "scene/SceneParts.h"
+#include "scene/UiTable.h"
 
 namespace scene {
 
@@ -52,50 +56,67 @@ cbx::AnimClip unlockClip() {
     return clip;
 }
 
-// A child part of a cell's lock: placed, sized and given its mesh.
-void addLockPart(cbx::Engine& engine, cbx::Object& parent, const char* name, cbx::Vec3 position,
-                 cbx::Vec3 scale, cbx::Mesh mesh, const cbx::MaterialRef& material) {
-    cbx::Object& part = engine.createObject(name, parent.ref());
-    part.localPosition = position;
-    part.localScale = scale;
-    addMesh(part, mesh, material);
+// The looks of a cell's parts: the padlock's gold, steel and keyhole, the advertisement
+// lock's plate and mark.
+const std::array<cbx::MaterialRef, 5>& lockLooks() {
+    static const std::array<cbx::MaterialRef, 5> looks = {
+        cbx::makeMaterial("padlock", {0.98f, 0.78f, 0.22f, 1.0f}),
+        cbx::makeMaterial("padlock shackle", {0.8f, 0.82f, 0.86f, 1.0f}),
+        cbx::makeMaterial("padlock keyhole", {0.18f, 0.13f, 0.08f, 1.0f}),
+        cbx::makeMaterial("ad lock plate", {0.2f, 0.68f, 0.38f, 1.0f}),
+        cbx::makeMaterial("ad lock mark", {0.95f, 0.97f, 0.95f, 1.0f}),
+    };
+    return looks;
+}
+enum Look : std::int8_t { kNoLook = -1, kGold, kSteel, kHole, kAdPlate, kAdMark, kFloor };
+
+// A part of a cell: under an earlier part (or the cell), placed and sized, drawn as a mesh in
+// a look, or carrying a text over the board.
+struct CellPart {
+    const char* name;
+    std::int8_t parent; // -1: the cell
+    Look look;
+    cbx::Mesh mesh;
+    float px, py, pz, sx, sy, sz;
+    const char* text = nullptr; // a WorldText of this height and colour
+    float textHeight = 0.0f;
+    const UiColor* textColor = nullptr; // white when none
+};
+
+constexpr UiColor kScoreInk{1.0f, 0.92f, 0.6f, 1.0f};
+
+// The play mark's bars side by side, shorter and shorter: a triangle pointing right.
+constexpr int kBars = 7;
+constexpr CellPart playBar(int i) {
+    return {"play", 7,     kAdMark, cbx::Mesh::Box, -0.12f + 0.042f * static_cast<float>(i),
+            0.12f,  0.12f, 0.044f,  0.02f,          0.36f * (1.0f - static_cast<float>(i) / kBars)};
 }
 
-// A padlock lying on the cell, seen from above: a gold body with a keyhole and the shackle's
-// arch above it (toward the top of the screen).
-void buildPadlock(cbx::Engine& engine, cbx::Object& lock) {
-    static const auto gold = cbx::makeMaterial("padlock", {0.98f, 0.78f, 0.22f, 1.0f});
-    static const auto steel = cbx::makeMaterial("padlock shackle", {0.8f, 0.82f, 0.86f, 1.0f});
-    static const auto hole = cbx::makeMaterial("padlock keyhole", {0.18f, 0.13f, 0.08f, 1.0f});
-    addLockPart(engine, lock, "shackle", {0.0f, 0.0f, 0.2f}, {0.62f, 0.5f, 0.62f}, cbx::Mesh::Torus,
-                steel);
-    addLockPart(engine, lock, "body", {0.0f, 0.06f, -0.05f}, {0.72f, 0.12f, 0.56f}, cbx::Mesh::Box,
-                gold);
-    addLockPart(engine, lock, "keyhole", {0.0f, 0.13f, -0.02f}, {0.12f, 0.02f, 0.12f},
-                cbx::Mesh::Cylinder, hole);
-    addLockPart(engine, lock, "keyslot", {0.0f, 0.13f, -0.12f}, {0.05f, 0.02f, 0.16f},
-                cbx::Mesh::Box, hole);
-}
-
-// The advertisement lock: a green plate with a light play mark and "AD" under it.
-void buildAdMark(cbx::Engine& engine, cbx::Object& mark) {
-    static const auto green = cbx::makeMaterial("ad lock plate", {0.2f, 0.68f, 0.38f, 1.0f});
-    static const auto light = cbx::makeMaterial("ad lock mark", {0.95f, 0.97f, 0.95f, 1.0f});
-    addLockPart(engine, mark, "plate", {0.0f, 0.05f, 0.12f}, {0.8f, 0.1f, 0.56f}, cbx::Mesh::Box,
-                green);
-    // The play mark: thin bars side by side, shorter and shorter, a triangle pointing right.
-    constexpr int kBars = 7;
-    for (int i = 0; i < kBars; ++i) {
-        const float h = 0.36f * (1.0f - static_cast<float>(i) / kBars);
-        addLockPart(engine, mark, "play", {-0.12f + 0.042f * static_cast<float>(i), 0.12f, 0.12f},
-                    {0.044f, 0.02f, h}, cbx::Mesh::Box, light);
-    }
-    cbx::Object& label = engine.createObject("adLabel", mark.ref());
-    label.localPosition = {0.0f, 0.15f, -0.36f};
-    auto& text = label.add<cbx::WorldText>();
-    text.text = "AD";
-    text.height = 0.22f;
-}
+// The floor; the padlock lying on the cell, seen from above (a gold body with a keyhole and the
+// shackle's arch above it, toward the top of the screen); the score the cell opens at; the
+// advertisement lock (a green plate with a light play mark and "AD" under it).
+constexpr CellPart kCellParts[] = {
+    {"placeIn", -1, kFloor, cbx::Mesh::Box, 0, 0, 0, kCellFloorSize, kCellFloorHeight,
+     kCellFloorSize},
+    /* 1 */ {"lockImg", -1, kNoLook, cbx::Mesh::Box, 0.0f, 0.06f, 0.2f, 0.52f, 0.52f, 0.52f},
+    {"shackle", 1, kSteel, cbx::Mesh::Torus, 0.0f, 0.0f, 0.2f, 0.62f, 0.5f, 0.62f},
+    {"body", 1, kGold, cbx::Mesh::Box, 0.0f, 0.06f, -0.05f, 0.72f, 0.12f, 0.56f},
+    {"keyhole", 1, kHole, cbx::Mesh::Cylinder, 0.0f, 0.13f, -0.02f, 0.12f, 0.02f, 0.12f},
+    {"keyslot", 1, kHole, cbx::Mesh::Box, 0.0f, 0.13f, -0.12f, 0.05f, 0.02f, 0.16f},
+    {"lockScoreText", -1, kNoLook, cbx::Mesh::Box, 0.0f, 0.15f, -0.36f, 1, 1, 1, "", 0.3f,
+     &kScoreInk},
+    /* 7 */ {"rwImg", -1, kNoLook, cbx::Mesh::Box, 0.0f, 0.06f, 0.0f, 1, 1, 1},
+    {"plate", 7, kAdPlate, cbx::Mesh::Box, 0.0f, 0.05f, 0.12f, 0.8f, 0.1f, 0.56f},
+    playBar(0),
+    playBar(1),
+    playBar(2),
+    playBar(3),
+    playBar(4),
+    playBar(5),
+    playBar(6),
+    {"adLabel", 7, kNoLook, cbx::Mesh::Box, 0.0f, 0.15f, -0.36f, 1, 1, 1, "AD", 0.22f},
+};
+constexpr std::size_t kCellPartCount = sizeof(kCellParts) / sizeof(kCellParts[0]);
 
 void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
     cbx::Object& cell = engine.createObject("cell " + std::to_string(index));
@@ -105,27 +126,29 @@ void buildCell(cbx::Engine& engine, LevelScene& scene, int index) {
     cbx::Collider::box(cell, {kCellSpacing, 0.2f, kCellSpacing});
     cell.add<cbx::Animator>().addState("boxPlaceUnlockAnim", unlockClip());
 
-    cbx::Object& floor = engine.createObject("placeIn", cell.ref());
-    floor.localScale = {kCellFloorSize, kCellFloorHeight, kCellFloorSize};
-    addMesh(floor, cbx::Mesh::Box, cellMaterials()[0]);
-
-    cbx::Object& lock = engine.createObject("lockImg", cell.ref());
-    lock.localPosition = {0.0f, 0.06f, 0.2f};
-    lock.localScale = cbx::Vec3(0.52f);
-    buildPadlock(engine, lock);
-
-    cbx::Object& lockText = engine.createObject("lockScoreText", cell.ref());
-    lockText.localPosition = {0.0f, 0.15f, -0.36f};
-    auto& score = lockText.add<cbx::WorldText>();
-    score.height = 0.3f;
-    score.color = {1.0f, 0.92f, 0.6f, 1.0f};
-
-    cbx::Object& rw = engine.createObject("rwImg", cell.ref());
-    rw.localPosition = {0.0f, 0.06f, 0.0f};
-    buildAdMark(engine, rw);
+    cbx::Object* parts[kCellPartCount];
+    for (std::size_t i = 0; i < kCellPartCount; ++i) {
+        const CellPart& p = kCellParts[i];
+        cbx::Object& part =
+            engine.createObject(p.name, (p.parent < 0 ? cell : *parts[p.parent]).ref());
+        part.localPosition = {p.px, p.py, p.pz};
+        part.localScale = {p.sx, p.sy, p.sz};
+        if (p.look != kNoLook)
+            addMesh(part, p.mesh,
+                    p.look == kFloor ? cellMaterials()[0]
+                                     : lockLooks()[static_cast<std::size_t>(p.look)]);
+        if (p.text) {
+            auto& text = part.add<cbx::WorldText>();
+            text.text = p.text;
+            text.height = p.textHeight;
+            if (p.textColor)
+                text.color = {p.textColor->r, p.textColor->g, p.textColor->b, p.textColor->a};
+        }
+        parts[i] = &part;
+    }
 
     auto& place = cell.add<boxPlaceScript>();
-    place.placeIn = floor.ref();
+    place.placeIn = parts[0]->ref();
     place.mats = cellMaterials();
     scene.cells.push_back(cell.ref());
 }

@@ -22,6 +22,36 @@ void buildTutorialHints(cbx::Engine& engine, LevelScene& scene) {
     }
 }
 
+// The objects the game controller is handed: its field, and where the scene keeps the object.
+struct ControllerLink {
+    cbx::ObjectRef gameControllerScript::*field;
+    cbx::ObjectRef LevelScene::*object;
+};
+using G = gameControllerScript;
+using S = LevelScene;
+constexpr ControllerLink kControllerLinks[] = {
+    {&G::bar, &S::bar},
+    {&G::barText, &S::barText},
+    {&G::levelTextBanner, &S::levelBanner},
+    {&G::levelWonUi, &S::levelWonWindow},
+    {&G::coinMainText, &S::coinText},
+    {&G::levelFailUi, &S::levelFailWindow},
+    {&G::levelFailBarText, &S::levelFailBarText},
+    {&G::levelFailBar, &S::levelFailBar},
+    {&G::propellerPowerUpText, &S::propellerCount},
+    {&G::levelWinCoinText, &S::levelWinCoinText},
+    {&G::multiplierGotText, &S::multiplierGotText},
+    {&G::propellerBuyText, &S::propellerBuyLabel},
+    {&G::shopPage, &S::shopPage},
+    {&G::propellerPlace, &S::propellerPlace},
+    {&G::propellerPowerUpBut, &S::propellerButton},
+    {&G::confetti, &S::confetti},
+    {&G::finStopper, &S::finStopper},
+    {&G::maxAds, &S::maxAds},
+    {&G::reviewController, &S::reviewController},
+    {&G::propellerClaimWindow, &S::propellerClaimWindow},
+};
+
 } // namespace
 
 void buildControllers(cbx::Engine& engine, LevelScene& scene) {
@@ -33,31 +63,13 @@ void buildControllers(cbx::Engine& engine, LevelScene& scene) {
     for (int i = 0; i < 3; ++i)
         c.contFirstPlace.push_back(dockPosition(i));
     c.checkList.assign(kCheckListLength, {});
-    c.bar = scene.bar;
-    c.barText = scene.barText;
-    c.levelTextBanner = scene.levelBanner;
-    c.levelWonUi = scene.levelWonWindow;
-    c.coinMainText = scene.coinText;
-    c.levelFailUi = scene.levelFailWindow;
-    c.levelFailBarText = scene.levelFailBarText;
-    c.levelFailBar = scene.levelFailBar;
-    c.propellerPowerUpText = scene.propellerCount;
-    c.levelWinCoinText = scene.levelWinCoinText;
-    c.multiplierGotText = scene.multiplierGotText;
-    c.propellerBuyText = scene.propellerBuyLabel;
-    c.shopPage = scene.shopPage;
+    for (const ControllerLink& link : kControllerLinks)
+        c.*link.field = scene.*link.object;
     c.propellerPrefab = scene.propellerPref;
-    c.propellerPlace = scene.propellerPlace;
     c.failCheckList.assign(kFailCheckListLength, {});
     c.tutorial = scene.tutorialHints.empty() ? cbx::ObjectRef{} : scene.tutorialHints.front();
-    c.propellerPowerUpBut = scene.propellerButton;
-    c.confetti = scene.confetti;
-    c.finStopper = scene.finStopper;
     // The board has twenty usable cells; levels 1 and 2 have no layout of their own.
     c.unlockedPlacesCount = kCellCount;
-    c.maxAds = scene.maxAds;
-    c.reviewController = scene.reviewController;
-    c.propellerClaimWindow = scene.propellerClaimWindow;
 
     cbx::Object& level = *scene.levelController;
     auto& l = level.add<levelControllerScript>();

@@ -51,64 +51,91 @@ cbx::AnimClip sweep() {
     return clip;
 }
 
+constexpr UiColor kZone125{0.35f, 0.55f, 0.85f, 1.0f};
+constexpr UiColor kZone150{0.3f, 0.75f, 0.45f, 1.0f};
+constexpr UiColor kZone300{0.95f, 0.7f, 0.2f, 1.0f};
+constexpr UiColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr float kSegmentWidth = kBarWidth / kSegmentCount;
+
+constexpr UiRow zone(int i, const char* name, const char* label, const UiColor& color) {
+    return uiRectRow(name, kUiRoot, MC, static_cast<float>(i - 2) * kSegmentWidth, 0,
+                     kSegmentWidth - 4.0f, 80)
+        .tint(color)
+        .says(label, 36);
+}
+
+// On the bar: its five segments (the zone flags of kSegments), the indicator and the value
+// above it.
+constexpr UiRow kMultiplierBar[] = {
+    zone(0, "zone x1.25", "x1.25", kZone125),
+    zone(1, "zone x1.5", "x1.5", kZone150),
+    zone(2, "zone x2", "x2", kZone300),
+    zone(3, "zone x1.5", "x1.5", kZone150),
+    zone(4, "zone x1.25", "x1.25", kZone125),
+    /* 5 */ uiRectRow("indicator", kUiRoot, MC, 0, 0, 14, 120).at(2).tint(kWhite),
+    uiRectRow("multiplierText2", 5, MC, 0, -95, 200, 60).says("x1.25", 44),
+};
+
+// The button under the bar; it plays an advertisement: the mark says so. Its plate pictures
+// carry the ready / not ready colour themselves.
+constexpr UiRow kMultiplierButton[] = {
+    uiButtonRow("multiplier", "x1.25", kUiRoot, TC, 0, 190, 540, 132)
+        .tint(kWhite)
+        .then([](UiBuild& b, cbx::Object& button) {
+            cbx::ObjectRef bar = b.scene.multiplierBar;
+            button.get<cbx::UIButton>()->onClick = [bar] {
+                if (auto* c = bar.get<coinMultiplierScript>())
+                    c->multiplierRw();
+            };
+        }),
+    uiTagRow(0, "adMark", ""),
+};
+
 void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
     cbx::Object& bar = *scene.multiplierBar;
-    const char* labels[] = {"x1.25", "x1.5", "x2", "x1.5", "x1.25"};
-    const glm::vec4 colors[] = {
-        {0.35f, 0.55f, 0.85f, 1.0f}, {0.3f, 0.75f, 0.45f, 1.0f}, {0.95f, 0.7f, 0.2f, 1.0f}};
-    const float segmentWidth = kBarWidth / kSegmentCount;
-    for (int i = 0; i < kSegmentCount; ++i) {
-        cbx::Object& seg = uiRect(engine, std::string("zone ") + labels[i], bar.ref(), {0.5f, 0.5f},
-                                  {(i - 2) * segmentWidth, 0.0f}, {segmentWidth - 4.0f, 80.0f});
-        seg.add<cbx::UIImage>().color = colors[kSegments[i]];
-        addText(seg, labels[i], 36.0f);
-    }
-    cbx::Object& indicator =
-        uiRect(engine, "indicator", bar.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, {14.0f, 120.0f});
-    indicator.get<cbx::UIRect>()->order = 2;
-    indicator.add<cbx::UIImage>().color = {1.0f, 1.0f, 1.0f, 1.0f};
-    cbx::Object& label2 =
-        uiRect(engine, "multiplierText2", indicator.ref(), {0.5f, 0.5f}, {0.0f, -95.0f}, {200, 60});
-    addText(label2, "x1.25", 44.0f);
-
+    buildUi(engine, scene, &bar, kMultiplierBar);
     auto& animator = bar.add<cbx::Animator>();
     animator.addState("multiplierMove", sweep());
     animator.defaultState = "multiplierMove";
 
     auto& m = bar.add<coinMultiplierScript>();
-    cbx::ObjectRef barRef = bar.ref();
-    cbx::Object& button = uiButton(engine, "multiplier", "x1.25", scene.levelWonOffer, {0.5f, 0.0f},
-                                   {0.0f, 190.0f}, {540, 132}, [barRef] {
-                                       if (auto* c = barRef.get<coinMultiplierScript>())
-                                           c->multiplierRw();
-                                   });
-    // It plays an advertisement: the mark says so.
-    addButtonTag(engine, button, "adMark", "");
+    cbx::Object& button = buildUi(engine, scene, scene.levelWonOffer.get(), kMultiplierButton);
     if (cbx::Object* label = button.child("label"))
         m.multiplierText = label->ref();
-    m.multiplierText2 = label2.ref();
-    // The plate pictures carry the ready / not ready colour themselves.
-    button.get<cbx::UIImage>()->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    if (cbx::Object* label2 = bar.findInChildren("multiplierText2"))
+        m.multiplierText2 = label2->ref();
     m.activeGreen = "rwButtonGreen";
     m.inactiveBut = "rwButtonGrey";
     m.multipButSprite = button.ref();
 }
 
+// The four packs: the store's product and, on the shop panel, its button with the coin, the
+// amount and the price.
+struct Pack {
+    const char* control;
+    const char* label;
+    void (shopScript::*buy)();
+    cbx::ObjectRef shopScript::*priceText;
+    NonConsumableItem shopScript::*item;
+    const char* name;
+    const char* id;
+    const char* desc;
+    float price;
+};
+constexpr Pack kPacks[] = {
+    {"buy-500", "500 coins", &shopScript::buy500Coins, &shopScript::coins500PriceText,
+     &shopScript::coins500, "500 Coins", "coins_500", "A pouch of 500 coins", 0.99f},
+    {"buy-1k", "1000 coins", &shopScript::buy1kCoins, &shopScript::coins1kPriceText,
+     &shopScript::coins1k, "1000 Coins", "coins_1k", "A bag of 1000 coins", 4.99f},
+    {"buy-5k", "5000 coins", &shopScript::buy5kCoins, &shopScript::coins5kPriceText,
+     &shopScript::coins5k, "5000 Coins", "coins_5k", "A chest of 5000 coins", 19.99f},
+    {"buy-10k", "10000 coins", &shopScript::buy10kCoins, &shopScript::coins10kPriceText,
+     &shopScript::coins10k, "10000 Coins", "coins_10k", "A vault of 10000 coins", 34.99f},
+};
+
 void buildPacks(cbx::Engine& engine, LevelScene& scene, shopScript& shop) {
-    struct Pack {
-        const char* control;
-        const char* label;
-        void (shopScript::*buy)();
-        cbx::ObjectRef shopScript::*priceText;
-    };
-    const Pack packs[] = {
-        {"buy-500", "500 coins", &shopScript::buy500Coins, &shopScript::coins500PriceText},
-        {"buy-1k", "1000 coins", &shopScript::buy1kCoins, &shopScript::coins1kPriceText},
-        {"buy-5k", "5000 coins", &shopScript::buy5kCoins, &shopScript::coins5kPriceText},
-        {"buy-10k", "10000 coins", &shopScript::buy10kCoins, &shopScript::coins10kPriceText},
-    };
     float y = 290.0f;
-    for (const auto& pack : packs) {
+    for (const auto& pack : kPacks) {
         cbx::Object& button = uiButton(engine, pack.control, "", scene.shopPanel, {0.5f, 0.0f},
                                        {0.0f, y}, {800, 170}, onShop(scene, pack.buy));
         cbx::Object& coin =
@@ -145,10 +172,8 @@ constexpr UiRow kBoughtWindow[] = {
 
 void hookShop(cbx::Engine& engine, LevelScene& scene) {
     auto& shop = scene.shop->add<shopScript>();
-    shop.coins500 = {"500 Coins", "coins_500", "A pouch of 500 coins", 0.99f};
-    shop.coins1k = {"1000 Coins", "coins_1k", "A bag of 1000 coins", 4.99f};
-    shop.coins5k = {"5000 Coins", "coins_5k", "A chest of 5000 coins", 19.99f};
-    shop.coins10k = {"10000 Coins", "coins_10k", "A vault of 10000 coins", 34.99f};
+    for (const auto& pack : kPacks)
+        shop.*pack.item = {pack.name, pack.id, pack.desc, pack.price};
     // The HUD's balance: a purchase shows at once where the player looks. The shop page's own
     // balance line follows the stored coins (ServiceCards.cpp).
     shop.coinText = scene.coinText;

@@ -114,24 +114,55 @@ void RestWatch::refresh(Engine& engine) {
 
 // Something glides, is about to burst or leave, or flies; with examinationsCount, a container
 // under examination counts too. Objects that are not active (the boxes of other levels wait
-// unused) count for nothing.
+// unused) count for nothing. What moved at the last look is looked at first: it mostly still
+// moves, and the answer is the same whatever the order.
 bool RestWatch::moving(Engine& engine, bool examinationsCount) {
     refresh(engine);
-    for (const ObjectRef& icon : icons_)
-        if (const Object* object = icon.get(); object && object->activeInHierarchy())
-            return true;
-    for (const Ref<ballScript>& ref : balls_)
-        if (const ballScript* ball = ref.get();
-            ball && ball->moveToTarget && ball->object().activeInHierarchy())
-            return true;
-    for (const Ref<containerScript>& ref : containers_) {
+    auto iconMoves = [](const ObjectRef& icon) {
+        const Object* object = icon.get();
+        return object && object->activeInHierarchy();
+    };
+    auto ballMoves = [](const Ref<ballScript>& ref) {
+        const ballScript* ball = ref.get();
+        return ball && ball->moveToTarget && ball->object().activeInHierarchy();
+    };
+    auto containerMoves = [examinationsCount](const Ref<containerScript>& ref) {
         const containerScript* c = ref.get();
         if (!c || !c->object().activeInHierarchy())
-            continue;
-        if (c->object().markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
-            c->moveToFirstPlace || c->active || (examinationsCount && c->onCheck))
+            return false;
+        return c->object().markedForDestroy() || c->fullSame || c->moveToBoxPlace ||
+               c->moveToFirstPlace || c->active || (examinationsCount && c->onCheck);
+    };
+    switch (lastMover_.kind) {
+    case Mover::Icon:
+        if (lastMover_.index < icons_.size() && iconMoves(icons_[lastMover_.index]))
             return true;
+        break;
+    case Mover::Ball:
+        if (lastMover_.index < balls_.size() && ballMoves(balls_[lastMover_.index]))
+            return true;
+        break;
+    case Mover::Container:
+        if (lastMover_.index < containers_.size() && containerMoves(containers_[lastMover_.index]))
+            return true;
+        break;
+    case Mover::None:
+        break;
     }
+    auto found = [this](Mover::Kind kind, std::size_t index) {
+        lastMover_ = {kind, index};
+        return true;
+    };
+    for (std::size_t i = 0; i < icons_.size(); ++i)
+        if (iconMoves(icons_[i]))
+            return found(Mover::Icon, i);
+    for (std::size_t i = 0; i < balls_.size(); ++i)
+        if (ballMoves(balls_[i]))
+            return found(Mover::Ball, i);
+    for (std::size_t i = 0; i < containers_.size(); ++i)
+        if (containerMoves(containers_[i]))
+            return found(Mover::Container, i);
+    lastMover_ = {};
     return false;
 }
 

@@ -3,6 +3,7 @@
 // every ball sits in exactly one container slot, each container's counts equal its slots, no
 // cell holds two containers and no cell is taken with nothing on it, and balls leave the board
 // only by bursting, nine at a time.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ class RestWatch {
     std::vector<Ref<ballScript>> balls_;
     std::vector<Ref<containerScript>> containers_;
     std::vector<ObjectRef> icons_;
+    // Where moving() found something moving last time (an index into one of the lists).
+    struct Mover {
+        enum Kind { None, Icon, Ball, Container } kind = None;
+        std::size_t index = 0;
+    };
+    Mover lastMover_;
     std::uint64_t lastComponent_ = 0; // serial of the newest component looked at
     std::uint64_t version_ = 0;
     std::uint64_t removals_ = 0; // the engine's removalVersion() when gone entries were dropped

@@ -39,8 +39,8 @@ cbx::Object& buildUi(cbx::Engine& engine, LevelScene& scene, cbx::Object* root, 
         const cbx::ObjectRef parent = above ? above->ref() : cbx::ObjectRef();
         const cbx::Vec2 anchor{static_cast<float>(row.anchor % 3) * 0.5f,
                                static_cast<float>(row.anchor / 3) * 0.5f};
-        const cbx::Vec2 offset{row.x, row.y};
-        const cbx::Vec2 size{row.w, row.h};
+        const cbx::Vec2 offset{row.x2 * 0.5f, row.y2 * 0.5f};
+        const cbx::Vec2 size{row.w2 * 0.5f, row.h2 * 0.5f};
         const char* text = row.text ? row.text : "";
         cbx::Object* made = nullptr;
         switch (row.kind) {
@@ -56,7 +56,7 @@ cbx::Object& buildUi(cbx::Engine& engine, LevelScene& scene, cbx::Object* root, 
                     image.color = vec(*row.image);
             }
             if (row.text)
-                styleText(addText(*made, row.text, row.size), row);
+                styleText(addText(*made, row.text, static_cast<float>(row.size)), row);
             break;
         }
         case UiKind::Button: {
@@ -68,9 +68,9 @@ cbx::Object& buildUi(cbx::Engine& engine, LevelScene& scene, cbx::Object* root, 
                 if (row.image)
                     plate->color = vec(*row.image);
             }
-            if (row.size > 0.0f)
+            if (row.size > 0)
                 if (cbx::Object* label = made->child("label"))
-                    label->get<cbx::UIText>()->fontSize = row.size;
+                    label->get<cbx::UIText>()->fontSize = static_cast<float>(row.size);
             break;
         }
         case UiKind::Panel:

@@ -36,8 +36,9 @@ struct UiRow {
     const char* name = nullptr; // a button's id
     const char* text = nullptr; // a text on the object (a button's label, a panel's title)
     const char* picture = nullptr;
-    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;     // offset and size
-    float size = 0.0f;                                // of the text (0: a button label's own)
+    // Offset and size in half units: every place and size on the screen is a whole or a half.
+    std::int16_t x2 = 0, y2 = 0, w2 = 0, h2 = 0;
+    std::uint8_t size = 0;                            // of the text (0: a button label's own)
     void (gameControllerScript::*action)() = nullptr; // a button's press
     void (*press)(cbx::Engine&) = nullptr;            // or this, with the engine
     cbx::ObjectRef LevelScene::*slot = nullptr;       // where the scene keeps the object
@@ -54,10 +55,10 @@ struct UiRow {
     bool hidden = false;    // set inactive once built
     std::int8_t align = -1; // the text's cbx::UIText::Align; -1: as addText leaves it
 
-    constexpr UiRow says(const char* value, float fontSize) const {
+    constexpr UiRow says(const char* value, int fontSize) const {
         UiRow r = *this;
         r.text = value;
-        r.size = fontSize;
+        r.size = static_cast<std::uint8_t>(fontSize);
         return r;
     }
     constexpr UiRow left() const { return aligned(0); }
@@ -111,16 +112,26 @@ struct UiRow {
     }
 };
 
+// Reached only by a row whose place or size is no whole or half unit: the table then fails to
+// compile.
+void uiValueNotInHalfUnits();
+constexpr std::int16_t halfUnits(float v) {
+    const float twice = v * 2.0f;
+    if (static_cast<float>(static_cast<std::int16_t>(twice)) != twice)
+        uiValueNotInHalfUnits();
+    return static_cast<std::int16_t>(twice);
+}
+
 constexpr UiRow uiRectRow(const char* name, int parent, UiAnchor anchor, float x, float y, float w,
                           float h) {
     UiRow r;
     r.name = name;
     r.parent = static_cast<std::int8_t>(parent);
     r.anchor = anchor;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
+    r.x2 = halfUnits(x);
+    r.y2 = halfUnits(y);
+    r.w2 = halfUnits(w);
+    r.h2 = halfUnits(h);
     return r;
 }
 

@@ -284,8 +284,11 @@ void Engine::runPendingStarts() {
         return;
     for (;;) {
         // Those waiting on inactive objects are looked at again only once something became
-        // active; they come first, as they joined first.
-        std::vector<Component*> batch;
+        // active; they come first, as they joined first. The lists trade buffers with a spare
+        // one, so a pass allocates nothing once they have grown (a pass that starts something
+        // may run another one from inside, which then finds the spare taken and makes its own).
+        std::vector<Component*> batch = std::move(spareStarts_);
+        batch.clear();
         if (activatedSincePass_) {
             batch.swap(waitingStarts_);
             batch.insert(batch.end(), pendingStarts_.begin(), pendingStarts_.end());
@@ -309,6 +312,8 @@ void Engine::runPendingStarts() {
             c->start();
             ++ran;
         }
+        batch.clear();
+        spareStarts_ = std::move(batch);
         if (ran == 0) {
             startsDue_ = false; // this pass found nothing to start and changed nothing
             return;

@@ -223,6 +223,7 @@ class Engine {
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> pendingStarts_; // joined since the last start-up pass
     std::vector<Component*> waitingStarts_; // their objects were inactive at a pass, in order
+    std::vector<Component*> spareStarts_;   // an empty buffer for the next start-up pass
     bool startsDue_ = false; // something joined pendingStarts_ or became active since the last pass
     bool activatedSincePass_ = false;  // an object became active since the last pass
     std::vector<Object*> unawoken_;    // made by createObject outside a build

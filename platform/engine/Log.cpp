@@ -5,6 +5,8 @@
 namespace cbx {
 
 void DebugLog::writeJoined(std::initializer_list<std::string_view> parts) {
+    if (capacity == 0 && !echo && size() == 0)
+        return; // kept nowhere and shown nowhere: not even put together
     starts_.push_back(text_.size());
     for (std::string_view part : parts)
         text_.append(part);

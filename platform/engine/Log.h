@@ -23,7 +23,8 @@ class DebugLog {
     void clear();
     // Also called with every line (the desktop's verbose mode prints them).
     std::function<void(const std::string&)> echo;
-    // Keeps at most this many lines in memory (oldest dropped) so long runs stay small.
+    // Keeps at most this many lines in memory (oldest dropped) so long runs stay small; 0 keeps
+    // none.
     std::size_t capacity = 100000;
 
   private:

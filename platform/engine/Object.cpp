@@ -170,6 +170,8 @@ Object* Object::findInChildren(std::string_view childName) const {
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& added = *component;
+    if (components_.capacity() == 0)
+        components_.reserve(4); // most objects carry a few: one allocation instead of three
     components_.push_back(std::move(component));
     engine_->componentAdded(added);
 }

@@ -43,6 +43,18 @@ TEST(DebugLog, CapacityDropsTheOldestAndKeepsUnreadLinesInStep) {
     EXPECT_EQ(log.takeNew(), (Lines{"8", "9", "10"}));
 }
 
+TEST(DebugLog, ZeroCapacityKeepsNothingButStillEchoes) {
+    cbx::DebugLog log;
+    log.capacity = 0;
+    log.write("unseen");
+    EXPECT_TRUE(log.lines().empty());
+    Lines echoed;
+    log.echo = [&](const std::string& line) { echoed.push_back(line); };
+    log.writeJoined({"fail ", "RW"});
+    EXPECT_EQ(echoed, (Lines{"fail RW"}));
+    EXPECT_TRUE(log.takeNew().empty());
+}
+
 TEST(DebugLog, LargeLogsStayWithinCapacity) {
     cbx::DebugLog log;
     log.capacity = 1000;

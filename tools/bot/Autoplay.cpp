@@ -35,7 +35,6 @@ constexpr float kNeighbourRadius = 1.5f;
 constexpr int kMissedDragLimit = 20;
 constexpr std::int64_t kContinuePrice = 100;
 constexpr double kWindowWait = 30.0; // game seconds for a window to take a tap
-constexpr std::size_t kLogLines = 2000;
 constexpr double kRescueSeconds = 2.0;
 constexpr double kStillSeconds = 1.0;
 // The importance fill can pass the same balls between two containers for good (a neighbour
@@ -370,9 +369,9 @@ int runAutoplay(const host::HostOptions& options, Engine& engine) {
     const auto wallStart = std::chrono::steady_clock::now();
     auto haptics = std::make_shared<services::RecordingHaptics>();
     engine.services().haptics = haptics;
-    // Nobody reads the debug log during a bot run: keep only its latest lines, so that hours of
-    // game time stay within a few megabytes.
-    engine.log().capacity = kLogLines;
+    // Nobody reads the debug log during a bot run: it keeps no lines (the examinations write
+    // hundreds a move, a tenth of the run's time when they were kept).
+    engine.log().capacity = 0;
     const int levels = std::max(1, options.levels);
     for (int i = 0; i < levels; ++i) {
         LevelEnd end;
