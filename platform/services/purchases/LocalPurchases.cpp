@@ -64,7 +64,7 @@ const std::map<std::string, LocalPurchases::Price>& LocalPurchases::priceList() 
 }
 
 LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
-                               std::function<void(const std::string&)> warn)
+                               Callback<void(const std::string&)> warn)
     : warn_(std::move(warn)) {
     if (kHaveFiles && !dataDir.empty())
         file_ = dataDir / "purchases.json";
@@ -74,7 +74,7 @@ LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
 LocalPurchases::~LocalPurchases() = default;
 
 LocalPurchases::LocalPurchases(std::shared_ptr<KeyValueStorage> storage, std::string key,
-                               std::function<void(const std::string&)> warn)
+                               Callback<void(const std::string&)> warn)
     : warn_(std::move(warn)), storage_(std::move(storage)), storageKey_(std::move(key)) {
     loadLedger();
 }
