@@ -78,7 +78,9 @@ if(EMSCRIPTEN)
     find_program(COLORBOX_WASM_OPT wasm-opt REQUIRED)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_custom_command(TARGET colorbox_web POST_BUILD
-        COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge ${keep_names} "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
+        # The features the build enables (ColorboxWebDeps.cmake): Emscripten strips their record.
+        COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge --enable-bulk-memory ${keep_names}
+                "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
                 -o "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
         COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py"
                 "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
