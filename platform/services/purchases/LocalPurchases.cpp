@@ -54,12 +54,25 @@ class LocalPurchases::Controller : public StoreController {
 };
 
 const std::map<std::string, LocalPurchases::Price>& LocalPurchases::priceList() {
-    static const std::map<std::string, Price> prices = {
-        {"coins_500", {"USD", 0.99, "500 coins"}},
-        {"coins_1k", {"USD", 4.99, "1000 coins"}},
-        {"coins_5k", {"USD", 19.99, "5000 coins"}},
-        {"coins_10k", {"USD", 34.99, "10000 coins"}},
+    // Rows of constants filled in by one loop: a brace list of strings compiles to code per row.
+    struct Row {
+        const char* id;
+        const char* currency;
+        double amount;
+        const char* title;
     };
+    static constexpr Row kRows[] = {
+        {"coins_500", "USD", 0.99, "500 coins"},
+        {"coins_1k", "USD", 4.99, "1000 coins"},
+        {"coins_5k", "USD", 19.99, "5000 coins"},
+        {"coins_10k", "USD", 34.99, "10000 coins"},
+    };
+    static const std::map<std::string, Price> prices = [] {
+        std::map<std::string, Price> list;
+        for (const Row& row : kRows)
+            list.emplace(row.id, Price{row.currency, row.amount, row.title});
+        return list;
+    }();
     return prices;
 }
 
