@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,6 @@ struct StartContainer {
     std::int32_t secondColor;
     std::int32_t secondCount;
 };
-const std::vector<StartContainer>& levelBoxTable();
+std::span<const StartContainer> levelBoxTable();
 
 } // namespace scene

@@ -93,12 +93,10 @@ class serviceCardsView : public cbx::Component {
         show(storeCard, store && store->confirming());
         if (!store || !store->confirming() || !storeCard)
             return;
-        const auto& prices = LocalPurchases::priceList();
-        auto it = prices.find(store->confirmingProduct());
-        if (it != prices.end())
+        if (const auto* listed = LocalPurchases::price(store->confirmingProduct()))
             setText(*storeCard, "storeProduct",
-                    it->second.title + " for " +
-                        shopScript::priceLabel(it->second.currency, it->second.amount));
+                    std::string(listed->title) + " for " +
+                        shopScript::priceLabel(listed->currency, listed->amount));
     }
 };
 
