@@ -42,3 +42,8 @@ add_test(NAME layers.no_relative_includes
          COMMAND "${CMAKE_COMMAND}" "-DSRC=${CMAKE_SOURCE_DIR}"
                  -P "${CMAKE_SOURCE_DIR}/cmake/CheckRelativeIncludes.cmake")
 set_tests_properties(layers.no_relative_includes PROPERTIES LABELS layers)
+# Callables are held in cbx::Callback, not std::function (the browser download).
+add_test(NAME layers.callables_in_callback
+         COMMAND "${CMAKE_COMMAND}" "-DSRC=${CMAKE_SOURCE_DIR}"
+                 -P "${CMAKE_SOURCE_DIR}/cmake/CheckNoStdFunction.cmake")
+set_tests_properties(layers.callables_in_callback PROPERTIES LABELS layers)

@@ -25,7 +25,8 @@ if(EMSCRIPTEN)
     # (app/picture-bake) and compiled in; the page would draw them with code not yet optimised.
     find_program(COLORBOX_NODE node REQUIRED)
     add_executable(colorbox_bake_pictures "${CMAKE_CURRENT_SOURCE_DIR}/app/picture-bake/main.cpp"
-                                          "${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp")
+                                          "${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp"
+                                          "${CMAKE_CURRENT_SOURCE_DIR}/platform/engine/Callback.cpp")
     target_include_directories(colorbox_bake_pictures PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     # One file (the wasm inside): this Emscripten would fetch() a separate one, which node refuses.
     target_link_options(colorbox_bake_pictures PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)

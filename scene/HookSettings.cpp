@@ -79,7 +79,7 @@ class settingsPanel : public cbx::Component {
     }
 };
 
-template <class Fn> std::function<void()> onPanel(const cbx::ObjectRef& holder, Fn fn) {
+template <class Fn> cbx::Callback<void()> onPanel(const cbx::ObjectRef& holder, Fn fn) {
     return [holder, fn] {
         if (auto* panel = holder.get<settingsPanel>())
             fn(*panel);
@@ -95,7 +95,7 @@ constexpr UiRow kSettingsWindow[] = {
 };
 
 // The label of the control `button` in the settings window, and its press.
-cbx::ObjectRef wire(cbx::Object& window, const char* button, std::function<void()> onClick) {
+cbx::ObjectRef wire(cbx::Object& window, const char* button, cbx::Callback<void()> onClick) {
     cbx::Object* control = window.findInChildren(button);
     if (!control)
         return {};

@@ -21,7 +21,7 @@ enum Zone { Z125, Z150, Z300 };
 constexpr Zone kSegments[] = {Z125, Z150, Z300, Z150, Z125};
 constexpr int kSegmentCount = 5;
 
-template <class Op> std::function<void()> onShop(const LevelScene& scene, Op op) {
+template <class Op> cbx::Callback<void()> onShop(const LevelScene& scene, Op op) {
     cbx::ObjectRef shop = scene.shop;
     return [shop, op] {
         if (auto* s = shop.get<shopScript>())

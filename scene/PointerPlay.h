@@ -2,11 +2,11 @@
 // Moves made the way a player makes them: pointer presses, drags and releases at screen
 // points computed from the main camera, with frames run in between. The script commands, the
 // bot and the tests all play through here.
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Math.h"
 
 namespace cbx {
@@ -16,7 +16,7 @@ class Engine;
 namespace cbx::play {
 
 // Runs one frame of game time (1/60 s headless).
-using FrameStep = std::function<void()>;
+using FrameStep = cbx::Callback<void()>;
 FrameStep frameStep(Engine& engine);
 
 // The screen point of a world position through the main camera (nullopt without a camera).

@@ -5,11 +5,11 @@
 // the objects gathered in LevelScene.
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
@@ -143,7 +143,7 @@ cbx::Object& uiProgressBar(cbx::Engine& engine, const std::string& name,
 enum class ButtonStyle { Primary, Secondary, Quiet };
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
                       const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,
-                      cbx::Vec2 size, std::function<void()> onClick,
+                      cbx::Vec2 size, cbx::Callback<void()> onClick,
                       ButtonStyle style = ButtonStyle::Secondary);
 // The colour of a button plate of `style`.
 glm::vec4 buttonColor(ButtonStyle style);
@@ -164,7 +164,7 @@ cbx::Object& uiIconText(cbx::Engine& engine, const std::string& name, const cbx:
 // A text on a UI object.
 cbx::UIText& addText(cbx::Object& object, const std::string& text, float size);
 // Runs an operation of the game controller from a control (the controller may be gone).
-std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)());
+cbx::Callback<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)());
 
 // Feature hooks, run last, one file each (scene/Hook*.cpp) so each feature owns its own:
 void hookPlay(cbx::Engine& engine, LevelScene& scene);     // icon, effects, cursor

@@ -21,7 +21,7 @@ using cbx::Json;
 // the objects it looks at, and two engines in one process keep theirs apart.
 class windowProbeTable : public cbx::Component {
   public:
-    std::map<std::string, std::function<bool(cbx::Engine&)>> probes;
+    std::map<std::string, cbx::Callback<bool(cbx::Engine&)>> probes;
 };
 
 constexpr const char* kProbeObject = "windowProbes";
@@ -106,7 +106,7 @@ cbx::Json controlsJson(cbx::Engine& engine) {
 }
 
 void registerWindowProbe(cbx::Engine& engine, const std::string& key,
-                         std::function<bool(cbx::Engine&)> probe) {
+                         cbx::Callback<bool(cbx::Engine&)> probe) {
     auto* table = engine.find(kProbeObject).get<windowProbeTable>();
     if (!table)
         table = &engine.createObject(kProbeObject).add<windowProbeTable>();

@@ -1,8 +1,8 @@
 #pragma once
 // The headless state line: one JSON object describing what a player would see.
-#include <functional>
 #include <string>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Json.h"
 
 namespace cbx {
@@ -16,7 +16,7 @@ cbx::Json dumpState(cbx::Engine& engine);
 // (the probes belong to the scene and go with it); a key without a probe reads false. A later
 // registration under the same key replaces the earlier one.
 void registerWindowProbe(cbx::Engine& engine, const std::string& key,
-                         std::function<bool(cbx::Engine&)> probe);
+                         cbx::Callback<bool(cbx::Engine&)> probe);
 
 // The dump's "controls": every control a tap can press now, {name, x, y, w, h} in points from
 // the top left of the screen, the name the one `press` takes.

@@ -55,7 +55,7 @@ cbx::UIText& addText(cbx::Object& object, const std::string& text, float size) {
     return t;
 }
 
-std::function<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)()) {
+cbx::Callback<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)()) {
     cbx::ObjectRef controller = scene.gameController;
     return [controller, op] {
         if (auto* game = controller.get<gameControllerScript>())
@@ -77,7 +77,7 @@ glm::vec4 buttonColor(ButtonStyle style) {
 
 cbx::Object& uiButton(cbx::Engine& engine, const std::string& id, const std::string& label,
                       const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset,
-                      cbx::Vec2 size, std::function<void()> onClick, ButtonStyle style) {
+                      cbx::Vec2 size, cbx::Callback<void()> onClick, ButtonStyle style) {
     size = glm::max(size, cbx::Vec2(kMinControl));
     cbx::Object& object = uiRect(engine, "button " + id, parent, anchor, offset, size);
     auto& plate = object.add<cbx::UIImage>();

@@ -18,7 +18,7 @@ void styleText(cbx::UIText& text, const UiRow& row) {
         text.align = static_cast<cbx::UIText::Align>(row.align);
 }
 
-std::function<void()> pressOf(cbx::Engine& engine, LevelScene& scene, const UiRow& row) {
+cbx::Callback<void()> pressOf(cbx::Engine& engine, LevelScene& scene, const UiRow& row) {
     if (row.action)
         return onController(scene, row.action);
     if (auto* press = row.press)

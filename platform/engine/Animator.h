@@ -1,24 +1,24 @@
 #pragma once
 // Animation controller: bool flags, named states with clips, playback speed.
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 
 namespace cbx {
 
 struct AnimEvent {
     double time = 0.0; // seconds into the clip
-    std::function<void(Object&)> fire;
+    Callback<void(Object&)> fire;
 };
 
 struct AnimClip {
     double duration = 0.0; // seconds at speed 1
     bool loop = false;
     // Applied every frame with the normalised time 0..1 (looping clips wrap).
-    std::function<void(Object&, float)> apply;
+    Callback<void(Object&, float)> apply;
     std::vector<AnimEvent> events;
 };
 
@@ -31,7 +31,7 @@ struct AnimTransition {
 };
 
 class Animator : public Component {
-public:
+  public:
     void addState(const std::string& state, AnimClip clip);
     void addTransition(AnimTransition transition);
 
@@ -49,7 +49,7 @@ public:
     void start() override;
     void update() override;
 
-private:
+  private:
     void enter(const std::string& state);
     std::map<std::string, AnimClip> clips_;
     std::vector<AnimTransition> transitions_;

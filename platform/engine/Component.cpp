@@ -15,7 +15,7 @@ void Component::startRoutine(Routine routine) { engine().startRoutine(*this, std
 
 void Component::stopRoutines() { engine().stopRoutines(*this); }
 
-void Component::invoke(std::function<void()> fn, double delaySeconds) {
+void Component::invoke(Callback<void()> fn, double delaySeconds) {
     engine().invoke(*this, std::move(fn), delaySeconds);
 }
 

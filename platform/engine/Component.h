@@ -3,10 +3,10 @@
 // helpers start stepped routines and delayed calls that end with the object.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "platform/engine/BlockPool.h"
+#include "platform/engine/Callback.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
@@ -66,7 +66,7 @@ class Component {
     void stopRoutines();
 
     // Calls fn after `delaySeconds` of game time (on a later frame), unless the object is gone.
-    void invoke(std::function<void()> fn, double delaySeconds);
+    void invoke(Callback<void()> fn, double delaySeconds);
     template <class T> void invoke(void (T::*member)(), double delaySeconds) {
         T* self = static_cast<T*>(this);
         invoke([self, member] { (self->*member)(); }, delaySeconds);

@@ -54,7 +54,7 @@ struct Engine::RoutineSlot {
 struct Engine::DelayedCall {
     const Component* owner = nullptr;
     ObjectRef ownerObject;
-    std::function<void()> fn;
+    Callback<void()> fn;
     std::int64_t dueNs = 0;
     std::int64_t madeFrame = 0;
     bool done = false;
@@ -541,7 +541,7 @@ std::size_t Engine::routineCount() const {
                                                   [](const auto& s) { return bool(s->handle); }));
 }
 
-void Engine::invoke(Component& owner, std::function<void()> fn, double delaySeconds) {
+void Engine::invoke(Component& owner, Callback<void()> fn, double delaySeconds) {
     auto call = std::make_unique<DelayedCall>();
     call->owner = &owner;
     call->ownerObject = owner.objectRef();
@@ -570,7 +570,7 @@ void Engine::runDue() {
         call.done = true;
         if (!call.ownerObject)
             continue;
-        std::function<void()> fn = std::move(call.fn);
+        Callback<void()> fn = std::move(call.fn);
         fn();
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
@@ -705,7 +705,7 @@ void Engine::removeDestroyed() {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::registerScene(const std::string& name, std::function<void(Engine&)> build) {
+void Engine::registerScene(const std::string& name, Callback<void(Engine&)> build) {
     scenes_[name] = std::move(build);
 }
 

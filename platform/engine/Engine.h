@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Camera.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -42,7 +43,7 @@ struct EngineConfig {
     SafeInsets safeArea; // points
     // Damage found in the data folder (a purchase ledger that cannot be read, ...), for the
     // player to see: hosts print it on standard error. It always goes to the debug log too.
-    std::function<void(const std::string&)> warn;
+    Callback<void(const std::string&)> warn;
 };
 
 class Engine {
@@ -102,7 +103,7 @@ class Engine {
     int targetFrameRate() const { return targetFrameRate_; }
 
     // --- scenes ---
-    void registerScene(const std::string& name, std::function<void(Engine&)> build);
+    void registerScene(const std::string& name, Callback<void(Engine&)> build);
     // Loads the scene after the current frame (everything of the old scene goes first).
     void loadScene(const std::string& name);
     // Unloads the current scene and loads `name` now, with both start-up phases.
@@ -113,7 +114,7 @@ class Engine {
     // --- routines and delayed calls (Component::startRoutine and invoke use these) ---
     void startRoutine(Component& owner, Routine routine);
     void stopRoutines(const Component& owner);
-    void invoke(Component& owner, std::function<void()> fn, double delaySeconds);
+    void invoke(Component& owner, Callback<void()> fn, double delaySeconds);
     std::size_t routineCount() const; // live routines
 
     // --- subsystems ---
@@ -156,13 +157,13 @@ class Engine {
     // Inputs that reach the game from outside other than pointer events (controls pressed by
     // name, service answers a tool gives, the page hidden or shown), as text lines with the
     // number of frames run so far, for the replay recorder.
-    std::function<void(std::int64_t frame, const std::string& line)> inputTap;
+    Callback<void(std::int64_t frame, const std::string& line)> inputTap;
     void noteInput(const std::string& line) {
         if (inputTap)
             inputTap(frameCount_, line);
     }
     // Called for every AudioSource::play (hosts with sound set it) while sound is on.
-    std::function<void(const AudioSource&)> audioOut;
+    Callback<void(const AudioSource&)> audioOut;
     void setSoundOn(bool on) { soundOn_ = on; }
     bool soundOn() const { return soundOn_; }
 
@@ -253,7 +254,7 @@ class Engine {
     bool paused_ = false;
     bool soundOn_ = true;
 
-    std::map<std::string, std::function<void(Engine&)>> scenes_;
+    std::map<std::string, Callback<void(Engine&)>> scenes_;
     std::string sceneName_;
     std::optional<std::string> requestedScene_;
     ObjectRef pressed_;

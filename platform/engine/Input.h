@@ -1,9 +1,9 @@
 #pragma once
 // Pointer input as the host reports it. The engine routes queued events once per frame: the UI
 // gets them first, the rest goes to world colliders through the main camera's ray.
-#include <functional>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Math.h"
 
 namespace cbx {
@@ -32,7 +32,7 @@ class Input {
     bool secondaryWentDown() const { return secondaryDown_; }
 
     // Sees every event as it comes in (the replay recorder).
-    std::function<void(const PointerEvent&)> tap;
+    Callback<void(const PointerEvent&)> tap;
 
   private:
     friend class Engine;

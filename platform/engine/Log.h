@@ -2,11 +2,12 @@
 // The debug log: one sink that components write lines to; tests and the headless state dump
 // read what was written since they last looked.
 #include <cstddef>
-#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/Callback.h"
 
 namespace cbx {
 
@@ -22,7 +23,7 @@ class DebugLog {
     std::vector<std::string> takeNew();
     void clear();
     // Also called with every line (the desktop's verbose mode prints them).
-    std::function<void(const std::string&)> echo;
+    Callback<void(const std::string&)> echo;
     // Keeps at most this many lines in memory (oldest dropped) so long runs stay small; 0 keeps
     // none.
     std::size_t capacity = 100000;

@@ -282,8 +282,7 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
 // ---------------------------------------------------------------------------------------------
 // FilePrefStore
 
-FilePrefStore::FilePrefStore(std::filesystem::path file,
-                             std::function<void(const std::string&)> warn)
+FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std::string&)> warn)
     : file_(std::move(file)), warn_(std::move(warn)) {
     if (!warn_) {
         warn_ = [](const std::string& message) {

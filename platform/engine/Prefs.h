@@ -4,12 +4,12 @@
 // back exactly (the coin balance); a float written reads back as the same float.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <variant>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/SafeFile.h"
 
 namespace cbx {
@@ -85,7 +85,7 @@ class MemoryPrefStore : public PrefStore {
 class FilePrefStore : public MemoryPrefStore {
   public:
     explicit FilePrefStore(std::filesystem::path file,
-                           std::function<void(const std::string&)> warn = {});
+                           Callback<void(const std::string&)> warn = {});
     const std::filesystem::path& path() const { return file_; }
 
     // Far above what the game stores (three short lines); a larger file is damage.
@@ -105,7 +105,7 @@ class FilePrefStore : public MemoryPrefStore {
     void save();
     bool salvaged_ = false;
     std::filesystem::path file_;
-    std::function<void(const std::string&)> warn_;
+    Callback<void(const std::string&)> warn_;
     bool saveDisabled_ = false; // the unreadable file could not be moved aside
 };
 

@@ -4,10 +4,11 @@
 // replace is atomic and durable; a damaged file is kept aside, never overwritten.
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/engine/Callback.h"
 
 namespace cbx {
 
@@ -62,7 +63,7 @@ std::string quoteForMessage(std::string_view text, std::size_t max = 200);
 
 // Test hook: runs just before and just after each rename of writeFileAtomically (`done` false,
 // then true), with the file being replaced. Empty by default.
-using RenameHook = std::function<void(const std::filesystem::path& file, bool done)>;
+using RenameHook = Callback<void(const std::filesystem::path& file, bool done)>;
 void setRenameHookForTests(RenameHook hook);
 
 // An exclusive lock on a data folder ("colorbox.lock" in it, flock), held while the object

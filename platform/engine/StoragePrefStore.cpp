@@ -5,7 +5,7 @@
 namespace cbx {
 
 StoragePrefStore::StoragePrefStore(std::shared_ptr<KeyValueStorage> storage, std::string key,
-                                   std::function<void(const std::string&)> warn)
+                                   Callback<void(const std::string&)> warn)
     : storage_(std::move(storage)), key_(std::move(key)), warn_(std::move(warn)) {
     if (!warn_)
         warn_ = [](const std::string&) {};

@@ -3,10 +3,10 @@
 // in the text of the preference file, rewritten on every write. A stored value that cannot be
 // read (a NUL byte in it included) is copied aside under a new key first; when the copy cannot
 // be stored (the storage is full), the damaged value stays as it is and nothing is saved.
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/KeyValueStorage.h"
 #include "platform/engine/Prefs.h"
 
@@ -15,7 +15,7 @@ namespace cbx {
 class StoragePrefStore : public MemoryPrefStore {
   public:
     StoragePrefStore(std::shared_ptr<KeyValueStorage> storage, std::string key,
-                     std::function<void(const std::string&)> warn = {});
+                     Callback<void(const std::string&)> warn = {});
     // Writes everything again (the page is being hidden).
     void save();
     // False when a damaged value could not be kept aside: nothing is saved then.
@@ -25,7 +25,7 @@ class StoragePrefStore : public MemoryPrefStore {
     void changed() override { save(); }
     std::shared_ptr<KeyValueStorage> storage_;
     std::string key_;
-    std::function<void(const std::string&)> warn_;
+    Callback<void(const std::string&)> warn_;
     bool saveDisabled_ = false;
 };
 

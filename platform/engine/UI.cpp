@@ -216,7 +216,7 @@ bool UiSystem::press(const std::string& id) {
         return false;
     engine_.noteInput("press " + id);
     // A copy: the handler may replace onClick or build new buttons while it runs.
-    if (std::function<void()> onClick = b->onClick)
+    if (Callback<void()> onClick = b->onClick)
         onClick();
     return true;
 }

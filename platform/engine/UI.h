@@ -6,10 +6,10 @@
 // gets the extra units (a 390 x 844 phone is 1080 x 2337 units), so pieces anchored to an edge
 // stay at that edge.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ComponentList.h"
 #include "platform/engine/Math.h"
@@ -80,8 +80,8 @@ class UIImage : public Component {
 
 class UIButton : public Component {
   public:
-    std::string id;                // the name a script presses it by
-    std::function<void()> onClick; // runs on release over the button
+    std::string id;           // the name a script presses it by
+    Callback<void()> onClick; // runs on release over the button
     bool interactable = true;
 };
 

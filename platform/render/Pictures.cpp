@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <functional>
+
+#include "platform/engine/Callback.h"
 
 namespace cbx::render {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 // A shape is a colour function over [-1, 1]^2 (y up): returns rgba 0..1, alpha 0 outside.
-using Shade = std::function<bool(float x, float y, float rgba[4])>;
+using Shade = Callback<bool(float x, float y, float rgba[4])>;
 
 // One pixel from its 4 x 4 samples, as `sample(x, y, rgba)` gives them.
 template <class Sample>

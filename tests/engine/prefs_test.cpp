@@ -31,7 +31,7 @@ void writeFile(const fs::path& file, const std::string& text) {
 
 struct Warnings {
     std::vector<std::string> messages;
-    std::function<void(const std::string&)> sink() {
+    cbx::Callback<void(const std::string&)> sink() {
         return [this](const std::string& message) { messages.push_back(message); };
     }
 };

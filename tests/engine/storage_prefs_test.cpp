@@ -15,7 +15,7 @@ using cbx::StoragePrefStore;
 
 struct Warnings {
     std::vector<std::string> lines;
-    std::function<void(const std::string&)> sink() {
+    cbx::Callback<void(const std::string&)> sink() {
         return [this](const std::string& line) { lines.push_back(line); };
     }
 };

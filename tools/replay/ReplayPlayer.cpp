@@ -99,7 +99,7 @@ std::string playReplay(const host::Replay& replay, Engine& engine) {
 }
 
 int playReplayFile(const host::HostOptions& options,
-                   const std::function<void(Engine&)>& registerGame, std::ostream& out,
+                   const cbx::Callback<void(Engine&)>& registerGame, std::ostream& out,
                    std::ostream& err) {
     std::ifstream file(options.replay, std::ios::binary);
     if (!file) {

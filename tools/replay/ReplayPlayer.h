@@ -1,9 +1,10 @@
 #pragma once
 // --replay FILE: plays a recorded run back frame for frame on a fresh store and prints the
 // final state line, as the script command `dump` does.
-#include <functional>
 #include <iosfwd>
 #include <string>
+
+#include "platform/engine/Callback.h"
 
 namespace cbx {
 class Engine;
@@ -18,7 +19,7 @@ namespace cbx::headless {
 // Returns the exit code: 0, 1 when the replay is damaged (the wrong line named on `err`),
 // 2 when the file or the data folder cannot be used.
 int playReplayFile(const host::HostOptions& options,
-                   const std::function<void(Engine&)>& registerGame, std::ostream& out,
+                   const cbx::Callback<void(Engine&)>& registerGame, std::ostream& out,
                    std::ostream& err);
 
 // Plays `replay` on `engine` (made with its seed, screen and stored values, scenes registered,

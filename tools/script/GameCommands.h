@@ -2,8 +2,9 @@
 // The script commands that drive the game itself (drag, press, debug-put, ads, store, ...).
 // Each part of the game adds its commands in its own file here and registers them from
 // registerGameCommands.
-#include <functional>
 #include <string>
+
+#include "platform/engine/Callback.h"
 
 namespace cbx {
 class Engine;
@@ -20,6 +21,6 @@ void registerGameCommands(ScriptRunner& runner);
 // (ScriptStream.cpp). Returns the
 // exit code: 0, 1 on a script error, 2 when the file cannot be read.
 int runScriptFile(const std::string& script, Engine& engine,
-                  const std::function<void(ScriptRunner&)>& moreCommands = {});
+                  const cbx::Callback<void(ScriptRunner&)>& moreCommands = {});
 
 } // namespace cbx::headless

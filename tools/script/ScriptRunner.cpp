@@ -117,11 +117,11 @@ void ScriptRunner::addCommand(const std::string& name, ScriptCommand command) {
     commands_[name] = std::move(command);
 }
 
-void ScriptRunner::beforeStart(std::function<void(ScriptContext&)> hook) {
+void ScriptRunner::beforeStart(cbx::Callback<void(ScriptContext&)> hook) {
     beforeStart_.push_back(std::move(hook));
 }
 
-void ScriptRunner::afterStart(std::function<void(ScriptContext&)> hook) {
+void ScriptRunner::afterStart(cbx::Callback<void(ScriptContext&)> hook) {
     afterStart_.push_back(std::move(hook));
 }
 

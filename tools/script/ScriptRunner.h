@@ -2,7 +2,6 @@
 // Runs a headless script: one command a line, '#' starts a comment, blank lines are skipped.
 // Commands live in a registry so each part of the game adds its own (GameCommands.h).
 #include <cstdint>
-#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -11,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/engine/Callback.h"
 
 namespace cbx {
 class Engine;
@@ -24,7 +25,7 @@ class ScriptRunner;
 class ScriptContext {
   public:
     // `print` takes each line a command prints (without its newline).
-    using Printer = std::function<void(const std::string& line)>;
+    using Printer = cbx::Callback<void(const std::string& line)>;
     ScriptContext(ScriptRunner& runner, Engine& engine, Printer print)
         : runner_(runner), engine_(engine), print_(std::move(print)) {}
 
@@ -74,7 +75,7 @@ class ScriptContext {
     std::map<const char*, std::shared_ptr<void>> data_;
 };
 
-using Handler = std::function<void(ScriptContext&, const std::vector<std::string>& args)>;
+using Handler = cbx::Callback<void(ScriptContext&, const std::vector<std::string>& args)>;
 
 struct ScriptCommand {
     // A command that acts on the running game loads the level scene first if it is not yet.
@@ -99,8 +100,8 @@ class ScriptRunner {
     void addCommand(const std::string& name, ScriptCommand command);
     const std::map<std::string, ScriptCommand>& commands() const { return commands_; }
     // Called just before / just after the level scene is loaded.
-    void beforeStart(std::function<void(ScriptContext&)> hook);
-    void afterStart(std::function<void(ScriptContext&)> hook);
+    void beforeStart(cbx::Callback<void(ScriptContext&)> hook);
+    void afterStart(cbx::Callback<void(ScriptContext&)> hook);
 
     // Runs the script line by line (stdin works interactively). Returns the exit code: 0, or 1
     // after reporting the first error on `err` as "script:LINE: message". (ScriptStream.cpp)
@@ -114,8 +115,8 @@ class ScriptRunner {
   private:
     friend class ScriptContext;
     std::map<std::string, ScriptCommand> commands_;
-    std::vector<std::function<void(ScriptContext&)>> beforeStart_;
-    std::vector<std::function<void(ScriptContext&)>> afterStart_;
+    std::vector<cbx::Callback<void(ScriptContext&)>> beforeStart_;
+    std::vector<cbx::Callback<void(ScriptContext&)>> afterStart_;
 };
 
 // "name arg1 arg2": a command line again from its words.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
@@ -61,7 +62,7 @@ std::string commandTable(const ScriptRunner& runner) {
 }
 
 int runScriptFile(const std::string& script, Engine& engine,
-                  const std::function<void(ScriptRunner&)>& moreCommands) {
+                  const cbx::Callback<void(ScriptRunner&)>& moreCommands) {
     ScriptRunner runner;
     registerGameCommands(runner);
     if (moreCommands)

@@ -23,7 +23,7 @@ constexpr bool kFiles = true;
 #endif
 } // namespace
 
-Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame) {
+Game startGame(HostStart start, const Callback<void(Engine&)>& registerGame) {
     auto warn = start.warn ? start.warn : [](const std::string& message) {
         std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
     };

@@ -4,10 +4,10 @@
 // they cannot drift apart. HostOptions.h reads the native command line, data folder and seed.
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/engine/Callback.h"
 #include "platform/host/common/HostOptions.h"
 #include "platform/host/common/Replay.h"
 
@@ -30,12 +30,12 @@ struct HostStart {
     std::filesystem::path dataDir; // empty: nothing is written to disk (the page, tests)
     std::uint64_t seed = 1;
     Vec2 screenSize{1080.0f, 1920.0f};
-    std::shared_ptr<PrefStore> prefs;                   // default: "prefs.txt" in the data folder
-    std::shared_ptr<services::Analytics> analytics;     // default: "analytics.jsonl" there
-    std::shared_ptr<services::Haptics> haptics;         // default: a log line per preset
-    std::shared_ptr<services::Purchases> purchases;     // default: "purchases.json" there
-    std::function<void(const std::string&)> warn;       // default: standard error
-    std::function<void(const std::string&)> hapticsLog; // where the default haptics log
+    std::shared_ptr<PrefStore> prefs;               // default: "prefs.txt" in the data folder
+    std::shared_ptr<services::Analytics> analytics; // default: "analytics.jsonl" there
+    std::shared_ptr<services::Haptics> haptics;     // default: a log line per preset
+    std::shared_ptr<services::Purchases> purchases; // default: "purchases.json" there
+    Callback<void(const std::string&)> warn;        // default: standard error
+    Callback<void(const std::string&)> hapticsLog;  // where the default haptics log
 };
 
 // A started game: the engine and the recorder of its replay.
@@ -46,7 +46,7 @@ struct Game {
 
 // Builds the engine, installs every service, starts recording the replay and registers the
 // game's scenes through `registerGame`; nothing is loaded yet.
-Game startGame(HostStart start, const std::function<void(Engine&)>& registerGame);
+Game startGame(HostStart start, const Callback<void(Engine&)>& registerGame);
 
 // Installs the local implementation of each service the engine has none of yet: analytics to
 // "analytics.jsonl" in the data folder, haptics as log lines, advertisements with the ad units

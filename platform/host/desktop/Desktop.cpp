@@ -40,7 +40,7 @@ bool wantsWindow(const host::HostOptions& options) {
            options.replay.empty() && displayAvailable();
 }
 
-int runDesktop(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame) {
+int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& registerGame) {
     const std::optional<std::filesystem::path> prepared = host::prepareDataDir(options);
     if (!prepared)
         return 2;

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop host: the game in a window, played with the mouse, at the target frame rate.
-#include <functional>
+#include "platform/engine/Callback.h"
 
 namespace cbx {
 class Engine;
@@ -19,6 +19,6 @@ bool wantsWindow(const host::HostOptions& options);
 // Runs the game in a window until it is closed, Esc is pressed or the process is asked to stop
 // (SIGINT, SIGTERM, SIGHUP), then writes the replay; returns the exit code (2 when no window can
 // be opened or the data folder cannot be made).
-int runDesktop(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame);
+int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& registerGame);
 
 } // namespace cbx::desktop

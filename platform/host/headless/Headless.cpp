@@ -8,7 +8,7 @@
 
 namespace cbx::headless {
 
-int runHeadless(const host::HostOptions& options, const std::function<void(Engine&)>& registerGame,
+int runHeadless(const host::HostOptions& options, const Callback<void(Engine&)>& registerGame,
                 const Driver& drive) {
     const std::optional<std::filesystem::path> prepared = host::prepareDataDir(options);
     if (!prepared)

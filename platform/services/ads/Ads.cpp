@@ -32,7 +32,7 @@ std::string trim(const std::string& text) {
 } // namespace
 
 AdUnits readAdUnits(const std::filesystem::path& dataDir,
-                    const std::function<void(const std::string&)>& warn) {
+                    const Callback<void(const std::string&)>& warn) {
     AdUnits units = defaultAdUnits();
     auto take = [&](std::string& slot, const std::string& value, const std::string& where) {
         if (isAdUnitId(value)) {
@@ -102,7 +102,7 @@ template <class S, class F> void deliver(std::vector<S>& subs, const F& call) {
 }
 } // namespace
 
-void Ads::subscribeInitialized(const ObjectRef& owner, std::function<void()> handler) {
+void Ads::subscribeInitialized(const ObjectRef& owner, Callback<void()> handler) {
     prune(initialized_);
     initialized_.push_back({owner, std::move(handler)});
 }
@@ -120,18 +120,18 @@ void Ads::subscribeBanner(const ObjectRef& owner, BannerAdHandlers handlers) {
 }
 
 void Ads::emitInitialized() {
-    deliver(initialized_, [](const std::function<void()>& h) {
+    deliver(initialized_, [](const Callback<void()>& h) {
         if (h)
             h();
     });
 }
-void Ads::emitRewarded(const std::function<void(const RewardedAdHandlers&)>& call) {
+void Ads::emitRewarded(const Callback<void(const RewardedAdHandlers&)>& call) {
     deliver(rewarded_, call);
 }
-void Ads::emitInterstitial(const std::function<void(const InterstitialAdHandlers&)>& call) {
+void Ads::emitInterstitial(const Callback<void(const InterstitialAdHandlers&)>& call) {
     deliver(interstitial_, call);
 }
-void Ads::emitBanner(const std::function<void(const BannerAdHandlers&)>& call) {
+void Ads::emitBanner(const Callback<void(const BannerAdHandlers&)>& call) {
     deliver(banner_, call);
 }
 std::size_t Ads::rewardedSubscribers() {

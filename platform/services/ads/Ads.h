@@ -3,10 +3,10 @@
 // its ad unit identifier, with load, readiness and show, and their events. Events always arrive
 // on the main loop, from pump(); a handler is dropped once the object that subscribed it is gone.
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
@@ -33,7 +33,7 @@ bool isAdUnitId(const std::string& text);
 // "rewarded=...", "banner=...", "interstitial=..."), else the built-in value. A value that is
 // not 16 hex digits is skipped with a line through `warn`.
 AdUnits readAdUnits(const std::filesystem::path& dataDir,
-                    const std::function<void(const std::string&)>& warn = {});
+                    const Callback<void(const std::string&)>& warn = {});
 
 struct AdError {
     int code = 0;
@@ -48,32 +48,32 @@ struct AdReward {
 enum class BannerPosition { TopCenter, BottomCenter };
 
 struct RewardedAdHandlers {
-    std::function<void(const std::string& unit)> loaded;
-    std::function<void(const std::string& unit, const AdError&)> loadFailed;
-    std::function<void(const std::string& unit)> displayed;
-    std::function<void(const std::string& unit)> clicked;
-    std::function<void(const std::string& unit)> revenuePaid;
-    std::function<void(const std::string& unit)> hidden;
-    std::function<void(const std::string& unit, const AdError&)> displayFailed;
-    std::function<void(const std::string& unit, const AdReward&)> rewardReceived;
+    Callback<void(const std::string& unit)> loaded;
+    Callback<void(const std::string& unit, const AdError&)> loadFailed;
+    Callback<void(const std::string& unit)> displayed;
+    Callback<void(const std::string& unit)> clicked;
+    Callback<void(const std::string& unit)> revenuePaid;
+    Callback<void(const std::string& unit)> hidden;
+    Callback<void(const std::string& unit, const AdError&)> displayFailed;
+    Callback<void(const std::string& unit, const AdReward&)> rewardReceived;
 };
 
 struct InterstitialAdHandlers {
-    std::function<void(const std::string& unit)> loaded;
-    std::function<void(const std::string& unit, const AdError&)> loadFailed;
-    std::function<void(const std::string& unit)> displayed;
-    std::function<void(const std::string& unit)> clicked;
-    std::function<void(const std::string& unit)> hidden;
-    std::function<void(const std::string& unit, const AdError&)> displayFailed;
+    Callback<void(const std::string& unit)> loaded;
+    Callback<void(const std::string& unit, const AdError&)> loadFailed;
+    Callback<void(const std::string& unit)> displayed;
+    Callback<void(const std::string& unit)> clicked;
+    Callback<void(const std::string& unit)> hidden;
+    Callback<void(const std::string& unit, const AdError&)> displayFailed;
 };
 
 struct BannerAdHandlers {
-    std::function<void(const std::string& unit)> loaded;
-    std::function<void(const std::string& unit, const AdError&)> loadFailed;
-    std::function<void(const std::string& unit)> clicked;
-    std::function<void(const std::string& unit)> revenuePaid;
-    std::function<void(const std::string& unit)> expanded;
-    std::function<void(const std::string& unit)> collapsed;
+    Callback<void(const std::string& unit)> loaded;
+    Callback<void(const std::string& unit, const AdError&)> loadFailed;
+    Callback<void(const std::string& unit)> clicked;
+    Callback<void(const std::string& unit)> revenuePaid;
+    Callback<void(const std::string& unit)> expanded;
+    Callback<void(const std::string& unit)> collapsed;
 };
 
 class Ads {
@@ -87,7 +87,7 @@ class Ads {
     AdUnits units = defaultAdUnits();
 
     // --- the service ---
-    void subscribeInitialized(const ObjectRef& owner, std::function<void()> handler);
+    void subscribeInitialized(const ObjectRef& owner, Callback<void()> handler);
     virtual void setUserId(const std::string& id) = 0;
     virtual void setVerboseLogging(bool on) = 0;
     virtual bool isInitialized() const = 0;
@@ -116,9 +116,9 @@ class Ads {
 
     // --- delivery to the live subscribers, in subscription order ---
     void emitInitialized();
-    void emitRewarded(const std::function<void(const RewardedAdHandlers&)>& call);
-    void emitInterstitial(const std::function<void(const InterstitialAdHandlers&)>& call);
-    void emitBanner(const std::function<void(const BannerAdHandlers&)>& call);
+    void emitRewarded(const Callback<void(const RewardedAdHandlers&)>& call);
+    void emitInterstitial(const Callback<void(const InterstitialAdHandlers&)>& call);
+    void emitBanner(const Callback<void(const BannerAdHandlers&)>& call);
     // Live subscriptions of each kind (dead owners are pruned first).
     std::size_t rewardedSubscribers();
 
@@ -127,7 +127,7 @@ class Ads {
         ObjectRef owner;
         H handlers;
     };
-    std::vector<Subscription<std::function<void()>>> initialized_;
+    std::vector<Subscription<Callback<void()>>> initialized_;
     std::vector<Subscription<RewardedAdHandlers>> rewarded_;
     std::vector<Subscription<InterstitialAdHandlers>> interstitial_;
     std::vector<Subscription<BannerAdHandlers>> banner_;

@@ -3,10 +3,10 @@
 // off; a shown advertisement is an in-game full-screen card with a countdown and a close
 // control, and a rewarded one pays only when watched to the end. The banner is a strip at the
 // bottom of the screen. The scene draws the card and the strip from the state read here.
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "platform/engine/Callback.h"
 #include "platform/services/EventQueue.h"
 #include "platform/services/ads/Ads.h"
 
@@ -87,7 +87,7 @@ class LocalAds : public Ads {
             emitInterstitial(call);
     }
     // Events wait for the next pump so a handler never runs inside the call that caused it.
-    void post(std::function<void()> event) { queue_.post(std::move(event)); }
+    void post(Callback<void()> event) { queue_.post(std::move(event)); }
 
     Settings settings_;
     bool initialized_ = false;

@@ -82,7 +82,7 @@ void Analytics::send(Json event) {
 }
 
 LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
-                               std::function<void(const std::string&)> warn)
+                               Callback<void(const std::string&)> warn)
     : warn_(std::move(warn)) {
     if (!dataDir.empty())
         file_ = dataDir / "analytics.jsonl";

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/Json.h"
 
 namespace cbx {
@@ -82,7 +82,7 @@ class Analytics {
 class LocalAnalytics : public Analytics {
   public:
     explicit LocalAnalytics(std::filesystem::path dataDir,
-                            std::function<void(const std::string&)> warn = {});
+                            Callback<void(const std::string&)> warn = {});
     const std::filesystem::path& path() const { return file_; }
 
   protected:
@@ -90,7 +90,7 @@ class LocalAnalytics : public Analytics {
 
   private:
     std::filesystem::path file_;
-    std::function<void(const std::string&)> warn_;
+    Callback<void(const std::string&)> warn_;
     bool warned_ = false;
 };
 

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <string>
+
+#include "platform/engine/Callback.h"
 
 namespace cbx::services {
 
@@ -34,13 +35,12 @@ class Haptics {
 // ("haptic LightImpact") through `sink` when one is set (the desktop's verbose mode).
 class LocalHaptics : public Haptics {
   public:
-    explicit LocalHaptics(std::function<void(const std::string&)> sink = {})
-        : sink_(std::move(sink)) {}
+    explicit LocalHaptics(Callback<void(const std::string&)> sink = {}) : sink_(std::move(sink)) {}
     void play(HapticPreset preset) override;
     int played() const { return played_; }
 
   private:
-    std::function<void(const std::string&)> sink_;
+    Callback<void(const std::string&)> sink_;
     int played_ = 0;
 };
 

@@ -70,7 +70,7 @@ const LocalPurchases::Price* LocalPurchases::price(std::string_view id) {
 }
 
 LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
-                               std::function<void(const std::string&)> warn)
+                               Callback<void(const std::string&)> warn)
     : warn_(std::move(warn)) {
     if (!dataDir.empty())
         file_ = dataDir / "purchases.json";
@@ -80,7 +80,7 @@ LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
 LocalPurchases::~LocalPurchases() = default;
 
 LocalPurchases::LocalPurchases(std::shared_ptr<KeyValueStorage> storage, std::string key,
-                               std::function<void(const std::string&)> warn)
+                               Callback<void(const std::string&)> warn)
     : warn_(std::move(warn)), storage_(std::move(storage)), storageKey_(std::move(key)) {
     loadLedger();
 }

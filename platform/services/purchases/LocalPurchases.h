@@ -8,7 +8,6 @@
 // entry also notes the balance before each hand-over, so a kill after the game's credit but
 // before the finished mark is recognised at the next start instead of credited twice.
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/Callback.h"
 #include "platform/engine/KeyValueStorage.h"
 #include "platform/services/EventQueue.h"
 #include "platform/services/purchases/Purchases.h"
@@ -47,12 +47,12 @@ class LocalPurchases : public Purchases {
 
     // With an empty folder the ledger lives in memory only.
     explicit LocalPurchases(std::filesystem::path dataDir = {},
-                            std::function<void(const std::string&)> warn = {});
+                            Callback<void(const std::string&)> warn = {});
     // The ledger under `key` of `storage` (the browser's local storage), with the same rules:
     // a stored value that cannot be read is copied aside under a new key, and when that copy
     // cannot be stored it is left as it is and nothing can be bought.
     LocalPurchases(std::shared_ptr<KeyValueStorage> storage, std::string key,
-                   std::function<void(const std::string&)> warn = {});
+                   Callback<void(const std::string&)> warn = {});
     ~LocalPurchases() override;
 
     // The price list's entry for product `id`, or nullptr when the store does not sell it.
@@ -105,10 +105,10 @@ class LocalPurchases : public Purchases {
     LedgerEntry* entry(const std::string& transaction);
     // A transaction id no entry has; nullopt once the numbers are used up.
     std::optional<std::string> newTransactionId();
-    void post(std::function<void()> event) { queue_.post(std::move(event)); }
+    void post(Callback<void()> event) { queue_.post(std::move(event)); }
 
     std::filesystem::path file_;
-    std::function<void(const std::string&)> warn_;
+    Callback<void(const std::string&)> warn_;
     std::shared_ptr<KeyValueStorage> storage_;
     std::string storageKey_;
     bool unrecordable_ = false; // a damaged stored ledger could not be kept aside
