@@ -34,6 +34,11 @@ set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Picture
 # Link-time optimisation lets the linker drop and merge across the game's libraries.
 add_compile_options(-flto)
 add_link_options(-flto)
+# memset and memcpy as single WebAssembly instructions (bulk memory, in every browser since
+# 2021): the page starts up with code not yet optimised, where the C library's loops take
+# milliseconds over an atlas or a picture.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 # Nothing on the web path throws (the page never catches: Emscripten's default), so no unwind
 # tables either.
 add_compile_options(-fno-exceptions)

@@ -6,6 +6,8 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
+#include "platform/render/Bytes.h"
+
 namespace cbx::render {
 
 std::uint32_t nextCodePoint(std::string_view text, std::size_t& i) {
@@ -108,7 +110,7 @@ bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
     const float recip = 1.0f / 1; // no oversampling
     const float shift = stbtt__oversample_shift(1);
     for (int size = 512; size <= 2048; size *= 2) {
-        std::vector<std::uint8_t> atlas(static_cast<std::size_t>(size) * size, 0);
+        std::vector<std::uint8_t> atlas = zeroBytes(static_cast<std::size_t>(size) * size);
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, atlas.data(), size, size, 0, kPadding, nullptr))
             return false;
@@ -172,7 +174,7 @@ bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
         scale_ = scale;
         ascent_ = ascent * scale;
         lineGap_ = (ascent - descent + gap) * scale;
-        changedFirst_ = changedEnd_ = 0;
+        changedLeft_ = changedTop_ = changedRight_ = changedBottom_ = 0;
         return true;
     }
     return false;
@@ -183,21 +185,27 @@ void Font::draw(Place& place) {
     stbtt_MakeGlyphBitmapSubpixel(
         &reader_->info, atlas_.data() + place.x + static_cast<std::size_t>(place.y) * atlasSize_,
         place.w, place.h, atlasSize_, scale_, scale_, 0, 0, place.glyph);
-    if (changedEnd_ <= changedFirst_) {
-        changedFirst_ = place.y;
-        changedEnd_ = place.y + place.h;
+    if (changedBottom_ <= changedTop_) {
+        changedLeft_ = place.x;
+        changedTop_ = place.y;
+        changedRight_ = place.x + place.w;
+        changedBottom_ = place.y + place.h;
     } else {
-        changedFirst_ = std::min(changedFirst_, place.y);
-        changedEnd_ = std::max(changedEnd_, place.y + place.h);
+        changedLeft_ = std::min(changedLeft_, place.x);
+        changedTop_ = std::min(changedTop_, place.y);
+        changedRight_ = std::max(changedRight_, place.x + place.w);
+        changedBottom_ = std::max(changedBottom_, place.y + place.h);
     }
 }
 
-bool Font::takeChangedRows(int& first, int& end) {
-    if (changedEnd_ <= changedFirst_)
+bool Font::takeChangedArea(int& x, int& y, int& width, int& height) {
+    if (changedBottom_ <= changedTop_)
         return false;
-    first = changedFirst_;
-    end = changedEnd_;
-    changedFirst_ = changedEnd_ = 0;
+    x = changedLeft_;
+    y = changedTop_;
+    width = changedRight_ - changedLeft_;
+    height = changedBottom_ - changedTop_;
+    changedLeft_ = changedTop_ = changedRight_ = changedBottom_ = 0;
     return true;
 }
 

@@ -34,8 +34,8 @@ class Font {
     int atlasSize() const { return atlasSize_; }
     // The atlas as drawn so far: glyphs not used yet are still blank.
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
-    // Rows [first, end) of the atlas drawn into since the last call (false: none).
-    bool takeChangedRows(int& first, int& end);
+    // The box of the atlas drawn into since the last call, in pixels (false: none).
+    bool takeChangedArea(int& x, int& y, int& width, int& height);
     // Whether any glyph is drawn in the atlas yet.
     bool anyDrawn() const;
 
@@ -71,7 +71,7 @@ class Font {
     float lineGap_ = 0.0f;
     std::unordered_map<std::uint32_t, Glyph> glyphs_;
     std::vector<Place> places_;
-    int changedFirst_ = 0, changedEnd_ = 0;
+    int changedLeft_ = 0, changedTop_ = 0, changedRight_ = 0, changedBottom_ = 0;
 };
 
 // Decodes one code point from UTF-8 at `i` and advances `i`; invalid bytes give U+FFFD.

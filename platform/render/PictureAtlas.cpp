@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/render/Bytes.h"
+
 namespace cbx::render {
 namespace {
 
@@ -15,17 +17,19 @@ namespace {
 Image withBorder(const Image& image) {
     const std::size_t row = static_cast<std::size_t>(image.width) * 4;
     const std::size_t outRow = row + 8;
-    Image out{image.width + 2, image.height + 2,
-              std::vector<std::uint8_t>(outRow * (image.height + 2))};
-    for (int y = 0; y < out.height; ++y) {
-        const std::uint8_t* from =
-            &image.rgba[static_cast<std::size_t>(std::clamp(y - 1, 0, image.height - 1)) * row];
-        std::uint8_t* to = &out.rgba[static_cast<std::size_t>(y) * outRow];
-        std::memcpy(to, from, 4);
-        std::memcpy(to + 4, from, row);
-        std::memcpy(to + 4 + row, from + row - 4, 4);
-    }
-    return out;
+    const int height = image.height + 2;
+    return {
+        image.width + 2, height, writtenBytes(outRow * height, [&](std::uint8_t* out) {
+            for (int y = 0; y < height; ++y) {
+                const std::uint8_t* from =
+                    &image.rgba[static_cast<std::size_t>(std::clamp(y - 1, 0, image.height - 1)) *
+                                row];
+                std::uint8_t* to = out + static_cast<std::size_t>(y) * outRow;
+                std::memcpy(to, from, 4);
+                std::memcpy(to + 4, from, row);
+                std::memcpy(to + 4 + row, from + row - 4, 4);
+            }
+        })};
 }
 
 } // namespace

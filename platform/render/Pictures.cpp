@@ -7,6 +7,8 @@
 
 #include "platform/engine/Callback.h"
 
+#include "platform/render/Bytes.h"
+
 namespace cbx::render {
 namespace {
 
@@ -424,20 +426,20 @@ bool decodePicture(const std::uint8_t* bytes, std::size_t size, int width, int h
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     // Written in place, a pixel a store: the page decodes these before its first frame with
     // code not yet optimised, where a call per pixel costs milliseconds.
-    std::vector<std::uint8_t> rgba(pixels * 4);
-    std::uint8_t* to = rgba.data();
     std::size_t done = 0;
-    for (std::size_t at = 0; at < size; at += 5) {
-        const std::size_t run = bytes[at];
-        if (run == 0 || done + run > pixels)
-            return false;
-        std::uint32_t pixel;
-        std::memcpy(&pixel, bytes + at + 1, 4);
-        for (std::size_t k = 0; k < run; ++k)
-            std::memcpy(to + 4 * (done + k), &pixel, 4);
-        done += run;
-    }
-    if (done != pixels)
+    bool ok = true;
+    std::vector<std::uint8_t> rgba = writtenBytes(pixels * 4, [&](std::uint8_t* to) {
+        for (std::size_t at = 0; at < size && ok; at += 5) {
+            const std::size_t run = bytes[at];
+            ok = run != 0 && done + run <= pixels;
+            std::uint32_t pixel;
+            std::memcpy(&pixel, bytes + at + 1, 4);
+            for (std::size_t k = 0; ok && k < run; ++k)
+                std::memcpy(to + 4 * (done + k), &pixel, 4);
+            done += ok ? run : 0;
+        }
+    });
+    if (!ok || done != pixels)
         return false;
     out = Image{width, height, std::move(rgba)};
     return true;

@@ -11,6 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
 #include "platform/engine/UI.h"
+#include "platform/render/Bytes.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/MeshData.h"
 
@@ -94,8 +95,8 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
         // Glyphs are drawn into the atlas as texts first use them (sendNewGlyphs). WebGL
         // starts a texture blank, so a new font sends nothing yet; elsewhere a new texture's
         // bytes are undefined, and after a lost context the glyphs drawn so far must go again.
-        int first = 0, end = 0;
-        font_.takeChangedRows(first, end); // all of it goes now
+        int x = 0, y = 0, width = 0, height = 0;
+        font_.takeChangedArea(x, y, width, height); // all of it goes now
         const int size = font_.atlasSize();
         const bool blank = kNewTexturesAreBlank && !font_.anyDrawn();
         fontTexture_ = {
@@ -106,14 +107,18 @@ bool Renderer::setFont(std::vector<std::uint8_t> ttf) {
 }
 
 void Renderer::sendNewGlyphs() {
-    int first = 0, end = 0;
-    if (!fontTexture_.id || !font_.takeChangedRows(first, end))
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!fontTexture_.id || !font_.takeChangedArea(x, y, width, height))
         return;
     const int size = font_.atlasSize();
     glBindTexture(GL_TEXTURE_2D, fontTexture_.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, size, end - first, GL_RED, GL_UNSIGNED_BYTE,
-                    font_.atlas().data() + static_cast<std::size_t>(first) * size);
+    // Just the box drawn into, its rows read out of the whole atlas's rows (a full-width band
+    // of rows was up to 1 MB a line, copied over to the GPU process before the first frame).
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, size);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RED, GL_UNSIGNED_BYTE,
+                    font_.atlas().data() + static_cast<std::size_t>(y) * size + x);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 void Renderer::contextLost() {
@@ -137,7 +142,7 @@ const Texture& Renderer::symbol(int index, Vec2& uv0, Vec2& uv1) {
     const int cell = ((index % kSymbolCount) + kSymbolCount) % kSymbolCount;
     if (!(symbolsMade_ & (1u << cell))) {
         const Image image = symbolImage(cell, kSize);
-        Image bordered{kCell, kCell, std::vector<std::uint8_t>(std::size_t{kCell} * kCell * 4)};
+        Image bordered{kCell, kCell, zeroBytes(std::size_t{kCell} * kCell * 4)};
         for (int y = 0; y < kSize; ++y)
             std::copy_n(&image.rgba[std::size_t{kSize} * 4 * y], kSize * 4,
                         &bordered.rgba[(std::size_t{kCell} * (y + 1) + 1) * 4]);

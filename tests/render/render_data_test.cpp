@@ -222,16 +222,26 @@ TEST(Font, GlyphsDrawnOnFirstUseMakeTheSameAtlasAsBakingAll) {
     Font font;
     ASSERT_TRUE(font.load(ttf, 64.0f));
     ASSERT_EQ(font.atlasSize(), size);
-    int first = -1, end = -1;
+    int left = -1, top = -1, w = -1, h = -1;
     EXPECT_FALSE(font.anyDrawn());
-    EXPECT_FALSE(font.takeChangedRows(first, end)) << "loading draws no glyph";
-    // One line first: only its rows change.
+    EXPECT_FALSE(font.takeChangedArea(left, top, w, h)) << "loading draws no glyph";
+    // One line first: only its glyphs' box changes, and every pixel drawn lies in it.
     float width = 0.0f;
     font.layoutLine("Level 1", 64.0f, width);
-    ASSERT_TRUE(font.takeChangedRows(first, end));
-    EXPECT_LT(0, end - first);
-    EXPECT_LT(end - first, size / 2);
-    EXPECT_FALSE(font.takeChangedRows(first, end)) << "the rows are taken once";
+    ASSERT_TRUE(font.takeChangedArea(left, top, w, h));
+    EXPECT_LT(0, w);
+    EXPECT_LT(0, h);
+    EXPECT_LT(h, size / 2);
+    EXPECT_LE(left + w, size);
+    EXPECT_LE(top + h, size);
+    int outside = 0;
+    for (int row = 0; row < size; ++row)
+        for (int col = 0; col < size; ++col)
+            if (font.atlas()[static_cast<std::size_t>(row) * size + col] != 0 &&
+                (col < left || col >= left + w || row < top || row >= top + h))
+                ++outside;
+    EXPECT_EQ(outside, 0) << "pixels drawn outside the changed area";
+    EXPECT_FALSE(font.takeChangedArea(left, top, w, h)) << "the area is taken once";
     EXPECT_NE(font.atlas(), baked) << "the line drew only its own glyphs";
 
     std::string every;
