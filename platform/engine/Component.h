@@ -95,6 +95,7 @@ class Component {
     bool noUpdate_ = false;      // update() is the empty default
     bool noFixedUpdate_ = false; // fixedUpdate() is the empty default
     bool updateAsleep_ = false;
+    bool waiting_ = false; // may be in the engine's list of starts waiting on an inactive object
 };
 
 } // namespace cbx

@@ -133,15 +133,26 @@ void Engine::awakeTree(Object& root) {
             awakeTree(*child);
 }
 
+namespace {
+bool hasCollider(const Object& object) {
+    for (const auto& c : object.components())
+        if (detail::isA<Collider>(*c))
+            return true;
+    return false;
+}
+} // namespace
+
 void Engine::componentAdded(Component& component) {
     component.serial_ = nextComponentSerial_++;
     components_.push_back(&component);
     ++objectSetVersion_;
     if (detail::isA<Collider>(component))
         colliders_.push_back(static_cast<Collider*>(&component));
+    Object& object = component.object();
+    if (hasCollider(object))
+        ++colliderVersion_;
     // A component added to an object that is already live starts up like a
     // clone's would.
-    Object& object = component.object();
     if (buildDepth_ == 0 && object.awakened_ && object.activeInHierarchy()) {
         component.awoken_ = true;
         component.awake();
@@ -300,10 +311,12 @@ void Engine::runPendingStarts() {
         }
         int ran = 0;
         for (Component* c : batch) {
+            c->waiting_ = false;
             if (c->started_)
                 continue;
             if (!c->object_->activeInHierarchy()) {
                 waitingStarts_.push_back(c); // starts when its object becomes active
+                c->waiting_ = true;
                 continue;
             }
             c->started_ = true;
@@ -331,8 +344,10 @@ void Engine::enlist(std::vector<Component*>& list, Component* component) {
         list.insert(std::upper_bound(list.begin(), list.end(), component, younger), component);
 }
 
-void Engine::hierarchyChanged(bool nowActive) {
+void Engine::hierarchyChanged(Object& object, bool nowActive) {
     ++activityVersion_;
+    if (hasCollider(object))
+        ++colliderVersion_;
     if (nowActive) {
         startsDue_ = true;
         activatedSincePass_ = true;
@@ -663,10 +678,12 @@ void Engine::removeDestroyed() {
     sortStable(leaving, [](const Object* a, const Object* b) { return a->serial() < b->serial(); });
     std::vector<Component*> gone;
     bool unstarted = false; // only components that never started wait in the start lists
+    bool waiting = false;   // the list of those waiting on inactive objects is the longer one
     for (Object* object : leaving) {
         for (const auto& c : object->components_) {
             gone.push_back(c.get());
             unstarted = unstarted || !c->started_;
+            waiting = waiting || c->waiting_;
         }
     }
     sortStable(gone,
@@ -675,12 +692,15 @@ void Engine::removeDestroyed() {
     removeBySerial(components_, gone, nothing);
     removeBySerial(updaters_, gone, nothing);
     removeBySerial(fixedUpdaters_, gone, nothing);
-    removeBySerial(colliders_, gone, [this](Collider* c) { physics_.forget(c); });
+    removeBySerial(colliders_, gone, [this](Collider* c) {
+        physics_.forget(c);
+        ++colliderVersion_;
+    });
     // These are in no particular order; an entry leaves with its object (marked above).
-    if (unstarted) {
+    if (unstarted)
         std::erase_if(pendingStarts_, [](const Component* c) { return c->object_->removing_; });
+    if (waiting)
         std::erase_if(waitingStarts_, [](const Component* c) { return c->object_->removing_; });
-    }
     std::erase_if(unawoken_, [](const Object* object) { return object->removing_; });
     for (Object* object : leaving) {
         Object* parent = object->parent();
@@ -740,6 +760,7 @@ void Engine::unloadScene() {
     owned.clear();
     ++objectSetVersion_;
     ++removalVersion_;
+    ++colliderVersion_;
     sceneName_.clear();
 }
 

@@ -174,9 +174,13 @@ class Engine {
     void tagChanged(Object& object, const std::string& before);
     // An object became active or inactive in the hierarchy (itself or through a parent): on
     // activation, components waiting for that may start.
-    void hierarchyChanged(bool nowActive);
+    void hierarchyChanged(Object& object, bool nowActive);
     // Changes whenever an object's activity in the hierarchy does.
     std::uint64_t activityVersion() const { return activityVersion_; }
+    // Changes whenever a collider joins or leaves, an object with one gains a component, or its
+    // activity in the hierarchy changes: what the physics queries' lists depend on. Objects
+    // made and dropped without colliders (icons, sounds) leave it alone.
+    std::uint64_t colliderVersion() const { return colliderVersion_; }
     const std::vector<Collider*>& colliders() const { return colliders_; }
     void suspendUntil(Routine::Handle handle, double seconds);
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
@@ -237,6 +241,7 @@ class Engine {
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
     std::uint64_t activityVersion_ = 0;
+    std::uint64_t colliderVersion_ = 0;
     std::uint64_t removalVersion_ = 0;
 
     std::vector<std::unique_ptr<RoutineSlot>> routines_;

@@ -25,7 +25,7 @@ void Object::refreshHierarchyActive() {
     if (now == hierarchyActive_)
         return; // the subtree below already agrees with this object
     hierarchyActive_ = now;
-    engine_->hierarchyChanged(now);
+    engine_->hierarchyChanged(*this, now);
     for (const auto& c : children_)
         if (Object* child = c.get())
             child->refreshHierarchyActive();

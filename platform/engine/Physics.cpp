@@ -289,14 +289,12 @@ bool Collider::overlaps(const Collider& other) const {
 // ---------------------------------------------------------------- Physics
 
 const std::vector<Collider*>& Physics::activeColliders() const {
-    if (activeObjectSet_ != engine_.objectSetVersion() ||
-        activeActivity_ != engine_.activityVersion()) {
+    if (activeVersion_ != engine_.colliderVersion()) {
         active_.clear();
         for (Collider* c : engine_.colliders())
             if (c->object().activeInHierarchy())
                 active_.push_back(c);
-        activeObjectSet_ = engine_.objectSetVersion();
-        activeActivity_ = engine_.activityVersion();
+        activeVersion_ = engine_.colliderVersion();
     }
     return active_;
 }
@@ -316,14 +314,13 @@ std::vector<Collider*> Physics::overlapSphereAmong(Vec3 center, float radius, un
     auto listed = std::find_if(kinds_.begin(), kinds_.end(),
                                [&kind](const KindList& l) { return l.kind == &kind; });
     if (listed == kinds_.end())
-        listed = kinds_.insert(kinds_.end(), KindList{&kind, ~std::uint64_t(0), 0, {}});
-    if (listed->objectSet != activeObjectSet_ || listed->activity != activeActivity_) {
+        listed = kinds_.insert(kinds_.end(), KindList{&kind, ~std::uint64_t(0), {}});
+    if (listed->version != activeVersion_) {
         listed->colliders.clear();
         for (Collider* c : active)
             if (kind.has(c->object()))
                 listed->colliders.push_back(c);
-        listed->objectSet = activeObjectSet_;
-        listed->activity = activeActivity_;
+        listed->version = activeVersion_;
     }
     std::vector<Collider*> result;
     result.reserve(listed->colliders.size()); // one allocation, however many are hit

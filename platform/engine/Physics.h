@@ -123,19 +123,17 @@ class Physics {
                                               const Kind& kind) const;
     // The colliders of objects active in the hierarchy, in the engine's order: the queries
     // leave out the hundreds that wait on inactive objects without visiting them. Listed again
-    // when the object set or an object's activity has changed.
+    // when the engine's collider version has changed.
     const std::vector<Collider*>& activeColliders() const;
 
     Engine& engine_;
     mutable std::vector<Collider*> active_;
-    mutable std::uint64_t activeObjectSet_ = ~std::uint64_t(0);
-    mutable std::uint64_t activeActivity_ = ~std::uint64_t(0);
+    mutable std::uint64_t activeVersion_ = ~std::uint64_t(0);
     // The entries of active_ of each kind asked for, in the same order, and the active_ they
     // were taken from.
     struct KindList {
         const Kind* kind;
-        std::uint64_t objectSet;
-        std::uint64_t activity;
+        std::uint64_t version;
         std::vector<Collider*> colliders;
     };
     mutable std::vector<KindList> kinds_;

@@ -109,6 +109,14 @@ TEST(Physics, OverlapSphereWithAComponentFollowsTheObjectSet) {
              engine.frame(kFrame);
          },
          {"a"}},
+        {"a new one under a parent with no collider",
+         [&] {
+             Object& e = sphereAt(engine, "e", {0.0f, -1.0f, 0.0f});
+             e.setParent(engine.createObject("d").ref());
+             e.add<Marker>();
+         },
+         {"a", "e"}},
+        {"its parent switched off", [&] { engine.find("d")->setActive(false); }, {"a"}},
     };
     for (const Step& step : steps) {
         step.act();
