@@ -59,10 +59,12 @@ struct Neighbours {
 Neighbours neighbours(Engine& engine, const bool (&wanted)[20], const Vec3 (&cellAt)[20]) {
     Neighbours result;
     for (Collider* collider : engine.colliders()) {
-        if (!collider->enabled || collider->layer < 0 || collider->layer >= 32)
+        // The inactive (the boxes of other levels) are passed over before their components.
+        if (!collider->enabled || collider->layer < 0 || collider->layer >= 32 ||
+            !collider->object().activeInHierarchy())
             continue;
         auto* n = collider->object().get<containerScript>();
-        if (!n || !n->placed || !collider->object().activeInHierarchy())
+        if (!n || !n->placed)
             continue;
         for (int cellIdx = 0; cellIdx < 20; ++cellIdx)
             if (wanted[cellIdx] &&
