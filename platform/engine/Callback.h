@@ -103,13 +103,40 @@ R callHeap(CallbackStorage& s, CallbackPass<Args>... args) {
 template <class T> struct IsCallback : std::false_type {};
 template <class S> struct IsCallback<Callback<S>> : std::true_type {};
 
+// What every Callback has whatever its signature: the storage, the manager, and copy, move and
+// destruction compiled once (Callback.cpp) rather than inlined wherever a holder is passed on.
+// The call pointer is kept as a plain function pointer and cast back to its type to be called.
+class CallbackBase {
+  public:
+    explicit operator bool() const noexcept { return call_ != nullptr; }
+
+  protected:
+    using AnyCall = void (*)();
+    constexpr CallbackBase() noexcept {}
+    CallbackBase(const CallbackBase& other);
+    CallbackBase(CallbackBase&& other) noexcept;
+    CallbackBase& operator=(const CallbackBase& other);
+    CallbackBase& operator=(CallbackBase&& other) noexcept;
+    ~CallbackBase();
+    void reset() noexcept;
+
+    mutable CallbackStorage storage_{};
+    AnyCall call_ = nullptr;
+    CallbackManager manager_ = nullptr;
+
+  private:
+    void copyFrom(const CallbackBase& other);
+    void takeFrom(CallbackBase& other) noexcept;
+};
+
 } // namespace detail
 
-template <class R, class... Args> class Callback<R(Args...)> {
+template <class R, class... Args> class Callback<R(Args...)> : public detail::CallbackBase {
     template <class F>
     static constexpr bool kAccepts = !detail::IsCallback<std::decay_t<F>>::value &&
                                      std::is_copy_constructible_v<std::decay_t<F>> &&
                                      std::is_invocable_r_v<R, std::decay_t<F>&, Args...>;
+    using Call = R (*)(detail::CallbackStorage&, detail::CallbackPass<Args>...);
 
   public:
     constexpr Callback() noexcept {}
@@ -123,52 +150,25 @@ template <class R, class... Args> class Callback<R(Args...)> {
             if (f == nullptr)
                 return;
         }
+        Call call;
         if constexpr (detail::kCallbackInline<Fn>) {
             ::new (static_cast<void*>(storage_.bytes)) Fn(std::forward<F>(f));
-            call_ = &detail::callInline<Fn, R, Args...>;
+            call = &detail::callInline<Fn, R, Args...>;
             if constexpr (!detail::kCallbackTrivial<Fn>)
                 manager_ = &detail::manageInline<Fn>;
         } else {
             ::new (static_cast<void*>(storage_.bytes)) Fn*(new Fn(std::forward<F>(f)));
-            call_ = &detail::callHeap<Fn, R, Args...>;
+            call = &detail::callHeap<Fn, R, Args...>;
             manager_ = &detail::manageHeap<Fn>;
         }
+        call_ = reinterpret_cast<AnyCall>(call);
     }
 
-    Callback(const Callback& other) : call_(other.call_), manager_(other.manager_) {
-        if (manager_)
-            manager_(detail::CallbackOp::Copy, &storage_,
-                     const_cast<detail::CallbackStorage*>(&other.storage_));
-        else
-            copyBytes(other);
-    }
-
-    Callback(Callback&& other) noexcept : call_(other.call_), manager_(other.manager_) {
-        if (manager_)
-            manager_(detail::CallbackOp::Move, &storage_, &other.storage_);
-        else
-            copyBytes(other);
-        other.call_ = nullptr;
-        other.manager_ = nullptr;
-    }
-
-    ~Callback() { reset(); }
-
-    Callback& operator=(const Callback& other) {
-        if (this != &other) {
-            reset();
-            ::new (static_cast<void*>(this)) Callback(other);
-        }
-        return *this;
-    }
-
-    Callback& operator=(Callback&& other) noexcept {
-        if (this != &other) {
-            reset();
-            ::new (static_cast<void*>(this)) Callback(std::move(other));
-        }
-        return *this;
-    }
+    Callback(const Callback& other) = default;
+    Callback(Callback&& other) noexcept = default;
+    ~Callback() = default;
+    Callback& operator=(const Callback& other) = default;
+    Callback& operator=(Callback&& other) noexcept = default;
 
     Callback& operator=(std::nullptr_t) noexcept {
         reset();
@@ -183,27 +183,10 @@ template <class R, class... Args> class Callback<R(Args...)> {
     R operator()(Args... args) const {
         if (!call_) [[unlikely]]
             detail::callbackCalledEmpty();
-        return call_(storage_, std::forward<Args>(args)...);
+        return reinterpret_cast<Call>(call_)(storage_, std::forward<Args>(args)...);
     }
 
-    explicit operator bool() const noexcept { return call_ != nullptr; }
     friend bool operator==(const Callback& c, std::nullptr_t) noexcept { return !c; }
-
-  private:
-    // A callable that needs no manager is copied as bytes, all of the holder's (the storage
-    // starts zeroed, so the bytes past a small callable are defined too).
-    void copyBytes(const Callback& other) noexcept { storage_ = other.storage_; }
-    void reset() noexcept {
-        if (manager_)
-            manager_(detail::CallbackOp::Destroy, &storage_, nullptr);
-        call_ = nullptr;
-        manager_ = nullptr;
-    }
-
-    using Call = R (*)(detail::CallbackStorage&, detail::CallbackPass<Args>...);
-    mutable detail::CallbackStorage storage_{};
-    Call call_ = nullptr;
-    detail::CallbackManager manager_ = nullptr;
 };
 
 } // namespace cbx

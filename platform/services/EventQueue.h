@@ -1,8 +1,8 @@
 #pragma once
 // Events a local service posts from inside a call, delivered at its next pump, as a real
 // service delivers its callbacks later and never inside the call that caused them.
-#include <deque>
 #include <utility>
+#include <vector>
 
 #include "platform/engine/Callback.h"
 
@@ -14,15 +14,16 @@ class EventQueue {
     // Runs what is queued now; events posted by those handlers wait for the next call.
     void runQueued() {
         if (queue_.empty())
-            return; // the usual frame: spare the deque its allocation
-        std::deque<Callback<void()>> due;
+            return; // the usual frame
+        std::vector<Callback<void()>> due;
         due.swap(queue_);
         for (auto& event : due)
             event();
     }
 
   private:
-    std::deque<Callback<void()>> queue_;
+    // A vector, not a deque: one container type less in the browser download.
+    std::vector<Callback<void()>> queue_;
 };
 
 } // namespace cbx::services
