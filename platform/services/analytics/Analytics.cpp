@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iterator>
 #include <utility>
 
 #include "platform/engine/Engine.h"
@@ -68,16 +67,15 @@ void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstiti
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
 
 std::vector<Json> Analytics::takeNew() {
-    std::vector<Json> result(std::make_move_iterator(recent_.begin()),
-                             std::make_move_iterator(recent_.end()));
-    recent_.clear();
+    std::vector<Json> result;
+    result.swap(recent_);
     return result;
 }
 
 void Analytics::send(Json event) {
     deliver(event);
     if (recent_.size() >= kKeptEvents)
-        recent_.pop_front();
+        recent_.erase(recent_.begin()); // a few dozen moves, a few times a level
     recent_.push_back(std::move(event));
 }
 

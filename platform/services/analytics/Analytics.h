@@ -5,7 +5,6 @@
 // sent since the last takeNew() for the headless state dump.
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -72,7 +71,8 @@ class Analytics {
 
   private:
     void send(Json event);
-    std::deque<Json> recent_;
+    // A vector, not a deque: one container type less in the browser download.
+    std::vector<Json> recent_;
 };
 
 // The default: appends one JSON object a line to `analytics.jsonl` in the data folder. With
