@@ -5,6 +5,7 @@
 // the objects gathered in LevelScene.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,6 @@ struct StartContainer {
     std::int32_t secondColor;
     std::int32_t secondCount;
 };
-const std::vector<StartContainer>& levelBoxTable();
+std::span<const StartContainer> levelBoxTable();
 
 } // namespace scene

@@ -93,12 +93,10 @@ class serviceCardsView : public cbx::Component {
         show(storeCard, store && store->confirming());
         if (!store || !store->confirming() || !storeCard)
             return;
-        const auto& prices = LocalPurchases::priceList();
-        auto it = prices.find(store->confirmingProduct());
-        if (it != prices.end())
+        if (const auto* listed = LocalPurchases::price(store->confirmingProduct()))
             setText(*storeCard, "storeProduct",
-                    it->second.title + " for " +
-                        shopScript::priceLabel(it->second.currency, it->second.amount));
+                    std::string(listed->title) + " for " +
+                        shopScript::priceLabel(listed->currency, listed->amount));
     }
 };
 
@@ -189,23 +187,32 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
 }
 
 void registerServiceWindowProbes(cbx::Engine& engine) {
-    registerWindowProbe(engine, "bought",
-                        [](cbx::Engine& e) { return static_cast<bool>(e.find("boughtWindow")); });
-    registerWindowProbe(engine, "notice", [](cbx::Engine& e) {
-        return static_cast<bool>(e.find("adsNotLoadedText"));
-    });
-    registerWindowProbe(engine, "adCard", [](cbx::Engine& e) {
-        auto* ads = cbx::services::localAds(e);
-        return ads && ads->showing();
-    });
-    registerWindowProbe(engine, "storeCard", [](cbx::Engine& e) {
-        auto* store = cbx::services::localPurchases(e);
-        return store && store->confirming();
-    });
-    registerWindowProbe(engine, "review", [](cbx::Engine& e) {
-        auto* review = cbx::services::localReview(e);
-        return review && review->cardShowing();
-    });
+    struct Probe {
+        const char* key;
+        bool (*shown)(cbx::Engine&);
+    };
+    static constexpr Probe kProbes[] = {
+        {"bought", [](cbx::Engine& e) { return static_cast<bool>(e.find("boughtWindow")); }},
+        {"notice", [](cbx::Engine& e) { return static_cast<bool>(e.find("adsNotLoadedText")); }},
+        {"adCard",
+         [](cbx::Engine& e) {
+             auto* ads = cbx::services::localAds(e);
+             return ads && ads->showing();
+         }},
+        {"storeCard",
+         [](cbx::Engine& e) {
+             auto* store = cbx::services::localPurchases(e);
+             return store && store->confirming();
+         }},
+        {"review",
+         [](cbx::Engine& e) {
+             auto* review = cbx::services::localReview(e);
+             return review && review->cardShowing();
+         }},
+    };
+    // Plain functions: one holder type for every probe.
+    for (const Probe& probe : kProbes)
+        registerWindowProbe(engine, probe.key, probe.shown);
 }
 
 } // namespace scene

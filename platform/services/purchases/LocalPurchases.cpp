@@ -53,27 +53,20 @@ class LocalPurchases::Controller : public StoreController {
     std::weak_ptr<Session> session_;
 };
 
-const std::map<std::string, LocalPurchases::Price>& LocalPurchases::priceList() {
-    // Rows of constants filled in by one loop: a brace list of strings compiles to code per row.
-    struct Row {
-        const char* id;
-        const char* currency;
-        double amount;
-        const char* title;
-    };
-    static constexpr Row kRows[] = {
-        {"coins_500", "USD", 0.99, "500 coins"},
-        {"coins_1k", "USD", 4.99, "1000 coins"},
-        {"coins_5k", "USD", 19.99, "5000 coins"},
-        {"coins_10k", "USD", 34.99, "10000 coins"},
-    };
-    static const std::map<std::string, Price> prices = [] {
-        std::map<std::string, Price> list;
-        for (const Row& row : kRows)
-            list.emplace(row.id, Price{row.currency, row.amount, row.title});
-        return list;
-    }();
-    return prices;
+namespace {
+constexpr LocalPurchases::Price kPrices[] = {
+    {"coins_500", "USD", 0.99, "500 coins"},
+    {"coins_1k", "USD", 4.99, "1000 coins"},
+    {"coins_5k", "USD", 19.99, "5000 coins"},
+    {"coins_10k", "USD", 34.99, "10000 coins"},
+};
+} // namespace
+
+const LocalPurchases::Price* LocalPurchases::price(std::string_view id) {
+    for (const Price& p : kPrices)
+        if (id == p.id)
+            return &p;
+    return nullptr;
 }
 
 LocalPurchases::LocalPurchases(std::filesystem::path dataDir,
@@ -314,11 +307,11 @@ void LocalPurchases::initialize(const ObjectRef& owner, StoreListener& listener,
     session->owner = owner;
     session->listener = &listener;
     for (const auto& d : configuration.products) {
-        auto price = priceList().find(d.id);
-        if (price == priceList().end())
+        const Price* listed = price(d.id);
+        if (!listed)
             continue; // unknown to this store
-        session->products[d.id] = Product{
-            d.id, d.type, {price->second.currency, price->second.amount, price->second.title}, {}};
+        session->products[d.id] =
+            Product{d.id, d.type, {listed->currency, listed->amount, listed->title}, {}};
     }
     session_ = session;
     confirming_.reset(); // a card of an earlier scene is gone with it

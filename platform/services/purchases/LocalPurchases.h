@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Callback.h"
@@ -28,10 +29,12 @@ namespace cbx::services {
 class LocalPurchases : public Purchases {
   public:
     LocalPurchases* local() override { return this; }
+    // A product the local store sells, at its price.
     struct Price {
-        std::string currency;
+        const char* id;
+        const char* currency;
         double amount;
-        std::string title;
+        const char* title;
     };
     struct LedgerEntry {
         std::string transaction;
@@ -52,7 +55,8 @@ class LocalPurchases : public Purchases {
                    Callback<void(const std::string&)> warn = {});
     ~LocalPurchases() override;
 
-    static const std::map<std::string, Price>& priceList();
+    // The price list's entry for product `id`, or nullptr when the store does not sell it.
+    static const Price* price(std::string_view id);
 
     PurchasingModule standardModule() override { return {"local"}; }
     void initialize(const ObjectRef& owner, StoreListener& listener,
