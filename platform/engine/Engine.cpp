@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include "platform/engine/BlockPool.h"
+#include "platform/engine/EngineInternal.h"
 
 #include <algorithm>
 #include <cassert>
@@ -17,48 +18,16 @@
 
 namespace cbx {
 
+using engine_detail::CurrentScope;
+using engine_detail::kToleranceNs;
+using engine_detail::toNs;
+
+thread_local Engine* engine_detail::gCurrent = nullptr;
+
 namespace {
-// Marks within a microsecond of the frame time count as reached, so that a wait
-// of 0.05 s at 60 frames per second resumes on the third frame despite the
-// rounding of 1/60 s.
-constexpr std::int64_t kToleranceNs = 1000;
 constexpr std::int64_t kFixedStepNs = 20'000'000;
 constexpr int kMaxTicksPerFrame = 8; // a long stall does not replay seconds of physics at once
-
-std::int64_t toNs(double seconds) {
-    return seconds <= 0.0 ? 0 : static_cast<std::int64_t>(std::llround(seconds * 1e9));
-}
-
-thread_local Engine* gCurrent = nullptr;
-
-struct CurrentScope {
-    Engine* previous;
-    explicit CurrentScope(Engine* e) : previous(gCurrent) { gCurrent = e; }
-    ~CurrentScope() { gCurrent = previous; }
-};
 } // namespace
-
-struct Engine::RoutineSlot {
-    Routine::Handle handle;  // the started routine, which owns any it awaits
-    Routine::Handle current; // the innermost awaited routine of it: the one to resume
-    const Component* owner = nullptr;
-    ObjectRef ownerObject;
-    std::int64_t wakeNs = 0;
-    std::int64_t suspendedFrame = 0; // resumes only on a later frame
-    std::shared_ptr<AsyncStateBase> waitingOn;
-    bool running = false;
-    bool killed = false;
-    bool resumeNext = false; // `current` changed within this step: go on with it at once
-};
-
-struct Engine::DelayedCall {
-    const Component* owner = nullptr;
-    ObjectRef ownerObject;
-    Callback<void()> fn;
-    std::int64_t dueNs = 0;
-    std::int64_t madeFrame = 0;
-    bool done = false;
-};
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)), prefs_(config_.prefs), random_(config_.seed), physics_(*this),
@@ -69,7 +38,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() { unloadScene(); }
 
-Engine* Engine::current() { return gCurrent; }
+Engine* Engine::current() { return engine_detail::gCurrent; }
 
 // ---------------------------------------------------------------- objects
 
@@ -474,128 +443,6 @@ void Engine::routePointer() {
         forEachLiveComponent(pressed_.get(), [](Component& c) { c.onPointerDrag(); });
 }
 
-// ---------------------------------------------------------------- routines
-
-void Engine::startRoutine(Component& owner, Routine routine) {
-    Routine::Handle handle = routine.release();
-    if (!handle)
-        return;
-    handle.promise().engine = this;
-    auto slot = std::make_unique<RoutineSlot>();
-    slot->handle = handle;
-    slot->current = handle;
-    slot->owner = &owner;
-    slot->ownerObject = owner.objectRef();
-    slot->suspendedFrame = frameCount_;
-    RoutineSlot& ref = *slot;
-    routines_.push_back(std::move(slot));
-    resume(ref);
-}
-
-void Engine::resume(RoutineSlot& slot) {
-    CurrentScope scope(this);
-    RoutineSlot* previous = runningSlot_;
-    runningSlot_ = &slot;
-    slot.running = true;
-    slot.waitingOn.reset();
-    do {
-        slot.resumeNext = false;
-        slot.current.resume();
-    } while (slot.resumeNext && !slot.killed);
-    slot.running = false;
-    runningSlot_ = previous;
-    if (slot.handle.done() || slot.killed) {
-        slot.handle.destroy();
-        slot.handle = {};
-    }
-}
-
-void Engine::suspendUntil(Routine::Handle handle, double seconds) {
-    assert(runningSlot_ && runningSlot_->current == handle &&
-           "a routine awaited outside the engine: start it with startRoutine()");
-    if (!runningSlot_ || runningSlot_->current != handle)
-        return;
-    runningSlot_->wakeNs = timeNs_ + toNs(seconds);
-    runningSlot_->suspendedFrame = frameCount_;
-}
-
-void Engine::suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state) {
-    assert(runningSlot_ && runningSlot_->current == handle &&
-           "a routine awaited outside the engine: start it with startRoutine()");
-    if (!runningSlot_ || runningSlot_->current != handle)
-        return;
-    runningSlot_->waitingOn = std::move(state);
-    runningSlot_->suspendedFrame = frameCount_;
-}
-
-void Engine::nestedRoutine(Routine::Handle from, Routine::Handle to) {
-    assert(runningSlot_ && runningSlot_->current == from &&
-           "a routine awaited another outside the engine: start the outer one with "
-           "startRoutine()");
-    if (runningSlot_ && runningSlot_->current == from) {
-        runningSlot_->current = to;
-        runningSlot_->resumeNext = true;
-    }
-}
-
-void Engine::stopRoutines(const Component& owner) {
-    for (auto& slot : routines_) {
-        if (slot->owner != &owner || !slot->handle)
-            continue;
-        if (slot->running) {
-            slot->killed = true;
-        } else {
-            slot->handle.destroy();
-            slot->handle = {};
-        }
-    }
-}
-
-std::size_t Engine::routineCount() const {
-    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(),
-                                                  [](const auto& s) { return bool(s->handle); }));
-}
-
-void Engine::invoke(Component& owner, Callback<void()> fn, double delaySeconds) {
-    auto call = std::make_unique<DelayedCall>();
-    call->owner = &owner;
-    call->ownerObject = owner.objectRef();
-    call->fn = std::move(fn);
-    call->dueNs = timeNs_ + toNs(delaySeconds);
-    call->madeFrame = frameCount_;
-    delayed_.push_back(std::move(call));
-}
-
-void Engine::runDue() {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        RoutineSlot& slot = *routines_[i];
-        if (!slot.handle || slot.running || slot.suspendedFrame >= frameCount_)
-            continue;
-        if (!slot.ownerObject)
-            continue; // removed with its object at the end of the frame
-        const bool due =
-            slot.waitingOn ? slot.waitingOn->done : timeNs_ + kToleranceNs >= slot.wakeNs;
-        if (due)
-            resume(slot);
-    }
-    for (std::size_t i = 0; i < delayed_.size(); ++i) {
-        DelayedCall& call = *delayed_[i];
-        if (call.done || call.madeFrame >= frameCount_ || timeNs_ + kToleranceNs < call.dueNs)
-            continue;
-        call.done = true;
-        if (!call.ownerObject)
-            continue;
-        Callback<void()> fn = std::move(call.fn);
-        fn();
-    }
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(),
-                                   [](const auto& s) { return !s->handle; }),
-                    routines_.end());
-    delayed_.erase(
-        std::remove_if(delayed_.begin(), delayed_.end(), [](const auto& c) { return c->done; }),
-        delayed_.end());
-}
-
 // ---------------------------------------------------------------- destruction
 
 void Engine::markSubtree(Object& object, std::vector<Object*>& out) {
@@ -831,31 +678,6 @@ const std::string& Engine::deviceUniqueIdentifier() {
         log("could not keep the device identifier in " + file.string() + ": " +
             describeError(errno));
     return deviceId_;
-}
-
-void WaitSeconds::await_suspend(Routine::Handle handle) const {
-    Engine* engine = handle.promise().engine;
-    assert(engine && "co_await wait() in a routine that was not started with startRoutine()");
-    engine->suspendUntil(handle, seconds);
-}
-
-void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state) {
-    Engine* engine = handle.promise().engine;
-    assert(engine && "co_await on an operation in a routine not started with startRoutine()");
-    engine->suspendUntilDone(handle, std::move(state));
-}
-
-void nestedRoutineEnters(Routine::Handle outer, Routine::Handle inner) {
-    Engine* engine = outer.promise().engine;
-    assert(engine && "a routine awaited another before it was started with startRoutine()");
-    if (engine)
-        engine->nestedRoutine(outer, inner);
-}
-
-void nestedRoutineLeaves(Routine::Handle inner, Routine::Handle outer) {
-    Engine* engine = inner.promise().engine;
-    if (engine)
-        engine->nestedRoutine(inner, outer);
 }
 
 } // namespace cbx
