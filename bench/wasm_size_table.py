@@ -6,26 +6,10 @@ import re
 import shutil
 import subprocess
 import sys
+from pathlib import Path
 
-
-def leb(data, at):
-    result = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        result |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            return result, at
-
-
-def sections(data):
-    at = 8
-    while at < len(data):
-        kind = data[at]
-        size, at = leb(data, at + 1)
-        yield kind, data[at:at + size]
-        at += size
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "cmake"))
+from wasm_module import leb, sections  # noqa: E402
 
 
 def read_name(data, at):

@@ -39,11 +39,11 @@ colorbox_layer_check(tools_see_the_scene colorbox_tools "scene/Scenes.h" COMPILE
 colorbox_layer_check(desktop_sees_the_renderer colorbox_host_desktop "platform/render/Renderer.h" COMPILES)
 # A relative include ("../scene/X.h") would get past the include folders: there is none.
 add_test(NAME layers.no_relative_includes
-         COMMAND "${CMAKE_COMMAND}" "-DSRC=${CMAKE_SOURCE_DIR}"
-                 -P "${CMAKE_SOURCE_DIR}/cmake/CheckRelativeIncludes.cmake")
+         COMMAND "${CMAKE_COMMAND}" "-DSRC=${CMAKE_SOURCE_DIR}" -DCHECK=relative_includes
+                 -P "${CMAKE_SOURCE_DIR}/cmake/CheckLayerSources.cmake")
 set_tests_properties(layers.no_relative_includes PROPERTIES LABELS layers)
 # Callables are held in cbx::Callback, not std::function (the browser download).
 add_test(NAME layers.callables_in_callback
-         COMMAND "${CMAKE_COMMAND}" "-DSRC=${CMAKE_SOURCE_DIR}"
-                 -P "${CMAKE_SOURCE_DIR}/cmake/CheckNoStdFunction.cmake")
+         COMMAND "${CMAKE_COMMAND}" "-DSRC=${CMAKE_SOURCE_DIR}" -DCHECK=std_function
+                 -P "${CMAKE_SOURCE_DIR}/cmake/CheckLayerSources.cmake")
 set_tests_properties(layers.callables_in_callback PROPERTIES LABELS layers)

@@ -86,7 +86,8 @@ if(EMSCRIPTEN)
                 "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
         COMMENT "Shrinking colorbox.wasm once more")
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
-        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py")
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py"
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/wasm_module.py")
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"

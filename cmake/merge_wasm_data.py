@@ -8,61 +8,9 @@ that are not constants) are left as they are.
 Usage: merge_wasm_data.py IN.wasm OUT.wasm"""
 import sys
 
+from wasm_module import leb, sections, sleb, uleb
+
 MAX_GAP = 4096  # a longer run of zeros stays a gap
-
-
-def leb(data, at):
-    result = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        result |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            return result, at
-
-
-def sleb(data, at):
-    result = shift = 0
-    while True:
-        byte = data[at]
-        at += 1
-        result |= (byte & 0x7F) << shift
-        shift += 7
-        if not byte & 0x80:
-            if byte & 0x40:
-                result -= 1 << shift
-            return result, at
-
-
-def sleb_bytes(value):
-    out = bytearray()
-    while True:
-        byte = value & 0x7F
-        value >>= 7
-        if (value == 0 and not byte & 0x40) or (value == -1 and byte & 0x40):
-            out.append(byte)
-            return bytes(out)
-        out.append(byte | 0x80)
-
-
-def uleb(value):
-    out = bytearray()
-    while True:
-        byte = value & 0x7F
-        value >>= 7
-        out.append(byte | 0x80 if value else byte)
-        if not value:
-            return bytes(out)
-
-
-def sections(data):
-    at = 8
-    while at < len(data):
-        kind = data[at]
-        size, start = leb(data, at + 1)
-        yield kind, data[start:start + size]
-        at = start + size
 
 
 def segments(body):
@@ -73,7 +21,7 @@ def segments(body):
         flags, at = leb(body, at)
         if flags != 0 or body[at] != 0x41:  # memory 0, i32.const
             return None
-        offset, at = sleb(body, at + 1)
+        offset, at = leb(body, at + 1, signed=True)
         if offset < 0 or body[at] != 0x0B:  # an address past 2 GB: not ours to handle
             return None
         length, at = leb(body, at + 1)
@@ -119,7 +67,7 @@ def main():
     for kind, body in parts:
         if kind == 11:
             body = uleb(len(joined)) + b"".join(
-                b"\x00\x41" + sleb_bytes(offset) + b"\x0b" + uleb(len(bytes_)) + bytes_
+                b"\x00\x41" + sleb(offset) + b"\x0b" + uleb(len(bytes_)) + bytes_
                 for offset, bytes_ in joined)
         elif kind == 12:  # the data count must match
             body = uleb(len(joined))

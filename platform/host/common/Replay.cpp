@@ -14,17 +14,13 @@ namespace {
 
 constexpr std::string_view kMagic = "colorbox-replay";
 
+// The web build's std::to_chars for reals is the game's own shortest text (CharconvCompat.h), so
+// both builds write the same digits.
 template <class T> void appendReal(std::string& out, T value) {
     char buffer[40];
-#ifdef __EMSCRIPTEN__
-    char* end = writeShortest(buffer, buffer + sizeof buffer, value);
-#else
-    // The same text as writeShortest, from the library at once: a drag writes two a frame.
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    char* end = written.ec == std::errc() ? written.ptr : nullptr;
-#endif
-    if (end)
-        out.append(buffer, end);
+    if (written.ec == std::errc())
+        out.append(buffer, written.ptr);
     else
         out += '0';
 }
