@@ -113,10 +113,15 @@ TEST(Pictures, PreparedPicturesAreUsedForTheirNameAndSizeOnly) {
         EXPECT_FALSE(decodePicture(coded.data(), coded.size(), 128, 127, back)) << name;
         EXPECT_FALSE(decodePicture(coded.data(), coded.size() - 1, 128, 128, back)) << name;
     }
-    // A "coin" that is really the gear shows the table is read; a zero-length run is damage.
+    // A "coin" that is really the gear shows the table is read; an empty palette is damage, and
+    // so is a run of a colour past its end.
     const std::vector<std::uint8_t> gear = encodePicture(pictureImage("gear", 128));
     std::vector<std::uint8_t> damaged = gear;
     damaged[0] = 0;
+    std::vector<std::uint8_t> pastPalette = gear;
+    pastPalette.back() = gear[0];
+    Image back;
+    EXPECT_FALSE(decodePicture(pastPalette.data(), pastPalette.size(), 128, 128, back));
     const PreparedPicture table[] = {{"coin", 128, gear.data(), gear.size()},
                                      {"panel", 128, damaged.data(), damaged.size()}};
     usePreparedPictures(table, 2);
