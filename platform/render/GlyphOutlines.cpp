@@ -7,6 +7,10 @@ namespace cbx::render {
 
 namespace {
 
+std::int32_t unzig(std::uint32_t z) {
+    return static_cast<std::int32_t>(z >> 1) ^ -static_cast<std::int32_t>(z & 1);
+}
+
 // The file's numbers: LEB128, the signed ones zigzagged. Every read checks the end of the bytes;
 // a failed one sets `bad` and gives 0 from then on.
 struct Reader {
@@ -29,10 +33,7 @@ struct Reader {
         bad = true;
         return 0;
     }
-    std::int32_t signedNumber() {
-        const std::uint32_t z = number();
-        return static_cast<std::int32_t>(z >> 1) ^ -static_cast<std::int32_t>(z & 1);
-    }
+    std::int32_t signedNumber() { return unzig(number()); }
     // A count that the rest of the file must have at least `each` bytes per item for.
     std::size_t count(std::size_t each = 1) {
         const std::size_t n = number();
@@ -62,6 +63,7 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
     out.lineGap = in.signedNumber();
     std::vector<Outline> outlines(in.count());
     const std::size_t characters = in.count(3);
+    const std::uint32_t radix = in.number();
     out.glyphs.resize(characters);
     int code = -1;
     for (OutlineGlyph& glyph : out.glyphs)
@@ -99,24 +101,23 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
         if (points > bytes.size())
             return false;
     }
-    if (in.bad || points > bytes.size() - in.at)
+    // Four bytes a point: on the curve or not, the high bytes of both moves, the low ones.
+    if (in.bad || radix == 0 || radix > 256 || bytes.size() - in.at != 4 * points)
         return false;
     std::vector<OutlinePoint> streams(points);
-    for (OutlinePoint& p : streams)
-        p.onCurve = bytes[in.at++] != 0;
-    for (int axis = 0; axis < 2; ++axis)
-        for (const Outline& o : outlines) {
-            std::int32_t value = 0;
-            for (std::size_t k = 0; k < o.pointCount; ++k) {
-                value += in.signedNumber();
-                if (value < -32768 || value > 32767)
-                    return false;
-                OutlinePoint& p = streams[o.firstPoint + k];
-                (axis ? p.y : p.x) = static_cast<std::int16_t>(value);
-            }
+    const std::uint8_t* on = bytes.data() + in.at;
+    const std::uint8_t* high = on + points;
+    const std::uint8_t* low = high + points;
+    for (const Outline& o : outlines) {
+        std::int32_t x = 0, y = 0;
+        for (std::size_t k = o.firstPoint; k < o.firstPoint + o.pointCount; ++k) {
+            x += unzig((high[k] / radix) << 8 | low[2 * k]);
+            y += unzig((high[k] % radix) << 8 | low[2 * k + 1]);
+            if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+                return false;
+            streams[k] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), on[k] != 0};
         }
-    if (in.bad || in.at != bytes.size())
-        return false;
+    }
 
     // Each character gets its own copy of its points, components moved into place.
     for (std::size_t c = 0; c < characters; ++c) {
