@@ -59,12 +59,12 @@ if(EMSCRIPTEN)
         -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
         # The glue reads only the Module fields page.js sets, keeps no errno of its own (no file
         # system) and brings no polyfills for browsers without WebGL2 anyway (0.3 KB gzip).
-        -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm,print,printErr,preRun,onRuntimeInitialized,onAbort]
+        -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm,print,printErr,onRuntimeInitialized,onAbort]
         -sSUPPORT_ERRNO=0 -sPOLYFILL=0
         # One more size pass of wasm-opt over the linked module (about 1 KB gzip).
         -sBINARYEN_EXTRA_PASSES=-Oz
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_draw_calls,_colorbox_press,_colorbox_replay,_colorbox_seed
-        -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency)
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
     # bench/web-size-table builds a copy that keeps function names for its size table.
     option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
     set(keep_names "")

@@ -6,6 +6,48 @@
   var canvas = document.getElementById('canvas');
   var message = document.getElementById('message');
   var ready = false;
+  // Start-up steps with the time each ended, for bench/web-first-frame.mjs (the game adds its own).
+  var marks = [];
+  function mark(step) { marks.push([step, performance.now()]); }
+  mark('page script');
+
+  // One tab is in charge of the stored values (progress, coins, the purchase ledger): two games
+  // on one local storage would write over each other. The game starts only in the tab that
+  // holds the lock; another tab says so and starts by itself once that one is closed.
+  var lockName = 'colorbox.storage';
+  function holdForever() { return new Promise(function () {}); }
+  function takeCharge(start) {
+    if (!navigator.locks) {
+      console.warn('colorbox: this browser cannot keep a second tab from writing the stored values (no Web Locks)');
+      start();
+      return;
+    }
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) {
+        start();
+        return holdForever();
+      }
+      message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
+      message.hidden = false;
+      return navigator.locks.request(lockName, function () {
+        message.textContent = 'Loading…';
+        start();
+        return holdForever();
+      });
+    });
+  }
+
+  // The lock and the game's code are asked for before anything else here: both answers come
+  // from other threads (the code was asked for by the page's <link rel=preload> already).
+  var inCharge = false;
+  takeCharge(function () {
+    inCharge = true;
+    start();
+  });
+  var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
+    if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
+    return response.arrayBuffer();
+  });
   // "Loading…" only when the game is slow to come (a slow network): on a quick start it would
   // only flash up, and drawing it takes the browser time the game's first frame waits for.
   setTimeout(function () { if (!ready) message.hidden = false; }, 1000);
@@ -202,54 +244,12 @@
     }
   };
 
-  // One tab is in charge of the stored values (progress, coins, the purchase ledger): two games
-  // on one local storage would write over each other. The game starts only in the tab that
-  // holds the lock; another tab says so and starts by itself once that one is closed.
-  var lockName = 'colorbox.storage';
-  function holdForever() { return new Promise(function () {}); }
-  function takeCharge(start) {
-    if (!navigator.locks) {
-      console.warn('colorbox: this browser cannot keep a second tab from writing the stored values (no Web Locks)');
-      start();
-      return;
-    }
-    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
-      if (lock) {
-        start();
-        return holdForever();
-      }
-      message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
-      message.hidden = false;
-      return navigator.locks.request(lockName, function () {
-        message.textContent = 'Loading…';
-        start();
-        return holdForever();
-      });
-    });
-  }
-
-  // Asked for at once, so that the answer is there by the time the game's code is.
-  var inCharge = new Promise(takeCharge);
-  // The browser loads a page's local storage on its first use; this thread waits for the code
-  // now anyway, so the game's first read later finds it loaded.
-  try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
-
   // The WebGL context takes the browser longer than anything else before the first frame, and
-  // the game's code compiles on the browser's own threads: so the code is fetched first and the
-  // context asked for as soon as the code has arrived (or after 0.1 s on a slow network), while
-  // it compiles. The game's own start-up (app/web/main.cpp) then sends its shader programs to
-  // the context first and builds the scene while the browser compiles them.
-  // Start-up steps with the time each ended, for bench/web-first-frame.mjs (the game adds its own).
-  var marks = [];
-  function mark(step) { marks.push([step, performance.now()]); }
-  mark('page script');
-  var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
-    if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
-    return response.arrayBuffer();
-  });
-  code.then(function () { mark('code downloaded'); });
-  var compiled = code.then(function (bytes) { return WebAssembly.compile(bytes); });
-  compiled.then(function () { mark('code compiled'); });
+  // it holds this thread: so it is asked for once the code has arrived (or after 0.1 s on a slow
+  // network), while the code compiles on the browser's own threads. Right after it, in the same
+  // task, the code is instantiated and the game's main() runs: nothing of the page's (the
+  // parser's end, style, a paint) comes in between. The game's start-up (app/web/main.cpp) then
+  // sends its shader programs to the context first and builds the scene while they compile.
   var contextAsked = false;
   function askForContext() {
     if (contextAsked) return;
@@ -262,24 +262,46 @@
     });
     mark('context asked');
   }
-  code.then(askForContext, askForContext);
+  var bytes = null; // the code, once downloaded
+  var glue = null; // [imports, receive] from the glue (colorbox.js) once it has run
+  var started = false;
+  function start() {
+    if (started || !bytes || !glue || !inCharge) return;
+    started = true;
+    var module, instance;
+    try {
+      // Compiled already while the context was made: the browser finds that module by its bytes.
+      module = new WebAssembly.Module(bytes);
+      mark('code compiled');
+      instance = new WebAssembly.Instance(module, glue[0]);
+    } catch (error) {
+      Module.onAbort('its code did not load (' + error + ')');
+      return;
+    }
+    glue[1](instance, module);
+  }
+  code.then(function (downloaded) {
+    mark('code downloaded');
+    // A failure shows in start(), which compiles the same bytes again.
+    WebAssembly.compile(downloaded).catch(function () {});
+    askForContext();
+    bytes = downloaded;
+    start();
+  }, function (error) {
+    Module.onAbort('its code did not load (' + error + ')');
+  });
   setTimeout(askForContext, 100);
 
   window.Module = {
     canvas: canvas,
     marks: marks,
     instantiateWasm: function (imports, receive) {
-      compiled.then(function (module) {
-        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
-      }).catch(function (error) { Module.onAbort('its code did not load (' + error + ')'); });
+      glue = [imports, receive];
+      start();
       return {};
     },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    preRun: [function () {
-      Module.addRunDependency('colorbox-tab');
-      inCharge.then(function () { Module.removeRunDependency('colorbox-tab'); });
-    }],
     onRuntimeInitialized: function () {
       ready = true;
       message.hidden = true;
@@ -293,4 +315,7 @@
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
   };
   sizeCanvas();
+  // The browser loads a page's local storage on its first use; done now, while this thread
+  // waits for the code, the game's first read later finds it loaded.
+  try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
 }());
