@@ -72,11 +72,21 @@ if(EMSCRIPTEN)
         target_link_options(colorbox_web PRIVATE --profiling-funcs)
         set(keep_names -g)
     endif()
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    # The page's warm-up worker (app/web/warmup.js) calls the module by its short names, which
+    # only the link's symbol map tells; written before wasm-opt below, which keeps the names.
+    target_link_options(colorbox_web PRIVATE --emit-symbol-map)
+    set(warmup_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox-warmup.js")
+    add_custom_command(TARGET colorbox_web POST_BUILD
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/warmup_names.py"
+                "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js.symbols"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warmup.js" "${warmup_source}"
+        COMMAND ${CMAKE_COMMAND} -E rm -f "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js.symbols"
+        COMMENT "Naming the module's imports for the warm-up worker")
     # Emscripten's last wasm-opt run comes before it drops what the JavaScript never calls; one
     # more -Oz over what is left takes 0.7 KB gzip off.
     # Then its static data in one segment (cmake/merge_wasm_data.py, 1.4 KB gzip).
     find_program(COLORBOX_WASM_OPT wasm-opt REQUIRED)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_custom_command(TARGET colorbox_web POST_BUILD
         # The features the build enables (ColorboxWebDeps.cmake): Emscripten strips their record.
         COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge --enable-bulk-memory ${keep_names}
@@ -87,7 +97,8 @@ if(EMSCRIPTEN)
         COMMENT "Shrinking colorbox.wasm once more")
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py"
-        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/wasm_module.py")
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/wasm_module.py"
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/warmup_names.py")
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
@@ -130,7 +141,7 @@ if(EMSCRIPTEN)
     # A change to the page relinks, so that the copy below runs again.
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
-        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css")
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warmup.js")
     add_custom_command(TARGET colorbox_web POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html"
                 "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css"
@@ -143,7 +154,12 @@ if(EMSCRIPTEN)
             COMMAND "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
                     --js "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
                     --js_output_file "${COLORBOX_WEB_OUTPUT_DIR}/page.js"
-            COMMENT "Minifying the page's script into ${COLORBOX_WEB_OUTPUT_DIR}")
+            COMMAND "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
+                    --js "${warmup_source}" --js_output_file "${COLORBOX_WEB_OUTPUT_DIR}/colorbox-warmup.js"
+            COMMENT "Minifying the page's scripts into ${COLORBOX_WEB_OUTPUT_DIR}")
+    else()
+        add_custom_command(TARGET colorbox_web POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy "${warmup_source}" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox-warmup.js")
     endif()
     return()
 endif()

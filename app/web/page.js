@@ -44,6 +44,22 @@
     inCharge = true;
     start();
   });
+  // The warm-up (colorbox-warmup.js): a worker that fetches the game's code and runs its
+  // start-up once while this thread waits for the WebGL context, so that the browser has
+  // compiled the functions the game calls by the time the game here calls them (about 20 ms of
+  // compiling on this thread otherwise). A worker's start needs this thread for a moment, and so
+  // would a message to it: so it is made first, fetches for itself, and the context is asked for
+  // once it has said it runs (or a little later: the warm-up only saves time).
+  var warmup = null;
+  var warmupStarted = true;
+  try {
+    warmup = new Worker('colorbox-warmup.js');
+    warmupStarted = false;
+    warmup.onmessage = warmup.onerror = function () {
+      warmupStarted = true;
+      if (bytes) askForContext();
+    };
+  } catch (e) {}
   var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
     if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
     return response.arrayBuffer();
@@ -245,8 +261,9 @@
   };
 
   // The WebGL context takes the browser longer than anything else before the first frame, and
-  // it holds this thread: so it is asked for once the code has arrived (or after 0.1 s on a slow
-  // network), while the code compiles on the browser's own threads. Right after it, in the same
+  // it holds this thread: so it is asked for once the code has arrived and the warm-up runs (or
+  // after 0.1 s on a slow network), while the code compiles on the browser's own threads and the
+  // warm-up calls it. Right after it, in the same
   // task, the code is instantiated and the game's main() runs: nothing of the page's (the
   // parser's end, style, a paint) comes in between. The game's start-up (app/web/main.cpp) then
   // sends its shader programs to the context first and builds the scene while they compile.
@@ -261,12 +278,13 @@
       preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
     });
     mark('context asked');
+    start();
   }
   var bytes = null; // the code, once downloaded
   var glue = null; // [imports, receive] from the glue (colorbox.js) once it has run
   var started = false;
   function start() {
-    if (started || !bytes || !glue || !inCharge) return;
+    if (started || !contextAsked || !bytes || !glue || !inCharge) return;
     started = true;
     var module, instance;
     try {
@@ -284,9 +302,9 @@
     mark('code downloaded');
     // A failure shows in start(), which compiles the same bytes again.
     WebAssembly.compile(downloaded).catch(function () {});
-    askForContext();
     bytes = downloaded;
-    start();
+    if (warmupStarted) askForContext();
+    else setTimeout(askForContext, 20);
   }, function (error) {
     Module.onAbort('its code did not load (' + error + ')');
   });
@@ -312,6 +330,8 @@
         updateHidden();
       }, 0);
     },
+    // The warm-up is of no more use once the game has drawn.
+    onFirstFrame: function () { if (warmup) warmup.terminate(); },
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
   };
   sizeCanvas();
