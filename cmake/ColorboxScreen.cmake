@@ -141,10 +141,15 @@ if(EMSCRIPTEN)
     # A change to the page relinks, so that the copy below runs again.
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
-        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warmup.js")
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warmup.js"
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py")
+    # The page and its style without comments and reading spaces (cmake/minify_page.py).
     add_custom_command(TARGET colorbox_web POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html"
-                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css"
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${COLORBOX_WEB_OUTPUT_DIR}/page.css"
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
                 "${COLORBOX_WEB_OUTPUT_DIR}/"
         COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
     # The page's own script minified as well (13 KB -> 6 KB, 2 KB less gzip); the names the game

@@ -1,7 +1,7 @@
 """Writes the page's warm-up worker (app/web/warmup.js) with the linked module's short import and
-export names: Emscripten names them a, b, ... and only its symbol map says which is which.
+export names: Emscripten names them a, b, ... and only its symbol map says which is which. The
+stand-ins' keys are the lines `    symbol: ...` (four spaces) of the worker's source.
 Usage: warmup_names.py MODULE.wasm MODULE.js.symbols warmup.js OUT.js"""
-import json
 import re
 import sys
 
@@ -44,15 +44,17 @@ def main(wasm_path, symbols_path, template_path, out_path):
                 index, at = leb(body, at + 1)
                 if what == 0:
                     exports[symbols[index]] = field
-    template = open(template_path).read()
-    # Only the names the worker has stand-ins for (the rest answer 0) and the two it calls.
-    used = {field: symbol for field, symbol in imports.items() if re.search(r'\b' + re.escape(symbol) + r':', template)}
-    wanted = {symbol: exports[symbol] for symbol in ('__wasm_call_ctors', 'main')}
-    table = json.dumps({'imports': used, 'exports': wanted}, separators=(',', ':'), sort_keys=True)
-    placeholder = 'var NAMES = { imports: {}, exports: {} };'
-    if placeholder not in template:
-        sys.exit(f'{template_path} has no line "{placeholder}"')
-    open(out_path, 'w').write(template.replace(placeholder, f'var NAMES = {table};'))
+    out = open(template_path).read()
+    # The two entry points, then every stand-in's key: `    symbol: ...` at the start of a line.
+    entries = "var ENTRIES = ['__wasm_call_ctors', 'main'];"
+    if entries not in out:
+        sys.exit(f'{template_path} has no line "{entries}"')
+    out = out.replace(entries, f"var ENTRIES = ['{exports['__wasm_call_ctors']}', '{exports['main']}'];")
+    short = {symbol: field for field, symbol in imports.items()}
+    keys = re.compile(r'^(    )([A-Za-z_$][\w$]*):', re.M)
+    # A stand-in for a function the module no longer imports keeps a key no import has.
+    out = keys.sub(lambda m: f'{m.group(1)}{short[m.group(2)]}:' if m.group(2) in short else f'{m.group(1)}unused_{m.group(2)}:', out)
+    open(out_path, 'w').write(out)
 
 
 if __name__ == '__main__':

@@ -4,10 +4,11 @@
 // first call, on the thread that calls it; the module compiled here is the page's own (the
 // browser keeps one per code, found by its bytes), so what is compiled here the page's start-up
 // finds compiled. Nothing here reaches the page but one message that says the worker runs: no
-// storage, no drawing. The build (cmake/warmup_names.py) puts the module's short import and
-// export names in NAMES.
+// storage, no drawing.
 'use strict';
-var NAMES = { imports: {}, exports: {} }; // filled in by the build
+// The build (cmake/warmup_names.py) writes the module's short export names over these two, and
+// its short import names over the keys of the stand-ins below (Emscripten names them a, b, ...).
+var ENTRIES = ['__wasm_call_ctors', 'main'];
 postMessage(0); // the page waits for this worker to run before it asks for its context
 
 // A phone's screen (390 x 844 points at 3 pixels a point) and the page's drawing buffer for it:
@@ -92,7 +93,7 @@ function warmUp(bytes) {
     var module = new WebAssembly.Module(bytes);
     var imports = {};
     WebAssembly.Module.imports(module).forEach(function (entry) {
-      var stub = stubs[NAMES.imports[entry.name]];
+      var stub = stubs[entry.name];
       (imports[entry.module] = imports[entry.module] || {})[entry.name] = stub || function () { return 0; };
     });
     var exports = new WebAssembly.Instance(module, imports).exports;
@@ -101,8 +102,8 @@ function warmUp(bytes) {
       if (entry.kind === 'memory') memory = exports[entry.name];
       if (entry.kind === 'table') table = exports[entry.name];
     });
-    exports[NAMES.exports.__wasm_call_ctors]();
-    exports[NAMES.exports.main](0, 0);
+    exports[ENTRIES[0]]();
+    exports[ENTRIES[1]](0, 0);
     // The first frames: drawing, the first frame's own steps, a frame with nothing to draw.
     for (var i = 0; frame && i < 3; ++i) table.get(frame[0])(performance.now(), frame[1]);
   } catch (e) {
