@@ -1,6 +1,6 @@
 """Writes the page's warm-up worker (app/web/warmup.js) with the linked module's short import and
 export names: Emscripten names them a, b, ... and only its symbol map says which is which. The
-stand-ins' keys are the lines `    symbol: ...` (four spaces) of the worker's source.
+stand-ins are the keys of the worker's `var stubs = { ... };`.
 Usage: warmup_names.py MODULE.wasm MODULE.js.symbols warmup.js OUT.js"""
 import re
 import sys
@@ -45,15 +45,19 @@ def main(wasm_path, symbols_path, template_path, out_path):
                 if what == 0:
                     exports[symbols[index]] = field
     out = open(template_path).read()
-    # The two entry points, then every stand-in's key: `    symbol: ...` at the start of a line.
     entries = "var ENTRIES = ['__wasm_call_ctors', 'main'];"
     if entries not in out:
         sys.exit(f'{template_path} has no line "{entries}"')
     out = out.replace(entries, f"var ENTRIES = ['{exports['__wasm_call_ctors']}', '{exports['main']}'];")
+    # The stand-ins: the keys one level inside `var stubs = {`, up to its closing `};`.
+    block = re.search(r'^( *)var stubs = \{\n(.*?)^\1\};$', out, re.S | re.M)
+    if not block:
+        sys.exit(f'{template_path} has no "var stubs = {{ ... }};" block')
     short = {symbol: field for field, symbol in imports.items()}
-    keys = re.compile(r'^(    )([A-Za-z_$][\w$]*):', re.M)
+    keys = re.compile('^(' + block.group(1) + '  )([A-Za-z_$][\\w$]*):', re.M)
     # A stand-in for a function the module no longer imports keeps a key no import has.
-    out = keys.sub(lambda m: f'{m.group(1)}{short[m.group(2)]}:' if m.group(2) in short else f'{m.group(1)}unused_{m.group(2)}:', out)
+    renamed = keys.sub(lambda m: m.group(1) + short.get(m.group(2), 'unused_' + m.group(2)) + ':', block.group(2))
+    out = out[:block.start(2)] + renamed + out[block.end(2):]
     open(out_path, 'w').write(out)
 
 

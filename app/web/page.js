@@ -1,8 +1,10 @@
 // The page's own script: sizes the canvas, passes pointer and page events to the game and
-// offers window.colorbox to tests. A file of its own so that the page runs under a
-// Content-Security-Policy without inline code.
+// offers window.colorbox to tests. The build puts it into colorbox.js after the warm-up
+// (warmup.js) and before Emscripten's glue: one script for the page to fetch, and no inline
+// code, which the page's Content-Security-Policy forbids.
 (function () {
   'use strict';
+  if (!self.document) return; // in the warm-up worker (warmup.js)
   var canvas = document.getElementById('canvas');
   var message = document.getElementById('message');
   var ready = false;
@@ -44,7 +46,7 @@
     inCharge = true;
     start();
   });
-  // The warm-up (colorbox-warmup.js): a worker that fetches the game's code and runs its
+  // The warm-up (warmup.js, in colorbox.js): a worker that fetches the game's code and runs its
   // start-up once while this thread waits for the WebGL context, so that the browser has
   // compiled the functions the game calls by the time the game here calls them (about 20 ms of
   // compiling on this thread otherwise). A worker's start needs this thread for a moment, and so
@@ -53,7 +55,7 @@
   var warmup = null;
   var warmupStarted = true;
   try {
-    warmup = new Worker('colorbox-warmup.js');
+    warmup = new Worker('colorbox.js');
     warmupStarted = false;
     warmup.onmessage = warmup.onerror = function () {
       warmupStarted = true;
@@ -281,7 +283,7 @@
     start();
   }
   var bytes = null; // the code, once downloaded
-  var glue = null; // [imports, receive] from the glue (colorbox.js) once it has run
+  var glue = null; // [imports, receive] from the glue (after this script in colorbox.js)
   var started = false;
   function start() {
     if (started || !contextAsked || !bytes || !glue || !inCharge) return;
