@@ -283,6 +283,7 @@
     start();
   }
   var bytes = null; // the code, once downloaded
+  var compiled = null; // and compiled, once the browser has said so
   var glue = null; // [imports, receive] from the glue (after this script in colorbox.js)
   var started = false;
   function start() {
@@ -290,8 +291,9 @@
     started = true;
     var module, instance;
     try {
-      // Compiled already while the context was made: the browser finds that module by its bytes.
-      module = new WebAssembly.Module(bytes);
+      // Compiled on another thread meanwhile: the module itself when its answer has come in
+      // already, else the browser finds it by its bytes.
+      module = compiled || new WebAssembly.Module(bytes);
       mark('code compiled');
       instance = new WebAssembly.Instance(module, glue[0]);
     } catch (error) {
@@ -303,7 +305,7 @@
   code.then(function (downloaded) {
     mark('code downloaded');
     // A failure shows in start(), which compiles the same bytes again.
-    WebAssembly.compile(downloaded).catch(function () {});
+    WebAssembly.compile(downloaded).then(function (module) { compiled = module; }, function () {});
     bytes = downloaded;
     if (warmupStarted) askForContext();
     else setTimeout(askForContext, 20);
