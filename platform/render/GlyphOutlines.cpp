@@ -76,8 +76,10 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
             return false;
         o = static_cast<std::size_t>(outline);
     }
-    std::vector<int> advanceBeyondBox(characters);
-    for (int& a : advanceBeyondBox)
+    // Each advance less the left and right edges of its box: the right side bearing less the
+    // left one, a small number.
+    std::vector<int> bearings(characters);
+    for (int& a : bearings)
         a = in.signedNumber();
 
     std::size_t points = 0;
@@ -153,7 +155,6 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
         }
         glyph.pointCount = static_cast<int>(out.points.size()) - glyph.firstPoint;
         glyph.contourCount = static_cast<int>(out.contourEnds.size()) - glyph.firstContour;
-        int right = 0;
         if (glyph.pointCount > 0) {
             const auto first = out.points.begin() + glyph.firstPoint;
             const auto [left, rightMost] = std::minmax_element(
@@ -161,7 +162,7 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
             const auto [bottom, top] = std::minmax_element(
                 first, out.points.end(), [](auto& a, auto& b) { return a.y < b.y; });
             glyph.x0 = left->x;
-            glyph.x1 = right = rightMost->x;
+            glyph.x1 = rightMost->x;
             glyph.y0 = bottom->y;
             glyph.y1 = top->y;
             // The rasterizer's contours start on the curve.
@@ -172,7 +173,7 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
                 start = out.contourEnds[static_cast<std::size_t>(glyph.firstContour + k)];
             }
         }
-        glyph.advance = right + advanceBeyondBox[c];
+        glyph.advance = glyph.x0 + glyph.x1 + bearings[c];
     }
     font = std::move(out);
     return true;
