@@ -393,6 +393,9 @@ int main() {
     if (!initRenderer(*game))
         return 1;
     game->lastTime = emscripten_get_now() / 1000.0;
+    // The first frame now, not on the next animation frame: the browser shows it with the
+    // next frame it makes, and the wait for the callback (up to a frame) is saved.
+    tick();
     // The browser's own frame callback (Emscripten's main loop would bring its Browser object,
     // 9 KB of script); a hidden page steps nothing.
     emscripten_request_animation_frame_loop(
