@@ -74,12 +74,17 @@ if(EMSCRIPTEN)
     endif()
     # Emscripten's last wasm-opt run comes before it drops what the JavaScript never calls; one
     # more -Oz over what is left takes 0.7 KB gzip off.
+    # Functions of up to five instructions go inline everywhere (-Oz alone inlines two): the
+    # browser compiles each function on its first call, at a cost per function that the
+    # start-up's ~600 tiny getters and wrappers paid before the first frame; the module is
+    # 2.4 KB gzip smaller too.
     # Then its static data in one segment (cmake/merge_wasm_data.py, 1.4 KB gzip).
     find_program(COLORBOX_WASM_OPT wasm-opt REQUIRED)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_custom_command(TARGET colorbox_web POST_BUILD
         # The features the build enables (ColorboxWebDeps.cmake): Emscripten strips their record.
-        COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge --enable-bulk-memory ${keep_names}
+        COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge --always-inline-max-function-size=5
+                --enable-bulk-memory ${keep_names}
                 "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
                 -o "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
         COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py"
