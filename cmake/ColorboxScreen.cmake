@@ -14,7 +14,7 @@ if(EMSCRIPTEN)
     colorbox_layer(colorbox_host_web FOLDERS platform/host/web DEPS colorbox_host_common colorbox_render)
     file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
-    set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.ttf")
+    set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.outlines")
     set(font_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox_font.cpp")
     add_custom_command(OUTPUT "${font_source}"
         COMMAND ${CMAKE_COMMAND} "-DINPUT=${font}" "-DOUTPUT=${font_source}" -DSYMBOL=colorboxFontBytes

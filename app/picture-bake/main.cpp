@@ -1,4 +1,4 @@
-// Draws the pictures of the game's first frame and writes them, run-length coded
+// Draws the pictures of the game's first frame and writes them, palette and run-length coded
 // (encodePicture), as a C++ table that the web build compiles in: drawn by the page at start-up
 // they cost tens of milliseconds of not yet optimised code before the first frame. Run under
 // node by the web build (cmake/ColorboxScreen.cmake). Usage: colorbox_bake_pictures OUTPUT.cpp
@@ -31,6 +31,10 @@ int main(int argc, char** argv) {
     for (const char* name : kNames) {
         const std::vector<std::uint8_t> bytes =
             cbx::render::encodePicture(cbx::render::pictureImage(name, kSize));
+        if (bytes.empty()) {
+            std::fprintf(stderr, "colorbox_bake_pictures: %s has more than 255 colours\n", name);
+            return 1;
+        }
         text += "const std::uint8_t kPicture" + std::to_string(index) + "[] = {";
         for (std::size_t i = 0; i < bytes.size(); ++i)
             text += (i == 0 ? "\n" : i % 24 ? "," : ",\n") + std::to_string(bytes[i]);

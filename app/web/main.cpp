@@ -388,11 +388,14 @@ int main() {
     game->renderer.setPointerVisible(false);
     if (!game->renderer.setFont(cbx::web::embeddedFont()))
         colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
-                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.ttf)");
+                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.outlines)");
     colorbox_mark("font");
     if (!initRenderer(*game))
         return 1;
     game->lastTime = emscripten_get_now() / 1000.0;
+    // The first frame now, not on the next animation frame: the browser shows it with the
+    // next frame it makes, and the wait for the callback (up to a frame) is saved.
+    tick();
     // The browser's own frame callback (Emscripten's main loop would bring its Browser object,
     // 9 KB of script); a hidden page steps nothing.
     emscripten_request_animation_frame_loop(

@@ -1,6 +1,7 @@
 #include "platform/render/Font.h"
 
 #include <algorithm>
+#include <cmath>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -30,34 +31,6 @@ std::uint32_t nextCodePoint(std::string_view text, std::size_t& i) {
     return cp;
 }
 
-namespace {
-
-// stb_truetype trusts its input; a cut-off or damaged file must not crash the game, so the
-// table directory is checked to lie inside the bytes first.
-bool plausibleFont(const std::vector<std::uint8_t>& bytes) {
-    auto u16 = [&](std::size_t at) { return (bytes[at] << 8) | bytes[at + 1]; };
-    auto u32 = [&](std::size_t at) {
-        return (static_cast<std::uint32_t>(u16(at)) << 16) |
-               static_cast<std::uint32_t>(u16(at + 2));
-    };
-    if (bytes.size() < 12)
-        return false;
-    const std::uint32_t tag = u32(0);
-    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */)
-        return false;
-    const std::size_t tables = u16(4);
-    if (tables == 0 || 12 + tables * 16 > bytes.size())
-        return false;
-    for (std::size_t i = 0; i < tables; ++i) {
-        const std::uint64_t offset = u32(12 + i * 16 + 8), length = u32(12 + i * 16 + 12);
-        if (offset + length > bytes.size())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 const std::vector<int>& bakedCodePoints() {
     static const std::vector<int> codes = [] {
         std::vector<int> c;
@@ -73,107 +46,93 @@ const std::vector<int>& bakedCodePoints() {
     return codes;
 }
 
-struct Font::Reader {
-    stbtt_fontinfo info;
-};
-
 Font::Font() = default;
 Font::~Font() = default;
 Font::Font(Font&&) noexcept = default;
 Font& Font::operator=(Font&&) noexcept = default;
 
-bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
-    if (!plausibleFont(ttf))
+bool Font::load(const std::vector<std::uint8_t>& bytes, float bakePixelHeight) {
+    OutlineFont outlines;
+    if (!readOutlineFont(bytes, outlines))
         return false;
-    auto reader = std::make_unique<Reader>();
-    stbtt_fontinfo& info = reader->info;
-    if (!stbtt_InitFont(&info, ttf.data(), 0))
-        return false;
-    const float scale = stbtt_ScaleForPixelHeight(&info, bakePixelHeight);
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-
     const std::vector<int>& codes = bakedCodePoints();
     const std::size_t count = codes.size();
-    std::vector<stbtt_packedchar> packed(count);
-    stbtt_pack_range range{};
-    range.font_size = bakePixelHeight;
-    range.array_of_unicode_codepoints = const_cast<int*>(codes.data());
-    range.num_chars = static_cast<int>(count);
-    range.chardata_for_range = packed.data();
+    if (outlines.glyphs.size() != count || outlines.ascent <= outlines.descent)
+        return false;
+    for (std::size_t j = 0; j < count; ++j)
+        if (outlines.glyphs[j].codePoint != codes[j])
+            return false;
+    // Scale and boxes as stb_truetype works them out for a TrueType font (ScaleForPixelHeight,
+    // GetGlyphBitmapBox), so that the atlas is the one its one-call pack of the TrueType file
+    // makes.
+    const float scale = bakePixelHeight / static_cast<float>(outlines.ascent - outlines.descent);
+    struct Box {
+        int x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes(count, Box{0, 0, 0, 0});
+    for (std::size_t j = 0; j < count; ++j) {
+        const OutlineGlyph& g = outlines.glyphs[j];
+        if (g.pointCount > 0)
+            boxes[j] = {static_cast<int>(std::floor(static_cast<float>(g.x0) * scale)),
+                        static_cast<int>(std::floor(static_cast<float>(-g.y1) * scale)),
+                        static_cast<int>(std::ceil(static_cast<float>(g.x1) * scale)),
+                        static_cast<int>(std::ceil(static_cast<float>(-g.y0) * scale))};
+    }
 
-    // What stbtt_PackFontRanges does, except that its last step (stbtt_PackFontRangesRender-
-    // IntoRects) is split: the glyph positions are worked out here exactly as it does, the
-    // pixels are drawn in draw() when a glyph is first used. The atlas ends byte for byte the
-    // same once every glyph has been drawn.
+    // What stbtt_PackFontRanges does with one range and no oversampling, except that the pixels
+    // are drawn in draw() when a glyph is first used. The atlas ends byte for byte the same once
+    // every glyph has been drawn.
     constexpr int kPadding = 2;
-    const float recip = 1.0f / 1; // no oversampling
-    const float shift = stbtt__oversample_shift(1);
     for (int size = 512; size <= 2048; size *= 2) {
         std::vector<std::uint8_t> atlas = zeroBytes(static_cast<std::size_t>(size) * size);
         stbtt_pack_context pack;
         if (!stbtt_PackBegin(&pack, atlas.data(), size, size, 0, kPadding, nullptr))
             return false;
-        stbtt_PackSetOversampling(&pack, 1, 1);
         std::vector<stbrp_rect> rects(count);
-        const int gathered = stbtt_PackFontRangesGatherRects(&pack, &info, &range, 1, rects.data());
-        stbtt_PackFontRangesPackRects(&pack, rects.data(), gathered);
+        for (std::size_t j = 0; j < count; ++j) {
+            rects[j].id = static_cast<int>(j);
+            rects[j].w = static_cast<stbrp_coord>(boxes[j].x1 - boxes[j].x0 + kPadding);
+            rects[j].h = static_cast<stbrp_coord>(boxes[j].y1 - boxes[j].y0 + kPadding);
+        }
+        stbtt_PackFontRangesPackRects(&pack, rects.data(), static_cast<int>(count));
         stbtt_PackEnd(&pack);
+        if (!std::all_of(rects.begin(), rects.end(),
+                         [](const stbrp_rect& r) { return r.was_packed; }))
+            continue; // does not fit: the next size up
 
-        bool ok = true;
-        int missing = -1;
         std::vector<Place> places;
-        std::vector<int> placeOf(count, -1);
-        for (std::size_t j = 0; j < count && ok; ++j) {
-            const stbrp_rect& r = rects[j];
-            if (r.was_packed && r.w != 0 && r.h != 0) {
-                const int glyph = stbtt_FindGlyphIndex(&info, codes[j]);
-                const int x = r.x + kPadding, y = r.y + kPadding;
-                const int w = r.w - kPadding, h = r.h - kPadding;
-                int advance = 0, lsb = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-                stbtt_GetGlyphHMetrics(&info, glyph, &advance, &lsb);
-                stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
-                stbtt_packedchar& bc = packed[j];
-                bc.x0 = static_cast<unsigned short>(x);
-                bc.y0 = static_cast<unsigned short>(y);
-                bc.x1 = static_cast<unsigned short>(x + w);
-                bc.y1 = static_cast<unsigned short>(y + h);
-                bc.xadvance = scale * advance;
-                bc.xoff = static_cast<float>(x0) * recip + shift;
-                bc.yoff = static_cast<float>(y0) * recip + shift;
-                bc.xoff2 = (x0 + w) * recip + shift;
-                bc.yoff2 = (y0 + h) * recip + shift;
-                placeOf[j] = static_cast<int>(places.size());
-                places.push_back({glyph, x, y, w, h, false});
-                if (glyph == 0)
-                    missing = static_cast<int>(j);
-            } else if (r.was_packed && r.w == 0 && r.h == 0 && missing >= 0) {
-                packed[j] = packed[static_cast<std::size_t>(missing)];
-                placeOf[j] = placeOf[static_cast<std::size_t>(missing)];
-            } else {
-                ok = false; // does not fit: the next size up
-            }
-        }
-        if (!ok)
-            continue;
         glyphs_.clear();
-        for (std::size_t i = 0; i < count; ++i) {
-            float x = 0, y = 0;
+        for (std::size_t j = 0; j < count; ++j) {
+            const stbrp_rect& r = rects[j];
+            const Box& box = boxes[j];
+            const int x = r.x + kPadding, y = r.y + kPadding;
+            const int w = r.w - kPadding, h = r.h - kPadding;
+            stbtt_packedchar bc{};
+            bc.x0 = static_cast<unsigned short>(x);
+            bc.y0 = static_cast<unsigned short>(y);
+            bc.x1 = static_cast<unsigned short>(x + w);
+            bc.y1 = static_cast<unsigned short>(y + h);
+            bc.xadvance = scale * static_cast<float>(outlines.glyphs[j].advance);
+            bc.xoff = static_cast<float>(box.x0);
+            bc.yoff = static_cast<float>(box.y0);
+            bc.xoff2 = static_cast<float>(box.x0 + w);
+            bc.yoff2 = static_cast<float>(box.y0 + h);
+            float penX = 0, penY = 0;
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(packed.data(), size, size, static_cast<int>(i), &x, &y, &q, 0);
-            glyphs_.push_back(
-                {q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, packed[i].xadvance, placeOf[i]});
+            stbtt_GetPackedQuad(&bc, size, size, 0, &penX, &penY, &q, 0);
+            glyphs_.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, bc.xadvance,
+                               static_cast<int>(places.size())});
+            places.push_back({static_cast<int>(j), x, y, w, h, false});
         }
-        // The reader points into the bytes, which keep their place when moved.
-        ttf_ = std::move(ttf);
-        reader_ = std::move(reader);
+        outlines_ = std::move(outlines);
         atlas_ = std::move(atlas);
         atlasSize_ = size;
         places_ = std::move(places);
         bakeHeight_ = bakePixelHeight;
         scale_ = scale;
-        ascent_ = ascent * scale;
-        lineGap_ = (ascent - descent + gap) * scale;
+        ascent_ = static_cast<float>(outlines_.ascent) * scale;
+        lineGap_ =
+            static_cast<float>(outlines_.ascent - outlines_.descent + outlines_.lineGap) * scale;
         changedLeft_ = changedTop_ = changedRight_ = changedBottom_ = 0;
         return true;
     }
@@ -182,9 +141,30 @@ bool Font::load(std::vector<std::uint8_t> ttf, float bakePixelHeight) {
 
 void Font::draw(Place& place) {
     place.drawn = true;
-    stbtt_MakeGlyphBitmapSubpixel(
-        &reader_->info, atlas_.data() + place.x + static_cast<std::size_t>(place.y) * atlasSize_,
-        place.w, place.h, atlasSize_, scale_, scale_, 0, 0, place.glyph);
+    const OutlineGlyph& g = outlines_.glyphs[static_cast<std::size_t>(place.glyph)];
+    if (place.w == 0 || place.h == 0)
+        return;
+    std::vector<stbtt_vertex> vertices;
+    for (const OutlineStep& step : outlinePath(outlines_, g)) {
+        stbtt_vertex v{};
+        v.type = step.kind == OutlineStep::Move   ? STBTT_vmove
+                 : step.kind == OutlineStep::Line ? STBTT_vline
+                                                  : STBTT_vcurve;
+        v.x = step.x;
+        v.y = step.y;
+        v.cx = step.cx;
+        v.cy = step.cy;
+        vertices.push_back(v);
+    }
+    const int x0 = static_cast<int>(std::floor(static_cast<float>(g.x0) * scale_));
+    const int y0 = static_cast<int>(std::floor(static_cast<float>(-g.y1) * scale_));
+    stbtt__bitmap bitmap;
+    bitmap.w = place.w;
+    bitmap.h = place.h;
+    bitmap.stride = atlasSize_;
+    bitmap.pixels = atlas_.data() + place.x + static_cast<std::size_t>(place.y) * atlasSize_;
+    stbtt_Rasterize(&bitmap, 0.35f, vertices.data(), static_cast<int>(vertices.size()), scale_,
+                    scale_, 0.0f, 0.0f, x0, y0, 1, nullptr);
     if (changedBottom_ <= changedTop_) {
         changedLeft_ = place.x;
         changedTop_ = place.y;

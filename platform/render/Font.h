@@ -1,10 +1,12 @@
 #pragma once
-// Text from one TrueType font: glyphs packed into a single-channel atlas with stb_truetype
-// and drawn there on first use, lines laid out into textured quads.
+// Text from the shipped font's outlines (GlyphOutlines.h): glyphs packed into a single-channel
+// atlas and drawn there on first use with stb_truetype's rasterizer, lines laid out into
+// textured quads.
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "platform/render/GlyphOutlines.h"
 
 namespace cbx::render {
 
@@ -14,7 +16,8 @@ struct GlyphQuad {
 };
 
 // The code points every font load bakes: the characters the game can show. The shipped font
-// is cut down to these (scripts/subset-font), so a character added here must be added there.
+// is cut down to these (scripts/subset-font), so a character added here must be added there;
+// a font file without exactly these is refused.
 const std::vector<int>& bakedCodePoints();
 
 class Font {
@@ -26,9 +29,9 @@ class Font {
 
     // Packs ASCII, Latin-1 and the Turkish letters at `bakePixelHeight` into one atlas; each
     // glyph is drawn into its place the first time a line uses it (most texts use a few dozen
-    // of the ~200), so that loading costs little. False when the bytes are not a font
-    // stb_truetype can read.
-    bool load(std::vector<std::uint8_t> ttf, float bakePixelHeight = 64.0f);
+    // of the ~200), so that loading costs little. False when the bytes are not an outline
+    // file (readOutlineFont) of the baked characters.
+    bool load(const std::vector<std::uint8_t>& outlines, float bakePixelHeight = 64.0f);
     bool loaded() const { return !atlas_.empty(); }
     int atlasSize() const { return atlasSize_; }
     // The atlas as drawn so far: glyphs not used yet are still blank.
@@ -53,15 +56,13 @@ class Font {
     };
     // Where a glyph's pixels go in the atlas, and whether they are there yet.
     struct Place {
-        int glyph, x, y, w, h;
+        int glyph, x, y, w, h; // glyph: index into outlines_.glyphs
         bool drawn;
     };
-    struct Reader; // the font's tables as stb_truetype reads them
     const Glyph* find(std::uint32_t cp) const;
     void draw(Place& place);
 
-    std::vector<std::uint8_t> ttf_;
-    std::unique_ptr<Reader> reader_;
+    OutlineFont outlines_;
     std::vector<std::uint8_t> atlas_;
     int atlasSize_ = 0;
     float bakeHeight_ = 64.0f;

@@ -14,7 +14,7 @@ std::string fontFilePath() {
     // COLORBOX_ASSETS overrides the built-in place (an installed or moved game).
     const char* overridden = std::getenv("COLORBOX_ASSETS");
     const std::string dir = overridden && *overridden ? overridden : COLORBOX_ASSET_DIR;
-    return dir + "/fonts/DejaVuSans-Bold.ttf";
+    return dir + "/fonts/DejaVuSans-Bold.outlines";
 }
 
 std::vector<std::uint8_t> loadFontFile() {

@@ -1,6 +1,6 @@
 #pragma once
-// Where the shipped font lives: the repository's assets folder natively, the file embedded
-// in the page's data on the web.
+// Where the shipped font's outlines (GlyphOutlines.h) live: the repository's assets folder
+// natively; the web build has the file compiled in.
 #include <cstdint>
 #include <string>
 #include <vector>

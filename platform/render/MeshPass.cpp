@@ -87,15 +87,12 @@ bool MeshPass::init(std::string& error) {
     uViewProjection_ = glGetUniformLocation(program_, "uViewProjection");
     uEye_ = glGetUniformLocation(program_, "uEye");
     glGenBuffers(1, &instances_);
-    for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus})
-        shapes_[static_cast<int>(mesh)] = makeShape(mesh, true);
-    seeThroughBox_ = makeShape(Mesh::Box, false);
+    // The shapes are made when first drawn: the first frame shows only some of them.
     return true;
 }
 
-MeshPass::Shape MeshPass::makeShape(Mesh mesh, bool opaque) {
+void MeshPass::makeShape(Shape& shape, Mesh mesh, bool opaque) {
     const std::vector<Vertex> data = buildMesh(mesh, opaque);
-    Shape shape;
     shape.count = static_cast<GLsizei>(data.size());
     glGenVertexArrays(1, &shape.vao);
     glGenBuffers(1, &shape.vbo);
@@ -114,7 +111,6 @@ MeshPass::Shape MeshPass::makeShape(Mesh mesh, bool opaque) {
         glVertexAttribDivisor(location, 1);
     }
     glBindVertexArray(0);
-    return shape;
 }
 
 void MeshPass::contextLost() {
@@ -178,8 +174,11 @@ void MeshPass::draw(Engine& engine, const glm::mat4& view, const glm::mat4& proj
             while (end < items.size() && items[end]->mesh == items[i]->mesh)
                 ++end;
             const Mesh mesh = items[i]->mesh;
-            drawRun(!opaque && mesh == Mesh::Box ? seeThroughBox_ : shapes_[static_cast<int>(mesh)],
-                    base + i, end - i);
+            const bool seeThroughBox = !opaque && mesh == Mesh::Box;
+            Shape& shape = seeThroughBox ? seeThroughBox_ : shapes_[static_cast<int>(mesh)];
+            if (!shape.vao)
+                makeShape(shape, mesh, !seeThroughBox);
+            drawRun(shape, base + i, end - i);
             i = end;
         }
     };

@@ -47,7 +47,7 @@ class MeshPass {
     };
     static constexpr int kShapes = static_cast<int>(Mesh::Torus) + 1;
     void drawRun(const Shape& shape, std::size_t first, std::size_t count);
-    static Shape makeShape(Mesh mesh, bool opaque);
+    static void makeShape(Shape& shape, Mesh mesh, bool opaque);
 
     GLuint program_ = 0;
     GLuint instances_ = 0; // the frame's instances, opaque then see-through

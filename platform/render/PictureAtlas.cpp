@@ -32,6 +32,13 @@ Image withBorder(const Image& image) {
         })};
 }
 
+// Plain white, filled in one go (the first frame's plain rectangles use it).
+Image white(int size) {
+    const std::size_t bytes = static_cast<std::size_t>(size) * size * 4;
+    return {size, size,
+            writtenBytes(bytes, [&](std::uint8_t* out) { std::memset(out, 255, bytes); })};
+}
+
 } // namespace
 
 Texture makeTexture(const Image& image) {
@@ -53,10 +60,7 @@ Sprite PictureAtlas::find(const std::string& name) {
         return it->second;
     if (const auto it = ownTextures_.find(name); it != ownTextures_.end())
         return {&it->second, Vec2(0.0f), Vec2(1.0f)};
-    const Image image =
-        name.empty()
-            ? Image{kPicture, kPicture, std::vector<std::uint8_t>(kPicture * kPicture * 4, 255)}
-            : pictureImage(name, kPicture);
+    const Image image = name.empty() ? white(kPicture) : pictureImage(name, kPicture);
     if (used_ == kColumns * kColumns) {
         const Texture& own = ownTextures_[name] = makeTexture(image);
         return {&own, Vec2(0.0f), Vec2(1.0f)};

@@ -405,35 +405,57 @@ void usePreparedPictures(const PreparedPicture* table, std::size_t count) {
 }
 
 std::vector<std::uint8_t> encodePicture(const Image& image) {
-    std::vector<std::uint8_t> out;
     const std::size_t pixels = image.rgba.size() / 4;
     const std::uint8_t* p = image.rgba.data();
+    std::vector<std::uint32_t> palette;
+    std::vector<std::uint8_t> runs;
     for (std::size_t i = 0; i < pixels;) {
         std::size_t run = 1;
         while (i + run < pixels && run < 255 &&
                std::equal(p + 4 * i, p + 4 * i + 4, p + 4 * (i + run)))
             ++run;
-        out.push_back(static_cast<std::uint8_t>(run));
-        out.insert(out.end(), p + 4 * i, p + 4 * i + 4);
+        std::uint32_t colour;
+        std::memcpy(&colour, p + 4 * i, 4);
+        auto at = std::find(palette.begin(), palette.end(), colour);
+        if (at == palette.end()) {
+            if (palette.size() == 255)
+                return {};
+            at = palette.insert(at, colour);
+        }
+        runs.push_back(static_cast<std::uint8_t>(run));
+        runs.push_back(static_cast<std::uint8_t>(at - palette.begin()));
         i += run;
     }
+    // The palette a channel at a time: gzip finds the repeats better than in RGBA order.
+    std::vector<std::uint8_t> out{static_cast<std::uint8_t>(palette.size())};
+    for (int channel = 0; channel < 4; ++channel)
+        for (std::uint32_t colour : palette)
+            out.push_back(reinterpret_cast<const std::uint8_t*>(&colour)[channel]);
+    out.insert(out.end(), runs.begin(), runs.end());
     return out;
 }
 
 bool decodePicture(const std::uint8_t* bytes, std::size_t size, int width, int height, Image& out) {
-    if (width <= 0 || height <= 0 || size % 5 != 0)
+    if (width <= 0 || height <= 0 || size == 0)
         return false;
+    const std::size_t colours = bytes[0];
+    if (colours == 0 || size < 1 + 4 * colours || (size - 1 - 4 * colours) % 2 != 0)
+        return false;
+    std::uint8_t palette[255][4];
+    for (std::size_t c = 0; c < colours; ++c)
+        for (std::size_t channel = 0; channel < 4; ++channel)
+            palette[c][channel] = bytes[1 + channel * colours + c];
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     // Written in place, a pixel a store: the page decodes these before its first frame with
     // code not yet optimised, where a call per pixel costs milliseconds.
     std::size_t done = 0;
     bool ok = true;
     std::vector<std::uint8_t> rgba = writtenBytes(pixels * 4, [&](std::uint8_t* to) {
-        for (std::size_t at = 0; at < size && ok; at += 5) {
-            const std::size_t run = bytes[at];
-            ok = run != 0 && done + run <= pixels;
+        for (std::size_t at = 1 + 4 * colours; at < size && ok; at += 2) {
+            const std::size_t run = bytes[at], colour = bytes[at + 1];
+            ok = run != 0 && colour < colours && done + run <= pixels;
             std::uint32_t pixel;
-            std::memcpy(&pixel, bytes + at + 1, 4);
+            std::memcpy(&pixel, palette[ok ? colour : 0], 4);
             for (std::size_t k = 0; ok && k < run; ++k)
                 std::memcpy(to + 4 * (done + k), &pixel, 4);
             done += ok ? run : 0;

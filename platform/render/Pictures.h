@@ -38,7 +38,9 @@ struct PreparedPicture {
 // From now on pictureImage() takes the pictures in `table` from there instead of drawing them
 // (the table must outlive every later call; nullptr, 0 for none).
 void usePreparedPictures(const PreparedPicture* table, std::size_t count);
-// An image's pixels as runs of up to 255 equal RGBA pixels, each run 5 bytes: count, r, g, b, a.
+// An image's pixels as its palette of RGBA colours (count, then the reds, greens, blues and
+// alphas) and runs of up to 255 equal pixels, each run 2 bytes: count, colour. Empty for an
+// image of more than 255 colours.
 std::vector<std::uint8_t> encodePicture(const Image& image);
 // The pixels back into a width x height image; false when the bytes are not exactly that.
 bool decodePicture(const std::uint8_t* bytes, std::size_t size, int width, int height, Image& out);

@@ -2,9 +2,11 @@
 // and the scene signature that decides whether a frame is drawn at all.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
-// The one-call pack of stb_truetype, to compare the font's atlas with.
+// The one-call pack of stb_truetype over the TrueType file, to compare the font's atlas with.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb_truetype.h>
@@ -14,6 +16,7 @@
 #include "platform/engine/UI.h"
 #include "platform/render/Font.h"
 #include "platform/render/FontFile.h"
+#include "platform/render/GlyphOutlines.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/Pictures.h"
 #include "platform/render/SceneSignature.h"
@@ -23,6 +26,13 @@ namespace {
 
 using namespace cbx;
 using namespace cbx::render;
+
+// The TrueType file the shipped outlines are made from (scripts/font-outlines).
+std::vector<std::uint8_t> trueTypeFile() {
+    std::ifstream file(COLORBOX_ASSET_DIR "/fonts/DejaVuSans-Bold.ttf", std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
+                                     std::istreambuf_iterator<char>());
+}
 
 TEST(MeshData, EveryMeshIsATriangleListWithUnitNormals) {
     for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus}) {
@@ -103,10 +113,15 @@ TEST(Pictures, PreparedPicturesAreUsedForTheirNameAndSizeOnly) {
         EXPECT_FALSE(decodePicture(coded.data(), coded.size(), 128, 127, back)) << name;
         EXPECT_FALSE(decodePicture(coded.data(), coded.size() - 1, 128, 128, back)) << name;
     }
-    // A "coin" that is really the gear shows the table is read; a zero-length run is damage.
+    // A "coin" that is really the gear shows the table is read; an empty palette is damage, and
+    // so is a run of a colour past its end.
     const std::vector<std::uint8_t> gear = encodePicture(pictureImage("gear", 128));
     std::vector<std::uint8_t> damaged = gear;
     damaged[0] = 0;
+    std::vector<std::uint8_t> pastPalette = gear;
+    pastPalette.back() = gear[0];
+    Image back;
+    EXPECT_FALSE(decodePicture(pastPalette.data(), pastPalette.size(), 128, 128, back));
     const PreparedPicture table[] = {{"coin", 128, gear.data(), gear.size()},
                                      {"panel", 128, damaged.data(), damaged.size()}};
     usePreparedPictures(table, 2);
@@ -195,9 +210,11 @@ TEST(Font, ShippedFontLaysOutTurkishText) {
 }
 
 // The font packs every glyph at load and draws each on first use: once all are used, the atlas
-// and the quads are byte for byte what stb_truetype's one-call pack makes.
+// and the quads are byte for byte what stb_truetype's one-call pack makes of the TrueType file
+// the outlines come from.
 TEST(Font, GlyphsDrawnOnFirstUseMakeTheSameAtlasAsBakingAll) {
-    const std::vector<std::uint8_t> ttf = loadFontFile();
+    const std::vector<std::uint8_t> ttf = trueTypeFile();
+    ASSERT_FALSE(ttf.empty());
     const std::vector<int>& codes = bakedCodePoints();
     std::vector<stbtt_packedchar> packed(codes.size());
     stbtt_pack_range range{};
@@ -220,7 +237,7 @@ TEST(Font, GlyphsDrawnOnFirstUseMakeTheSameAtlasAsBakingAll) {
     ASSERT_LE(size, 2048);
 
     Font font;
-    ASSERT_TRUE(font.load(ttf, 64.0f));
+    ASSERT_TRUE(font.load(loadFontFile(), 64.0f));
     ASSERT_EQ(font.atlasSize(), size);
     int left = -1, top = -1, w = -1, h = -1;
     EXPECT_FALSE(font.anyDrawn());
@@ -277,6 +294,43 @@ TEST(Font, GlyphsDrawnOnFirstUseMakeTheSameAtlasAsBakingAll) {
         EXPECT_EQ(got.t1, expected.t1) << "code point " << codes[i];
     }
     EXPECT_EQ(q, quads.size());
+    EXPECT_FLOAT_EQ(width, x) << "the advances differ";
+    stbtt_fontinfo info;
+    ASSERT_TRUE(stbtt_InitFont(&info, ttf.data(), 0));
+    const float scale = stbtt_ScaleForPixelHeight(&info, 64.0f);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    EXPECT_FLOAT_EQ(font.ascent(64.0f), ascent * scale);
+    EXPECT_FLOAT_EQ(font.lineHeight(64.0f), (ascent - descent + gap) * scale);
+}
+
+// A damaged outline file is refused whole, wherever it is cut or spoilt, never read past its
+// end (the sanitizers watch).
+TEST(Font, DamagedOutlineFilesAreRefused) {
+    const std::vector<std::uint8_t> bytes = loadFontFile();
+    ASSERT_GT(bytes.size(), 1000u);
+    OutlineFont font;
+    ASSERT_TRUE(readOutlineFont(bytes, font));
+    for (std::size_t length = 0; length < bytes.size(); length += length < 200 ? 1 : 97) {
+        const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + length);
+        EXPECT_FALSE(readOutlineFont(cut, font)) << "cut at " << length;
+    }
+    std::vector<std::uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(readOutlineFont(longer, font)) << "bytes after the end";
+    // Spoilt bytes in the counts and the structure ahead of the point streams may read or
+    // not; either way nothing outside the bytes is touched.
+    for (std::size_t at = 4; at < 600; ++at)
+        for (std::uint8_t value : {0x00, 0x7F, 0xFF}) {
+            std::vector<std::uint8_t> spoilt = bytes;
+            spoilt[at] = value;
+            OutlineFont read;
+            if (!readOutlineFont(spoilt, read))
+                continue;
+            for (const OutlineGlyph& g : read.glyphs)
+                ASSERT_LE(static_cast<std::size_t>(g.firstPoint + g.pointCount),
+                          read.points.size());
+        }
 }
 
 TEST(SceneSignature, ChangesOnlyWhenSomethingDrawnChanges) {

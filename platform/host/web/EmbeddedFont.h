@@ -1,5 +1,5 @@
 #pragma once
-// The shipped font, compiled into the web build (it has no file system to read it from).
+// The shipped font's outlines, compiled into the web build (it has no file system to read it from).
 #include <cstdint>
 #include <vector>
 
