@@ -135,11 +135,11 @@ if(EMSCRIPTEN)
     # A change to the page relinks, so that the copy below runs again.
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
-        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warm.js")
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css")
     add_custom_command(TARGET colorbox_web POST_BUILD
         COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html"
                 "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css"
-                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warm.js" "${COLORBOX_WEB_OUTPUT_DIR}/"
+                "${COLORBOX_WEB_OUTPUT_DIR}/"
         COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
     # The page's own script minified as well (13 KB -> 6 KB, 2 KB less gzip); the names the game
     # and the tests use (Module, window.colorbox) are properties and stay.
@@ -148,10 +148,7 @@ if(EMSCRIPTEN)
             COMMAND "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
                     --js "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
                     --js_output_file "${COLORBOX_WEB_OUTPUT_DIR}/page.js"
-            COMMAND "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
-                    --js "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warm.js"
-                    --js_output_file "${COLORBOX_WEB_OUTPUT_DIR}/warm.js"
-            COMMENT "Minifying the page's scripts into ${COLORBOX_WEB_OUTPUT_DIR}")
+            COMMENT "Minifying the page's script into ${COLORBOX_WEB_OUTPUT_DIR}")
     endif()
     return()
 endif()

@@ -3,13 +3,6 @@
 // Content-Security-Policy without inline code.
 (function () {
   'use strict';
-  // First of all, while this thread still has a moment: the worker that runs the game's start-up
-  // once so that its code is compiled when the game starts here (app/web/warm.js). A worker
-  // the browser refuses only means a slower start.
-  try {
-    new Worker('warm.js?ratio=' + (window.devicePixelRatio || 1) + '&width=' + window.innerWidth +
-      '&height=' + window.innerHeight);
-  } catch (e) {}
   var canvas = document.getElementById('canvas');
   var message = document.getElementById('message');
   var ready = false;

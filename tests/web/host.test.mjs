@@ -28,32 +28,6 @@ test('the page keeps its analytics events in local storage and returns them', as
   await context.close();
 });
 
-test('a worker runs the start-up once to its first frame, ends by itself, and says and stores nothing', async () => {
-  const context = await session.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
-  // The page never listens to the worker; this listens in its place.
-  await context.addInitScript(() => {
-    const Real = window.Worker;
-    window.Worker = function (url) {
-      const worker = new Real(url);
-      worker.addEventListener('message', (event) => { window.warmSaid = event.data; });
-      return worker;
-    };
-  });
-  const { page, errors } = await phonePage(session.browser, context);
-  const said = [];
-  page.on('console', (message) => said.push(message.text()));
-  const ended = new Promise((resolve) => page.on('worker', (worker) => worker.on('close', () => resolve(worker.url()))));
-  await page.goto(session.url);
-  await waitForFirstFrame(page);
-  assert.match(await ended, /\/warm\.js\?ratio=2&width=390&height=844$/);
-  assert.equal(await page.evaluate(() => window.warmSaid), 'first frame');
-  const stored = await page.evaluate(() => Object.keys(window.localStorage).sort());
-  assert.deepEqual(stored, ['colorbox.analytics', 'colorbox.prefs']);
-  assert.deepEqual(said, []);
-  assert.deepEqual(errors, []);
-  await context.close();
-});
-
 test('the stored analytics stay bounded: the latest 500 events, the oldest dropped', async () => {
   const context = await session.browser.newContext({ viewport: { width: 390, height: 844 } });
   // A storage already full from earlier visits (set before the page's own script runs).
