@@ -57,14 +57,16 @@ if(EMSCRIPTEN)
         -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sSUPPORT_LONGJMP=0 -sTEXTDECODER=2
         -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
         -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
+        # Only WebGL2 is asked for: Safari's mix-up of WebGL 1 and 2 contexts needs no fix-up.
+        -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0
         # The glue reads only the Module fields page.js sets, keeps no errno of its own (no file
         # system) and brings no polyfills for browsers without WebGL2 anyway (0.3 KB gzip).
-        -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm,print,printErr,preRun,onRuntimeInitialized,onAbort]
+        -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm,print,printErr,onRuntimeInitialized,onAbort]
         -sSUPPORT_ERRNO=0 -sPOLYFILL=0
         # One more size pass of wasm-opt over the linked module (about 1 KB gzip).
         -sBINARYEN_EXTRA_PASSES=-Oz
         -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_draw_calls,_colorbox_press,_colorbox_replay,_colorbox_seed
-        -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,addRunDependency,removeRunDependency)
+        -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
     # bench/web-size-table builds a copy that keeps function names for its size table.
     option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
     set(keep_names "")
@@ -72,11 +74,21 @@ if(EMSCRIPTEN)
         target_link_options(colorbox_web PRIVATE --profiling-funcs)
         set(keep_names -g)
     endif()
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    # The page's warm-up worker (app/web/warmup.js) calls the module by its short names, which
+    # only the link's symbol map tells; written before wasm-opt below, which keeps the names.
+    target_link_options(colorbox_web PRIVATE --emit-symbol-map)
+    set(warmup_source "${CMAKE_CURRENT_BINARY_DIR}/generated/warmup.js")
+    add_custom_command(TARGET colorbox_web POST_BUILD
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/warmup_names.py"
+                "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js.symbols"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warmup.js" "${warmup_source}"
+        COMMAND ${CMAKE_COMMAND} -E rm -f "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js.symbols"
+        COMMENT "Naming the module's imports for the warm-up worker")
     # Emscripten's last wasm-opt run comes before it drops what the JavaScript never calls; one
     # more -Oz over what is left takes 0.7 KB gzip off.
     # Then its static data in one segment (cmake/merge_wasm_data.py, 1.4 KB gzip).
     find_program(COLORBOX_WASM_OPT wasm-opt REQUIRED)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
     add_custom_command(TARGET colorbox_web POST_BUILD
         # The features the build enables (ColorboxWebDeps.cmake): Emscripten strips their record.
         COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge --enable-bulk-memory ${keep_names}
@@ -87,7 +99,8 @@ if(EMSCRIPTEN)
         COMMENT "Shrinking colorbox.wasm once more")
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py"
-        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/wasm_module.py")
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/wasm_module.py"
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/warmup_names.py")
     set_target_properties(colorbox_web PROPERTIES
         OUTPUT_NAME colorbox
         SUFFIX ".js"
@@ -127,24 +140,38 @@ if(EMSCRIPTEN)
             CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure}")
     endif()
 
-    # A change to the page relinks, so that the copy below runs again.
+    # A change to the page relinks, so that the steps below run again.
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
-        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css")
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warmup.js"
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/page_script.py")
+    # The page and its style without comments and reading spaces (cmake/minify_page.py).
     add_custom_command(TARGET colorbox_web POST_BUILD
-        COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html"
-                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css"
-                "${COLORBOX_WEB_OUTPUT_DIR}/"
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py"
+                "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${COLORBOX_WEB_OUTPUT_DIR}/page.css"
         COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
-    # The page's own script minified as well (13 KB -> 6 KB, 2 KB less gzip); the names the game
-    # and the tests use (Module, window.colorbox) are properties and stay.
+    # One script for the page (cmake/page_script.py): the warm-up and the page's script, minified
+    # as well (the names the game and the tests use, Module and window.colorbox, are properties
+    # and stay), then the glue. One file instead of three is 0.8 KB less gzip.
+    set(page_scripts "${CMAKE_CURRENT_BINARY_DIR}/generated/page-scripts.js")
+    set(glue "${CMAKE_CURRENT_BINARY_DIR}/generated/glue.js")
     if(EXISTS "${closure}")
-        add_custom_command(TARGET colorbox_web POST_BUILD
-            COMMAND "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
-                    --js "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
-                    --js_output_file "${COLORBOX_WEB_OUTPUT_DIR}/page.js"
-            COMMENT "Minifying the page's script into ${COLORBOX_WEB_OUTPUT_DIR}")
+        set(join_page_scripts "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
+            --js "${warmup_source}" --js "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
+            --js_output_file "${page_scripts}")
+    else()
+        set(join_page_scripts "${Python3_EXECUTABLE}" -c
+            "import sys; open(sys.argv[3], 'w').write(open(sys.argv[1]).read() + open(sys.argv[2]).read())"
+            "${warmup_source}" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${page_scripts}")
     endif()
+    add_custom_command(TARGET colorbox_web POST_BUILD
+        COMMAND ${join_page_scripts}
+        COMMAND ${CMAKE_COMMAND} -E copy "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js" "${glue}"
+        COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/page_script.py"
+                "${page_scripts}" "${glue}" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js"
+        COMMENT "Putting the page's scripts and the glue into ${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js")
     return()
 endif()
 

@@ -31,6 +31,10 @@ set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 # shape calls stay calls (about 2x slower to start), and -O2 makes them no larger.
 set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp"
                             PROPERTIES COMPILE_OPTIONS -O2)
+# Emscripten's -Oz also passes -fno-inline-functions, which keeps every small helper (an
+# accessor, an iterator step, a vector's operator[]) a call of its own: the calls cost more
+# than the bodies. The compiler's own size-tuned inlining is 8 KB gzip smaller.
+add_compile_options(-finline-functions)
 # Link-time optimisation lets the linker drop and merge across the game's libraries.
 add_compile_options(-flto)
 add_link_options(-flto)

@@ -1,11 +1,71 @@
 // The page's own script: sizes the canvas, passes pointer and page events to the game and
-// offers window.colorbox to tests. A file of its own so that the page runs under a
-// Content-Security-Policy without inline code.
+// offers window.colorbox to tests. The build puts it into colorbox.js after the warm-up
+// (warmup.js) and before Emscripten's glue: one script for the page to fetch, and no inline
+// code, which the page's Content-Security-Policy forbids.
 (function () {
   'use strict';
+  if (!self.document) return; // in the warm-up worker (warmup.js)
   var canvas = document.getElementById('canvas');
   var message = document.getElementById('message');
   var ready = false;
+  // Start-up steps with the time each ended, for bench/web-first-frame.mjs (the game adds its own).
+  var marks = [];
+  function mark(step) { marks.push([step, performance.now()]); }
+  mark('page script');
+
+  // One tab is in charge of the stored values (progress, coins, the purchase ledger): two games
+  // on one local storage would write over each other. The game starts only in the tab that
+  // holds the lock; another tab says so and starts by itself once that one is closed.
+  var lockName = 'colorbox.storage';
+  function holdForever() { return new Promise(function () {}); }
+  function takeCharge(start) {
+    if (!navigator.locks) {
+      console.warn('colorbox: this browser cannot keep a second tab from writing the stored values (no Web Locks)');
+      start();
+      return;
+    }
+    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
+      if (lock) {
+        start();
+        return holdForever();
+      }
+      message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
+      message.hidden = false;
+      return navigator.locks.request(lockName, function () {
+        message.textContent = 'Loading…';
+        start();
+        return holdForever();
+      });
+    });
+  }
+
+  // The lock and the game's code are asked for before anything else here: both answers come
+  // from other threads (the code was asked for by the page's <link rel=preload> already).
+  var inCharge = false;
+  takeCharge(function () {
+    inCharge = true;
+    start();
+  });
+  // The warm-up (warmup.js, in colorbox.js): a worker that fetches the game's code and runs its
+  // start-up once while this thread waits for the WebGL context, so that the browser has
+  // compiled the functions the game calls by the time the game here calls them (about 20 ms of
+  // compiling on this thread otherwise). A worker's start needs this thread for a moment, and so
+  // would a message to it: so it is made first, fetches for itself, and the context is asked for
+  // once it has said it runs (or a little later: the warm-up only saves time).
+  var warmup = null;
+  var warmupStarted = true;
+  try {
+    warmup = new Worker('colorbox.js');
+    warmupStarted = false;
+    warmup.onmessage = warmup.onerror = function () {
+      warmupStarted = true;
+      if (bytes) askForContext();
+    };
+  } catch (e) {}
+  var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
+    if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
+    return response.arrayBuffer();
+  });
   // "Loading…" only when the game is slow to come (a slow network): on a quick start it would
   // only flash up, and drawing it takes the browser time the game's first frame waits for.
   setTimeout(function () { if (!ready) message.hidden = false; }, 1000);
@@ -202,54 +262,13 @@
     }
   };
 
-  // One tab is in charge of the stored values (progress, coins, the purchase ledger): two games
-  // on one local storage would write over each other. The game starts only in the tab that
-  // holds the lock; another tab says so and starts by itself once that one is closed.
-  var lockName = 'colorbox.storage';
-  function holdForever() { return new Promise(function () {}); }
-  function takeCharge(start) {
-    if (!navigator.locks) {
-      console.warn('colorbox: this browser cannot keep a second tab from writing the stored values (no Web Locks)');
-      start();
-      return;
-    }
-    navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
-      if (lock) {
-        start();
-        return holdForever();
-      }
-      message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
-      message.hidden = false;
-      return navigator.locks.request(lockName, function () {
-        message.textContent = 'Loading…';
-        start();
-        return holdForever();
-      });
-    });
-  }
-
-  // Asked for at once, so that the answer is there by the time the game's code is.
-  var inCharge = new Promise(takeCharge);
-  // The browser loads a page's local storage on its first use; this thread waits for the code
-  // now anyway, so the game's first read later finds it loaded.
-  try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
-
   // The WebGL context takes the browser longer than anything else before the first frame, and
-  // the game's code compiles on the browser's own threads: so the code is fetched first and the
-  // context asked for as soon as the code has arrived (or after 0.1 s on a slow network), while
-  // it compiles. The game's own start-up (app/web/main.cpp) then sends its shader programs to
-  // the context first and builds the scene while the browser compiles them.
-  // Start-up steps with the time each ended, for bench/web-first-frame.mjs (the game adds its own).
-  var marks = [];
-  function mark(step) { marks.push([step, performance.now()]); }
-  mark('page script');
-  var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
-    if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
-    return response.arrayBuffer();
-  });
-  code.then(function () { mark('code downloaded'); });
-  var compiled = code.then(function (bytes) { return WebAssembly.compile(bytes); });
-  compiled.then(function () { mark('code compiled'); });
+  // it holds this thread: so it is asked for once the code has arrived and the warm-up runs (or
+  // after 0.1 s on a slow network), while the code compiles on the browser's own threads and the
+  // warm-up calls it. Right after it, in the same
+  // task, the code is instantiated and the game's main() runs: nothing of the page's (the
+  // parser's end, style, a paint) comes in between. The game's start-up (app/web/main.cpp) then
+  // sends its shader programs to the context first and builds the scene while they compile.
   var contextAsked = false;
   function askForContext() {
     if (contextAsked) return;
@@ -261,25 +280,50 @@
       preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
     });
     mark('context asked');
+    start();
   }
-  code.then(askForContext, askForContext);
+  var bytes = null; // the code, once downloaded
+  var compiled = null; // and compiled, once the browser has said so
+  var glue = null; // [imports, receive] from the glue (after this script in colorbox.js)
+  var started = false;
+  function start() {
+    if (started || !contextAsked || !bytes || !glue || !inCharge) return;
+    started = true;
+    var module, instance;
+    try {
+      // Compiled on another thread meanwhile: the module itself when its answer has come in
+      // already, else the browser finds it by its bytes.
+      module = compiled || new WebAssembly.Module(bytes);
+      mark('code compiled');
+      instance = new WebAssembly.Instance(module, glue[0]);
+    } catch (error) {
+      Module.onAbort('its code did not load (' + error + ')');
+      return;
+    }
+    glue[1](instance, module);
+  }
+  code.then(function (downloaded) {
+    mark('code downloaded');
+    // A failure shows in start(), which compiles the same bytes again.
+    WebAssembly.compile(downloaded).then(function (module) { compiled = module; }, function () {});
+    bytes = downloaded;
+    if (warmupStarted) askForContext();
+    else setTimeout(askForContext, 20);
+  }, function (error) {
+    Module.onAbort('its code did not load (' + error + ')');
+  });
   setTimeout(askForContext, 100);
 
   window.Module = {
     canvas: canvas,
     marks: marks,
     instantiateWasm: function (imports, receive) {
-      compiled.then(function (module) {
-        return WebAssembly.instantiate(module, imports).then(function (instance) { receive(instance, module); });
-      }).catch(function (error) { Module.onAbort('its code did not load (' + error + ')'); });
+      glue = [imports, receive];
+      start();
       return {};
     },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
-    preRun: [function () {
-      Module.addRunDependency('colorbox-tab');
-      inCharge.then(function () { Module.removeRunDependency('colorbox-tab'); });
-    }],
     onRuntimeInitialized: function () {
       ready = true;
       message.hidden = true;
@@ -290,7 +334,12 @@
         updateHidden();
       }, 0);
     },
+    // The warm-up is of no more use once the game has drawn.
+    onFirstFrame: function () { if (warmup) warmup.terminate(); },
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
   };
   sizeCanvas();
+  // The browser loads a page's local storage on its first use; done now, while this thread
+  // waits for the code, the game's first read later finds it loaded.
+  try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
 }());

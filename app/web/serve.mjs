@@ -35,15 +35,27 @@ export async function serve(folder, port = 0, host = '127.0.0.1') {
         response.writeHead(403).end('outside the served folder');
         return;
       }
-      if ((await stat(file)).isDirectory()) file = join(file, 'index.html');
-      const body = await readFile(file);
-      response.writeHead(200, {
+      let info = await stat(file);
+      if (info.isDirectory()) {
+        file = join(file, 'index.html');
+        info = await stat(file);
+      }
+      // Checked again on every load (a rebuild shows at once), but an unchanged file is not sent
+      // twice: the page's warm-up worker fetches the script and the code the page has just had.
+      const tag = `"${info.size}-${Math.round(info.mtimeMs)}"`;
+      const headers = {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
         'Content-Security-Policy': policy,
         'X-Content-Type-Options': 'nosniff',
-      });
-      response.end(body);
+        ETag: tag,
+      };
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      response.writeHead(200, headers);
+      response.end(await readFile(file));
     } catch {
       response.writeHead(404).end('not found');
     }

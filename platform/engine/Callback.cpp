@@ -3,12 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
+
 namespace cbx::detail {
 
 void callbackCalledEmpty() {
-    std::fputs("colorbox: called an empty Callback: give it a function first, or check it with "
-               "if (callback) before calling\n",
-               stderr);
+    constexpr const char* kWhy = "colorbox: called an empty Callback: give it a function first, "
+                                 "or check it with if (callback) before calling";
+#ifdef __EMSCRIPTEN__
+    emscripten_console_warn(kWhy); // the page carries no stdio (platform/engine/Log.h)
+#else
+    std::fprintf(stderr, "%s\n", kWhy);
+#endif
     std::abort();
 }
 

@@ -144,6 +144,40 @@ template <class R, class... Args> class Callback<R(Args...)> : public detail::Ca
 
     // Any copyable callable with this signature; a null function pointer makes an empty one.
     template <class F, std::enable_if_t<kAccepts<F>, int> = 0> Callback(F&& f) {
+        hold(std::forward<F>(f));
+    }
+
+    Callback(const Callback& other) = default;
+    Callback(Callback&& other) noexcept = default;
+    ~Callback() = default;
+    Callback& operator=(const Callback& other) = default;
+    Callback& operator=(Callback&& other) noexcept = default;
+
+    Callback& operator=(std::nullptr_t) noexcept {
+        reset();
+        return *this;
+    }
+
+    // Built in place, with no holder in between to move from and end (these assignments are
+    // everywhere the scene wires its handlers).
+    template <class F, std::enable_if_t<kAccepts<F>, int> = 0> Callback& operator=(F&& f) {
+        reset();
+        hold(std::forward<F>(f));
+        return *this;
+    }
+
+    // Calls the callable (const like std::function's: the callable itself may keep state).
+    R operator()(Args... args) const {
+        if (!call_) [[unlikely]]
+            detail::callbackCalledEmpty();
+        return reinterpret_cast<Call>(call_)(storage_, std::forward<Args>(args)...);
+    }
+
+    friend bool operator==(const Callback& c, std::nullptr_t) noexcept { return !c; }
+
+  private:
+    // Takes `f` into an empty holder.
+    template <class F> void hold(F&& f) {
         using Fn = std::decay_t<F>;
         if constexpr (std::is_pointer_v<std::remove_reference_t<F>> ||
                       std::is_member_pointer_v<std::remove_reference_t<F>>) {
@@ -163,30 +197,6 @@ template <class R, class... Args> class Callback<R(Args...)> : public detail::Ca
         }
         call_ = reinterpret_cast<AnyCall>(call);
     }
-
-    Callback(const Callback& other) = default;
-    Callback(Callback&& other) noexcept = default;
-    ~Callback() = default;
-    Callback& operator=(const Callback& other) = default;
-    Callback& operator=(Callback&& other) noexcept = default;
-
-    Callback& operator=(std::nullptr_t) noexcept {
-        reset();
-        return *this;
-    }
-
-    template <class F, std::enable_if_t<kAccepts<F>, int> = 0> Callback& operator=(F&& f) {
-        return *this = Callback(std::forward<F>(f));
-    }
-
-    // Calls the callable (const like std::function's: the callable itself may keep state).
-    R operator()(Args... args) const {
-        if (!call_) [[unlikely]]
-            detail::callbackCalledEmpty();
-        return reinterpret_cast<Call>(call_)(storage_, std::forward<Args>(args)...);
-    }
-
-    friend bool operator==(const Callback& c, std::nullptr_t) noexcept { return !c; }
 };
 
 } // namespace cbx

@@ -10,7 +10,7 @@ namespace cbx {
 namespace {
 
 const Json& nullValue() {
-    static const Json value;
+    static const Json value{};
     return value;
 }
 
@@ -119,7 +119,7 @@ bool operator==(const Json& a, const Json& b) {
         if (a.kind_ == Json::Kind::Real || b.kind_ == Json::Kind::Real)
             return a.asReal() == b.asReal();
         if (a.kind_ == b.kind_)
-            return a.int_ == b.int_ && a.unsigned_ == b.unsigned_;
+            return a.kind_ == Json::Kind::Int ? a.int_ == b.int_ : a.unsigned_ == b.unsigned_;
         const Json& s = a.kind_ == Json::Kind::Int ? a : b;
         const Json& u = a.kind_ == Json::Kind::Int ? b : a;
         return s.int_ >= 0 && static_cast<std::uint64_t>(s.int_) == u.unsigned_;

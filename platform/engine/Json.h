@@ -100,10 +100,14 @@ class Json {
 
   private:
     Kind kind_ = Kind::Null;
-    bool bool_ = false;
-    std::int64_t int_ = 0;
-    std::uint64_t unsigned_ = 0;
-    double real_ = 0.0;
+    // The scalar of the kind: one at a time, so one word (fewer fields to set and copy for
+    // every value made).
+    union {
+        bool bool_;
+        std::int64_t int_ = 0;
+        std::uint64_t unsigned_;
+        double real_;
+    };
     std::string string_;
     std::vector<Json> array_;
     std::vector<Member> object_;

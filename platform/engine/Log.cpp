@@ -1,8 +1,23 @@
 #include "platform/engine/Log.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/console.h>
+#endif
 
 namespace cbx {
+
+void printWarning(std::string_view line) {
+#ifdef __EMSCRIPTEN__
+    emscripten_console_warn(std::string(line).c_str());
+#else
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+#endif
+}
 
 void DebugLog::writeJoined(std::initializer_list<std::string_view> parts) {
     if (capacity == 0 && !echo && size() == 0)

@@ -11,6 +11,10 @@
 
 namespace cbx {
 
+// One line for the person running the program: stderr natively, the console in the browser
+// (the page would otherwise carry the C library's whole stdio for a line it never expects).
+void printWarning(std::string_view line);
+
 class DebugLog {
   public:
     void write(std::string_view line) { writeJoined({line}); }

@@ -257,6 +257,61 @@ const char* readReal(const char* first, const char* last, float& value, bool& ou
     return readRealOf(first, last, value, outOfRange);
 }
 
+namespace {
+
+// A whole number of up to 128 bits in 32-bit words, lowest first: a value below 1e32 in
+// millionths fits, with no 128-bit arithmetic from the compiler's library in the download.
+struct Words {
+    std::uint32_t w[4] = {};
+
+    bool bit(int at) const { return (w[at / 32] >> (at % 32)) & 1u; }
+    bool anyBelow(int at) const { // any bit under `at`
+        for (int i = 0; i < at; ++i)
+            if (bit(i))
+                return true;
+        return false;
+    }
+    bool zero() const { return (w[0] | w[1] | w[2] | w[3]) == 0; }
+    void multiply(std::uint32_t by) {
+        std::uint64_t carry = 0;
+        for (std::uint32_t& word : w) {
+            carry += static_cast<std::uint64_t>(word) * by;
+            word = static_cast<std::uint32_t>(carry);
+            carry >>= 32;
+        }
+    }
+    void add(std::uint32_t amount) {
+        for (std::uint32_t& word : w) {
+            word += amount;
+            if (word >= amount)
+                return;
+            amount = 1;
+        }
+    }
+    // Shifts by `bits` (0 to 127): left when `left`, else right.
+    void shift(int bits, bool left) {
+        Words out;
+        for (int i = 0; i < 128; ++i) {
+            const int from = left ? i - bits : i + bits;
+            if (from >= 0 && from < 128 && bit(from))
+                out.w[i / 32] |= 1u << (i % 32);
+        }
+        *this = out;
+    }
+    // Divides by `by`; returns the remainder.
+    std::uint32_t divide(std::uint32_t by) {
+        std::uint64_t rest = 0;
+        for (int i = 3; i >= 0; --i) {
+            rest = rest << 32 | w[i];
+            w[i] = static_cast<std::uint32_t>(rest / by);
+            rest %= by;
+        }
+        return static_cast<std::uint32_t>(rest);
+    }
+};
+
+} // namespace
+
 std::string fixedText(double value) {
     std::string out = std::signbit(value) ? "-" : "";
     if (std::isnan(value))
@@ -264,42 +319,42 @@ std::string fixedText(double value) {
     if (std::isinf(value))
         return out + "inf";
     value = std::fabs(value);
+    if (value >= 1e32) {
+        // Far past anything the game counts: the shortest digits and zeros.
+        const DecimalDigits d = shortestDigits(value);
+        out.append(d.digits, static_cast<std::size_t>(d.count));
+        out.append(static_cast<std::size_t>(d.point - d.count), '0');
+        return out + ".000000";
+    }
     int exponent = 0;
     const double fraction = std::frexp(value, &exponent); // value = fraction * 2^exponent
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
     const int shift = exponent - 53; // value = mantissa * 2^shift
-    using Wide = unsigned __int128;
-    constexpr std::uint64_t kMillion = 1000000;
-    Wide micro = 0; // value in millionths, rounded
+    Words micro;                     // value in millionths, rounded half to even
+    micro.w[0] = static_cast<std::uint32_t>(mantissa);
+    micro.w[1] = static_cast<std::uint32_t>(mantissa >> 32);
+    micro.multiply(1000000);
     if (shift >= 0) {
-        if (value >= 1e32) {
-            // Far past anything the game counts: the shortest digits and zeros.
-            const DecimalDigits d = shortestDigits(value);
-            out.append(d.digits, static_cast<std::size_t>(d.count));
-            out.append(static_cast<std::size_t>(d.point - d.count), '0');
-            return out + ".000000";
-        }
-        micro = (static_cast<Wide>(mantissa) << shift) * kMillion;
+        micro.shift(shift, true);
     } else if (-shift < 127) {
-        const Wide scaled = static_cast<Wide>(mantissa) * kMillion;
         const int k = -shift;
-        micro = scaled >> k;
-        const Wide rest = scaled - (micro << k);
-        const Wide half = static_cast<Wide>(1) << (k - 1);
-        if (rest > half || (rest == half && (micro & 1)))
-            ++micro;
+        const bool half = micro.bit(k - 1);
+        const bool past = micro.anyBelow(k - 1);
+        micro.shift(k, false);
+        if (half && (past || (micro.w[0] & 1u)))
+            micro.add(1);
+    } else {
+        micro = Words();
     }
-    Wide whole = micro / kMillion;
-    const auto part = static_cast<std::uint64_t>(micro % kMillion);
+    const std::uint32_t part = micro.divide(1000000);
     char digits[48];
     char* p = digits + sizeof digits;
     do {
-        *--p = static_cast<char>('0' + static_cast<int>(whole % 10));
-        whole /= 10;
-    } while (whole != 0);
+        *--p = static_cast<char>('0' + micro.divide(10));
+    } while (!micro.zero());
     out.append(p, digits + sizeof digits);
     out += '.';
-    for (std::uint64_t unit = kMillion / 10; unit > 0; unit /= 10)
+    for (std::uint32_t unit = 100000; unit > 0; unit /= 10)
         out += static_cast<char>('0' + part / unit % 10);
     return out;
 }

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+
+#include "platform/engine/Log.h"
 
 namespace cbx {
 
@@ -285,9 +286,7 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
 FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std::string&)> warn)
     : file_(std::move(file)), warn_(std::move(warn)) {
     if (!warn_) {
-        warn_ = [](const std::string& message) {
-            std::fputs(("warning: " + message + "\n").c_str(), stderr);
-        };
+        warn_ = [](const std::string& message) { printWarning("warning: " + message); };
     }
     removeStaleTemps(file_);
     FileRead read = readRegularFile(file_, kMaxFileBytes);

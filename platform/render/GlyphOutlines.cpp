@@ -43,12 +43,6 @@ struct Reader {
     }
 };
 
-struct Outline {
-    std::vector<int> parts; // simple: point count per contour; composite: outline, dx, dy
-    bool composite = false;
-    std::size_t firstPoint = 0, pointCount = 0; // simple: into the file's point streams
-};
-
 } // namespace
 
 bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) {
@@ -61,7 +55,7 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
     out.ascent = in.signedNumber();
     out.descent = in.signedNumber();
     out.lineGap = in.signedNumber();
-    std::vector<Outline> outlines(in.count());
+    const std::size_t outlines = in.count();
     const std::size_t characters = in.count(3);
     const std::uint32_t radix = in.number();
     out.glyphs.resize(characters);
@@ -72,107 +66,112 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
     std::int64_t outline = -1;
     for (std::size_t& o : outlineOf) {
         outline += 1 + in.signedNumber();
-        if (outline < 0 || static_cast<std::size_t>(outline) >= outlines.size())
+        if (outline < 0 || static_cast<std::size_t>(outline) >= outlines)
             return false;
         o = static_cast<std::size_t>(outline);
     }
-    std::vector<int> advanceBeyondBox(characters);
-    for (int& a : advanceBeyondBox)
+    // Each advance less the left and right edges of its box: the right side bearing less the
+    // left one, a small number.
+    std::vector<int> bearings(characters);
+    for (int& a : bearings)
         a = in.signedNumber();
 
+    // Simple outlines become shapes (a composite's shape stays empty); a composite's parts wait
+    // in `pieces` (shape, dx, dy) until the characters take them: pieces[firstPiece[o],
+    // firstPiece[o + 1]) are outline o's, none for a simple one.
+    std::vector<OutlineShape>& shapes = out.shapes;
+    shapes.resize(outlines);
+    std::vector<int> pieces;
+    std::vector<std::size_t> firstPiece(outlines + 1);
     std::size_t points = 0;
-    for (Outline& o : outlines) {
+    for (std::size_t o = 0; o < outlines; ++o) {
         const std::uint32_t head = in.number();
-        o.composite = head & 1;
-        const std::size_t n = (head >> 1) * (o.composite ? 3 : 1);
+        const bool composite = head & 1;
+        const std::size_t n = (head >> 1) * (composite ? 3 : 1);
         if (n > bytes.size())
             return false;
-        o.firstPoint = points;
+        OutlineShape& shape = shapes[o];
+        shape.firstPoint = static_cast<int>(points);
+        shape.firstContour = static_cast<int>(out.contourEnds.size());
         for (std::size_t k = 0; k < n && !in.bad; ++k) {
-            const std::int32_t value = o.composite && k % 3 ? in.signedNumber() : in.number();
-            o.parts.push_back(value);
-            if (!o.composite) {
-                if (value == 0)
-                    return false;
-                o.pointCount += static_cast<std::size_t>(value);
+            if (composite) {
+                pieces.push_back(k % 3 ? in.signedNumber() : static_cast<int>(in.number()));
+                continue;
             }
+            const std::uint32_t count = in.number();
+            if (count == 0 || count > bytes.size())
+                return false;
+            shape.pointCount += static_cast<int>(count);
+            out.contourEnds.push_back(shape.pointCount);
         }
-        points += o.pointCount;
+        shape.contourCount = static_cast<int>(out.contourEnds.size()) - shape.firstContour;
+        firstPiece[o + 1] = pieces.size();
+        points += static_cast<std::size_t>(shape.pointCount);
         if (points > bytes.size())
             return false;
     }
     // Four bytes a point: on the curve or not, the high bytes of both moves, the low ones.
     if (in.bad || radix == 0 || radix > 256 || bytes.size() - in.at != 4 * points)
         return false;
-    std::vector<OutlinePoint> streams(points);
+    out.points.resize(points);
     const std::uint8_t* on = bytes.data() + in.at;
     const std::uint8_t* high = on + points;
     const std::uint8_t* low = high + points;
-    for (const Outline& o : outlines) {
+    for (OutlineShape& shape : shapes) {
         std::int32_t x = 0, y = 0;
-        for (std::size_t k = o.firstPoint; k < o.firstPoint + o.pointCount; ++k) {
+        int start = 0, contour = shape.firstContour;
+        for (int i = 0; i < shape.pointCount; ++i) {
+            const std::size_t k = static_cast<std::size_t>(shape.firstPoint + i);
             x += unzig((high[k] / radix) << 8 | low[2 * k]);
             y += unzig((high[k] % radix) << 8 | low[2 * k + 1]);
             if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
                 return false;
-            streams[k] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), on[k] != 0};
+            // The rasterizer's contours start on the curve.
+            if (i == start) {
+                if (!on[k])
+                    return false;
+                start = out.contourEnds[static_cast<std::size_t>(contour++)];
+            }
+            out.points[k] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                             on[k] != 0};
+            shape.x0 = i ? std::min(shape.x0, x) : x;
+            shape.y0 = i ? std::min(shape.y0, y) : y;
+            shape.x1 = i ? std::max(shape.x1, x) : x;
+            shape.y1 = i ? std::max(shape.y1, y) : y;
         }
     }
 
-    // Each character gets its own copy of its points, components moved into place.
     for (std::size_t c = 0; c < characters; ++c) {
         OutlineGlyph& glyph = out.glyphs[c];
-        glyph.firstPoint = static_cast<int>(out.points.size());
-        glyph.firstContour = static_cast<int>(out.contourEnds.size());
-        const auto addSimple = [&](const Outline& o, int dx, int dy) {
-            int end = static_cast<int>(out.points.size()) - glyph.firstPoint;
-            for (int count : o.parts)
-                out.contourEnds.push_back(end += count);
-            for (std::size_t k = 0; k < o.pointCount; ++k) {
-                OutlinePoint p = streams[o.firstPoint + k];
-                const int x = p.x + dx, y = p.y + dy;
-                if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
-                    return false;
-                p.x = static_cast<std::int16_t>(x);
-                p.y = static_cast<std::int16_t>(y);
-                out.points.push_back(p);
-            }
-            return true;
-        };
-        const Outline& o = outlines[outlineOf[c]];
-        if (!o.composite) {
-            if (!addSimple(o, 0, 0))
+        glyph.firstPart = static_cast<int>(out.parts.size());
+        const std::size_t o = outlineOf[c];
+        if (firstPiece[o] == firstPiece[o + 1])
+            out.parts.push_back({static_cast<int>(o), 0, 0});
+        for (std::size_t k = firstPiece[o]; k < firstPiece[o + 1]; k += 3) {
+            const auto shape = static_cast<std::size_t>(pieces[k]);
+            if (shape >= outlines || firstPiece[shape] != firstPiece[shape + 1])
                 return false;
-        } else {
-            for (std::size_t k = 0; k < o.parts.size(); k += 3) {
-                const auto part = static_cast<std::size_t>(o.parts[k]);
-                if (part >= outlines.size() || outlines[part].composite ||
-                    !addSimple(outlines[part], o.parts[k + 1], o.parts[k + 2]))
-                    return false;
-            }
+            out.parts.push_back({static_cast<int>(shape), pieces[k + 1], pieces[k + 2]});
         }
-        glyph.pointCount = static_cast<int>(out.points.size()) - glyph.firstPoint;
-        glyph.contourCount = static_cast<int>(out.contourEnds.size()) - glyph.firstContour;
-        int right = 0;
-        if (glyph.pointCount > 0) {
-            const auto first = out.points.begin() + glyph.firstPoint;
-            const auto [left, rightMost] = std::minmax_element(
-                first, out.points.end(), [](auto& a, auto& b) { return a.x < b.x; });
-            const auto [bottom, top] = std::minmax_element(
-                first, out.points.end(), [](auto& a, auto& b) { return a.y < b.y; });
-            glyph.x0 = left->x;
-            glyph.x1 = right = rightMost->x;
-            glyph.y0 = bottom->y;
-            glyph.y1 = top->y;
-            // The rasterizer's contours start on the curve.
-            int start = 0;
-            for (int k = 0; k < glyph.contourCount; ++k) {
-                if (!out.points[static_cast<std::size_t>(glyph.firstPoint + start)].onCurve)
-                    return false;
-                start = out.contourEnds[static_cast<std::size_t>(glyph.firstContour + k)];
-            }
+        glyph.partCount = static_cast<int>(out.parts.size()) - glyph.firstPart;
+        bool any = false;
+        for (int k = 0; k < glyph.partCount; ++k) {
+            const OutlinePart& part = out.parts[static_cast<std::size_t>(glyph.firstPart + k)];
+            const OutlineShape& shape = shapes[static_cast<std::size_t>(part.shape)];
+            if (shape.pointCount == 0)
+                continue;
+            const int x0 = shape.x0 + part.dx, y0 = shape.y0 + part.dy;
+            const int x1 = shape.x1 + part.dx, y1 = shape.y1 + part.dy;
+            if (x0 < -32768 || y0 < -32768 || x1 > 32767 || y1 > 32767)
+                return false;
+            glyph.x0 = any ? std::min(glyph.x0, x0) : x0;
+            glyph.y0 = any ? std::min(glyph.y0, y0) : y0;
+            glyph.x1 = any ? std::max(glyph.x1, x1) : x1;
+            glyph.y1 = any ? std::max(glyph.y1, y1) : y1;
+            glyph.pointCount += shape.pointCount;
+            any = true;
         }
-        glyph.advance = right + advanceBeyondBox[c];
+        glyph.advance = glyph.x0 + glyph.x1 + bearings[c];
     }
     font = std::move(out);
     return true;
@@ -184,31 +183,36 @@ std::vector<OutlineStep> outlinePath(const OutlineFont& font, const OutlineGlyph
         path.push_back({kind, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                         static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy)});
     };
-    const OutlinePoint* points = font.points.data() + glyph.firstPoint;
-    int start = 0;
-    for (int c = 0; c < glyph.contourCount; ++c) {
-        const int end = font.contourEnds[static_cast<std::size_t>(glyph.firstContour + c)];
-        const OutlinePoint& first = points[start];
-        add(OutlineStep::Move, first.x, first.y, 0, 0);
-        bool afterControl = false;
-        int cx = 0, cy = 0;
-        for (int i = start + 1; i < end; ++i) {
-            const OutlinePoint& p = points[i];
-            if (!p.onCurve) {
-                if (afterControl)
-                    add(OutlineStep::Curve, (cx + p.x) >> 1, (cy + p.y) >> 1, cx, cy);
-                cx = p.x;
-                cy = p.y;
-                afterControl = true;
-            } else {
-                add(afterControl ? OutlineStep::Curve : OutlineStep::Line, p.x, p.y,
-                    afterControl ? cx : 0, afterControl ? cy : 0);
-                afterControl = false;
+    for (int k = 0; k < glyph.partCount; ++k) {
+        const OutlinePart& part = font.parts[static_cast<std::size_t>(glyph.firstPart + k)];
+        const OutlineShape& shape = font.shapes[static_cast<std::size_t>(part.shape)];
+        const OutlinePoint* points = font.points.data() + shape.firstPoint;
+        const int dx = part.dx, dy = part.dy;
+        int start = 0;
+        for (int c = 0; c < shape.contourCount; ++c) {
+            const int end = font.contourEnds[static_cast<std::size_t>(shape.firstContour + c)];
+            const OutlinePoint& first = points[start];
+            add(OutlineStep::Move, first.x + dx, first.y + dy, 0, 0);
+            bool afterControl = false;
+            int cx = 0, cy = 0;
+            for (int i = start + 1; i < end; ++i) {
+                const int x = points[i].x + dx, y = points[i].y + dy;
+                if (!points[i].onCurve) {
+                    if (afterControl)
+                        add(OutlineStep::Curve, (cx + x) >> 1, (cy + y) >> 1, cx, cy);
+                    cx = x;
+                    cy = y;
+                    afterControl = true;
+                } else {
+                    add(afterControl ? OutlineStep::Curve : OutlineStep::Line, x, y,
+                        afterControl ? cx : 0, afterControl ? cy : 0);
+                    afterControl = false;
+                }
             }
+            add(afterControl ? OutlineStep::Curve : OutlineStep::Line, first.x + dx, first.y + dy,
+                afterControl ? cx : 0, afterControl ? cy : 0);
+            start = end;
         }
-        add(afterControl ? OutlineStep::Curve : OutlineStep::Line, first.x, first.y,
-            afterControl ? cx : 0, afterControl ? cy : 0);
-        start = end;
     }
     return path;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The shipped font in the game's own form (written by scripts/font-outlines from the TrueType
 // file): the font's copyright notice (which goes with every copy of the font), each character's
-// outline points, advance and box, in font units. It packs smaller
-// than the TrueType tables and needs no TrueType parser in the download.
+// outline, advance and box, in font units. It packs smaller than the TrueType tables and needs
+// no TrueType parser in the download.
 #include <cstdint>
 #include <vector>
 
@@ -13,19 +13,33 @@ struct OutlinePoint {
     bool onCurve;      // false: the control point of a quadratic curve
 };
 
+// A shape of contours: its points are points[firstPoint, firstPoint + pointCount), contour k
+// ends (one past) at firstPoint + contourEnds[firstContour + k]. Every contour starts on the
+// curve.
+struct OutlineShape {
+    int firstPoint = 0, pointCount = 0;
+    int firstContour = 0, contourCount = 0;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // box of its points
+};
+
+// A shape moved into place in a character (accented letters are a letter and an accent).
+struct OutlinePart {
+    int shape, dx, dy;
+};
+
 struct OutlineGlyph {
     int codePoint = 0;
     int advance = 0;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0; // box of its points (all 0 for a glyph with none)
-    // Its points are points[firstPoint, firstPoint + pointCount); contour k ends (one past)
-    // at firstPoint + contourEnds[firstContour + k]. Every contour starts on the curve.
-    int firstPoint = 0, pointCount = 0;
-    int firstContour = 0, contourCount = 0;
+    int pointCount = 0;                 // over all its parts
+    int firstPart = 0, partCount = 0;   // into OutlineFont::parts
 };
 
 struct OutlineFont {
     int ascent = 0, descent = 0, lineGap = 0;
     std::vector<OutlineGlyph> glyphs; // ascending code points
+    std::vector<OutlinePart> parts;
+    std::vector<OutlineShape> shapes;
     std::vector<OutlinePoint> points;
     std::vector<int> contourEnds;
 };

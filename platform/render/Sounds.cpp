@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/engine/Callback.h"
+
 namespace cbx::render {
 namespace {
 
@@ -13,7 +15,9 @@ bool has(const std::string& lower, const char* word) {
     return lower.find(word) != std::string::npos;
 }
 
-template <class F> std::vector<std::int16_t> render(float seconds, F sample) {
+// One sampling loop for every sound: each sound only says what its sample at time t (u of the
+// way through) is.
+std::vector<std::int16_t> render(float seconds, const Callback<float(float t, float u)>& sample) {
     const int count = static_cast<int>(seconds * kSoundSampleRate);
     std::vector<std::int16_t> out(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

@@ -91,9 +91,10 @@ TEST(JsonNumber, RandomRealsMatchNlohmannAndStdToChars) {
 
 TEST(JsonNumber, FixedTextIsWhatToStringWrites) {
     const double cases[] = {
-        0.0,      -0.0,     120.5,  0.0000005,  0.0000015, 0.0000025, 1e-300,
-        2.5e-7,   1e20,     -7.125, 123456.789, 0.1,       1e31,      static_cast<double>(3.1e9f),
-        INFINITY, -INFINITY};
+        0.0, -0.0, 120.5, 0.0000005, 0.0000015, 0.0000025, 1e-300, 2.5e-7, 1e20, -7.125, 123456.789,
+        0.1, 1e31, static_cast<double>(3.1e9f), INFINITY, -INFINITY,
+        // millionths across 32-, 64- and 96-bit words
+        4294967295.9999995, 18446744073709.551615, 1152921504606846976.0, 1.2345678901234568e26};
     for (double value : cases)
         EXPECT_EQ(cbx::fixedText(value), std::to_string(value)) << value;
     cbx::Random random;

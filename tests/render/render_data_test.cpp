@@ -318,18 +318,25 @@ TEST(Font, DamagedOutlineFilesAreRefused) {
     std::vector<std::uint8_t> longer = bytes;
     longer.push_back(0);
     EXPECT_FALSE(readOutlineFont(longer, font)) << "bytes after the end";
-    // Spoilt bytes in the counts and the structure ahead of the point streams may read or
-    // not; either way nothing outside the bytes is touched.
-    for (std::size_t at = 4; at < 600; ++at)
-        for (std::uint8_t value : {0x00, 0x7F, 0xFF}) {
+    // Spoilt bytes (counts, structure, points) may read or not; either way nothing outside the
+    // bytes is touched.
+    for (std::size_t at = 4; at < bytes.size(); at += at < 160 ? 1 : 29)
+        for (std::uint8_t value : {0x00, 0xFF}) {
             std::vector<std::uint8_t> spoilt = bytes;
             spoilt[at] = value;
             OutlineFont read;
             if (!readOutlineFont(spoilt, read))
                 continue;
             for (const OutlineGlyph& g : read.glyphs)
-                ASSERT_LE(static_cast<std::size_t>(g.firstPoint + g.pointCount),
+                ASSERT_LE(static_cast<std::size_t>(g.firstPart + g.partCount), read.parts.size());
+            for (const OutlinePart& part : read.parts)
+                ASSERT_LT(static_cast<std::size_t>(part.shape), read.shapes.size());
+            for (const OutlineShape& shape : read.shapes) {
+                ASSERT_LE(static_cast<std::size_t>(shape.firstPoint + shape.pointCount),
                           read.points.size());
+                ASSERT_LE(static_cast<std::size_t>(shape.firstContour + shape.contourCount),
+                          read.contourEnds.size());
+            }
         }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/host/common/HostSetup.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SafeFile.h"
 #include "platform/services/ads/LocalAds.h"
@@ -16,7 +16,7 @@ namespace cbx::host {
 
 Game startGame(HostStart start, const Callback<void(Engine&)>& registerGame) {
     auto warn = start.warn ? start.warn : [](const std::string& message) {
-        std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
+        printWarning("colorbox: warning: " + message);
     };
     EngineConfig config;
     config.dataDir = start.dataDir;

@@ -1,10 +1,10 @@
 #include "platform/services/analytics/Analytics.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <utility>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
 #include "platform/engine/SafeFile.h"
 
 namespace cbx::services {
@@ -85,10 +85,7 @@ LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
     if (kHaveFiles && !dataDir.empty())
         file_ = dataDir / "analytics.jsonl";
     if (!warn_)
-        warn_ = [](const std::string& message) {
-            // stdio, not streams: the browser build stays free of the locale machinery.
-            std::fputs(("colorbox: warning: " + message + "\n").c_str(), stderr);
-        };
+        warn_ = [](const std::string& message) { printWarning("colorbox: warning: " + message); };
 }
 
 void LocalAnalytics::deliver(const Json& event) {

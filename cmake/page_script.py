@@ -1,0 +1,18 @@
+"""Writes colorbox.js, the one script the page loads: the warm-up and the page's own script
+(app/web/warmup.js, app/web/page.js), then Emscripten's glue. The page starts the same file as
+its warm-up worker, where the glue must not run: it goes inside a function that returns there.
+Usage: page_script.py PAGE.js GLUE.js OUT.js"""
+import sys
+
+
+def main(page_path, glue_path, out_path):
+    page = open(page_path, encoding='utf-8').read().rstrip()
+    glue = open(glue_path, encoding='utf-8').read().rstrip()
+    if not page.endswith(';'):
+        page += ';'
+    out = f'{page}\n(function(){{if(!self.document)return;\n{glue}\n}})();\n'
+    open(out_path, 'w', encoding='utf-8').write(out)
+
+
+if __name__ == '__main__':
+    main(*sys.argv[1:])
