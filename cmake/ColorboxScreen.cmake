@@ -87,11 +87,16 @@ if(EMSCRIPTEN)
         COMMENT "Naming the module's imports for the warm-up worker")
     # Emscripten's last wasm-opt run comes before it drops what the JavaScript never calls; one
     # more -Oz over what is left takes 0.7 KB gzip off.
+    # Functions of up to four instructions go inline everywhere (-Oz alone inlines two): 0.4 KB
+    # gzip less and 75 fewer functions after the compiler's own inlining. The browser compiles
+    # each function on its first call, at a cost per function that the start-up pays (now
+    # mostly the warm-up worker).
     # Then its static data in one segment (cmake/merge_wasm_data.py, 1.4 KB gzip).
     find_program(COLORBOX_WASM_OPT wasm-opt REQUIRED)
     add_custom_command(TARGET colorbox_web POST_BUILD
         # The features the build enables (ColorboxWebDeps.cmake): Emscripten strips their record.
-        COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge --enable-bulk-memory ${keep_names}
+        COMMAND "${COLORBOX_WASM_OPT}" -Oz --converge --always-inline-max-function-size=4
+                --enable-bulk-memory ${keep_names}
                 "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
                 -o "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.wasm"
         COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/merge_wasm_data.py"

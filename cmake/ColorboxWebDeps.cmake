@@ -35,6 +35,10 @@ set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Picture
 # accessor, an iterator step, a vector's operator[]) a call of its own: the calls cost more
 # than the bodies. The compiler's own size-tuned inlining is 8 KB gzip smaller.
 add_compile_options(-finline-functions)
+# The whole program is one link (nothing loads code later), so a virtual call whose class has
+# one implementation becomes a direct call, and virtual functions nobody calls are dropped
+# (0.6 KB gzip). Hidden visibility is what tells the compiler no other module sees the classes.
+add_compile_options(-fvisibility=hidden -fwhole-program-vtables -fvirtual-function-elimination)
 # Link-time optimisation lets the linker drop and merge across the game's libraries.
 add_compile_options(-flto)
 add_link_options(-flto)

@@ -52,20 +52,28 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
     Reader in{bytes, 4};
     OutlineFont out;
     in.at += in.count(); // the copyright notice, which the game has no use for
+    // Font units stay far inside int: every sum below must be free of overflow.
+    const auto fits = [](std::int64_t v) { return v >= -65536 && v <= 65536; };
     out.ascent = in.signedNumber();
     out.descent = in.signedNumber();
     out.lineGap = in.signedNumber();
+    if (!fits(out.ascent) || !fits(out.descent) || !fits(out.lineGap))
+        return false;
     const std::size_t outlines = in.count();
     const std::size_t characters = in.count(3);
     const std::uint32_t radix = in.number();
     out.glyphs.resize(characters);
-    int code = -1;
-    for (OutlineGlyph& glyph : out.glyphs)
-        glyph.codePoint = code = code + 1 + static_cast<int>(in.number());
+    std::int64_t code = -1;
+    for (OutlineGlyph& glyph : out.glyphs) {
+        code += 1 + static_cast<std::int64_t>(in.number());
+        if (code > 0x10FFFF)
+            return false;
+        glyph.codePoint = static_cast<int>(code);
+    }
     std::vector<std::size_t> outlineOf(characters);
     std::int64_t outline = -1;
     for (std::size_t& o : outlineOf) {
-        outline += 1 + in.signedNumber();
+        outline += 1 + static_cast<std::int64_t>(in.signedNumber());
         if (outline < 0 || static_cast<std::size_t>(outline) >= outlines)
             return false;
         o = static_cast<std::size_t>(outline);
@@ -74,7 +82,8 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
     // left one, a small number.
     std::vector<int> bearings(characters);
     for (int& a : bearings)
-        a = in.signedNumber();
+        if (!fits(a = in.signedNumber()))
+            return false;
 
     // Simple outlines become shapes (a composite's shape stays empty); a composite's parts wait
     // in `pieces` (shape, dx, dy) until the characters take them: pieces[firstPiece[o],
@@ -87,7 +96,7 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
     for (std::size_t o = 0; o < outlines; ++o) {
         const std::uint32_t head = in.number();
         const bool composite = head & 1;
-        const std::size_t n = (head >> 1) * (composite ? 3 : 1);
+        const std::size_t n = static_cast<std::size_t>(head >> 1) * (composite ? 3 : 1);
         if (n > bytes.size())
             return false;
         OutlineShape& shape = shapes[o];
@@ -96,10 +105,12 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
         for (std::size_t k = 0; k < n && !in.bad; ++k) {
             if (composite) {
                 pieces.push_back(k % 3 ? in.signedNumber() : static_cast<int>(in.number()));
+                if (!fits(pieces.back()) && k % 3)
+                    return false;
                 continue;
             }
             const std::uint32_t count = in.number();
-            if (count == 0 || count > bytes.size())
+            if (count == 0 || count > bytes.size() - static_cast<std::size_t>(shape.pointCount))
                 return false;
             shape.pointCount += static_cast<int>(count);
             out.contourEnds.push_back(shape.pointCount);
