@@ -59,6 +59,9 @@ if(EMSCRIPTEN)
         -sDISABLE_DEPRECATED_FIND_EVENT_TARGET_BEHAVIOR=1
         # Only WebGL2 is asked for: Safari's mix-up of WebGL 1 and 2 contexts needs no fix-up.
         -sGL_WORKAROUND_SAFARI_GETCONTEXT_BUG=0
+        # Our own, shorter versions of the uniform, texture upload, status query and random
+        # functions, for the renderer's use only (app/web/library.js; 0.6 KB gzip).
+        "SHELL:--js-library ${CMAKE_CURRENT_SOURCE_DIR}/app/web/library.js"
         # The glue reads only the Module fields page.js sets, keeps no errno of its own (no file
         # system) and brings no polyfills for browsers without WebGL2 anyway (0.3 KB gzip).
         -sINCOMING_MODULE_JS_API=[canvas,instantiateWasm,print,printErr,onRuntimeInitialized,onAbort]
@@ -149,7 +152,8 @@ if(EMSCRIPTEN)
     set_property(TARGET colorbox_web APPEND PROPERTY LINK_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
         "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/warmup.js"
-        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/page_script.py")
+        "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/page_script.py"
+        "${CMAKE_CURRENT_SOURCE_DIR}/app/web/library.js")
     # The page and its style without comments and reading spaces (cmake/minify_page.py).
     add_custom_command(TARGET colorbox_web POST_BUILD
         COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py"

@@ -50,18 +50,9 @@
   // start-up once while this thread waits for the WebGL context, so that the browser has
   // compiled the functions the game calls by the time the game here calls them (about 20 ms of
   // compiling on this thread otherwise). A worker's start needs this thread for a moment, and so
-  // would a message to it: so it is made first, fetches for itself, and the context is asked for
-  // once it has said it runs (or a little later: the warm-up only saves time).
+  // would a message to it: so it is made first and fetches for itself.
   var warmup = null;
-  var warmupStarted = true;
-  try {
-    warmup = new Worker('colorbox.js');
-    warmupStarted = false;
-    warmup.onmessage = warmup.onerror = function () {
-      warmupStarted = true;
-      if (bytes) askForContext();
-    };
-  } catch (e) {}
+  try { warmup = new Worker('colorbox.js'); } catch (e) {}
   var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
     if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
     return response.arrayBuffer();
@@ -263,9 +254,8 @@
   };
 
   // The WebGL context takes the browser longer than anything else before the first frame, and
-  // it holds this thread: so it is asked for once the code has arrived and the warm-up runs (or
-  // after 0.1 s on a slow network), while the code compiles on the browser's own threads and the
-  // warm-up calls it. Right after it, in the same
+  // it holds this thread: so it is asked for once the code has arrived (or after 0.1 s on a slow
+  // network), while the code compiles on the browser's own threads and the warm-up calls it. Right after it, in the same
   // task, the code is instantiated and the game's main() runs: nothing of the page's (the
   // parser's end, style, a paint) comes in between. The game's start-up (app/web/main.cpp) then
   // sends its shader programs to the context first and builds the scene while they compile.
@@ -307,8 +297,7 @@
     // A failure shows in start(), which compiles the same bytes again.
     WebAssembly.compile(downloaded).then(function (module) { compiled = module; }, function () {});
     bytes = downloaded;
-    if (warmupStarted) askForContext();
-    else setTimeout(askForContext, 20);
+    askForContext();
   }, function (error) {
     Module.onAbort('its code did not load (' + error + ')');
   });

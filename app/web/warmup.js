@@ -4,15 +4,13 @@
 // by the making of its WebGL context. The browser compiles each function of the game's code on
 // its first call, on the thread that calls it; the module compiled here is the page's own (the
 // browser keeps one per code, found by its bytes), so what is compiled here the page's start-up
-// finds compiled. Nothing here reaches the page but one message that says the worker runs: no
-// storage, no drawing.
+// finds compiled. Nothing here reaches the page: no storage, no drawing, no messages.
 (function () {
   'use strict';
   if (self.document) return; // on the page itself, where page.js runs instead
   // The build (cmake/warmup_names.py) writes the module's short export names over these two, and
   // its short import names over the keys of the stand-ins below (Emscripten names them a, b, ...).
   var ENTRIES = ['__wasm_call_ctors', 'main'];
-  postMessage(0); // the page waits for this worker to run before it asks for its context
 
   // A phone's screen (390 x 844 points at 3 pixels a point) and the page's drawing buffer for it:
   // [buffer width, buffer height, screen width, screen height, density].

@@ -52,15 +52,18 @@ std::vector<Vertex> box(bool opaque) {
 std::vector<Vertex> sphere() {
     std::vector<Vertex> out;
     const int rings = 16, segments = 24;
-    auto at = [](float theta, float phi) {
-        return glm::vec3(std::sin(theta) * std::cos(phi), std::cos(theta),
-                         std::sin(theta) * std::sin(phi));
+    // Each ring's angle's sine and cosine once, not once a corner: the page builds the sphere
+    // for its first frame with code not yet optimised, where a sine costs.
+    auto at = [](float sinTheta, float cosTheta, float phi) {
+        return glm::vec3(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
     };
     for (int r = 0; r < rings; ++r) {
         const float t0 = kPi * r / rings, t1 = kPi * (r + 1) / rings;
+        const float s0 = std::sin(t0), c0 = std::cos(t0), s1 = std::sin(t1), c1 = std::cos(t1);
         for (int s = 0; s < segments; ++s) {
             const float p0 = 2 * kPi * s / segments, p1 = 2 * kPi * (s + 1) / segments;
-            const glm::vec3 a = at(t0, p0), b = at(t0, p1), c = at(t1, p1), d = at(t1, p0);
+            const glm::vec3 a = at(s0, c0, p0), b = at(s0, c0, p1), c = at(s1, c1, p1),
+                            d = at(s1, c1, p0);
             quadCorners(out, {a * 0.5f, a}, {b * 0.5f, b}, {c * 0.5f, c}, {d * 0.5f, d});
         }
     }
