@@ -645,8 +645,10 @@ void Engine::loadSceneNow(const std::string& name) {
 const std::string& Engine::deviceUniqueIdentifier() {
     if (!deviceId_.empty())
         return deviceId_;
-    const std::filesystem::path file =
-        config_.dataDir.empty() ? std::filesystem::path() : config_.dataDir / "device-id";
+    // No file at all where there are none (the browser): not even its path is put together.
+    const std::filesystem::path file = !kHaveFiles || config_.dataDir.empty()
+                                           ? std::filesystem::path()
+                                           : config_.dataDir / "device-id";
     auto valid = [](const std::string& id) {
         return id.size() == 32 &&
                std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uint8_t(c)); });
