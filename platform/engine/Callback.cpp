@@ -20,8 +20,8 @@ void callbackCalledEmpty() {
     std::abort();
 }
 
-// A callable without a manager is copied as bytes, all of the holder's (the storage starts
-// zeroed, so those past a small callable are defined too).
+// A callable without a manager is copied as bytes, all of the holder's (those past a small
+// callable were never set; copying them as unsigned chars is allowed).
 void CallbackBase::copyFrom(const CallbackBase& other) {
     if (other.manager_)
         other.manager_(CallbackOp::Copy, &storage_, &other.storage_);

@@ -120,7 +120,9 @@ class CallbackBase {
     ~CallbackBase();
     void reset() noexcept;
 
-    mutable CallbackStorage storage_{};
+    // Not zeroed: a holder is made wherever a callable is passed, and the bytes past a small
+    // callable are only ever copied, as unsigned chars may be.
+    mutable CallbackStorage storage_;
     AnyCall call_ = nullptr;
     CallbackManager manager_ = nullptr;
 
