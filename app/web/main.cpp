@@ -71,10 +71,8 @@ EM_JS(char*, colorbox_page_seed, (), {
 namespace {
 
 struct WebGame {
-    // Both live as long as the page (main keeps them and never ends them: no code to end an
-    // engine is sent).
-    cbx::host::ReplayRecorder* replay = nullptr;
-    cbx::Engine* engine = nullptr;
+    std::unique_ptr<cbx::host::ReplayRecorder> replay;
+    std::unique_ptr<cbx::Engine> engine;
     std::shared_ptr<cbx::StoragePrefStore> prefs;
     cbx::render::Renderer renderer;
     cbx::render::AudioPlayer audio;
@@ -374,9 +372,9 @@ int main() {
     game->height = game->bufferHeight = std::max(1, game->bufferHeight);
     colorbox_screen_size(&game->width, &game->height);
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
-    auto* started = new cbx::host::Game(cbx::host::startGame(std::move(start), registerScenes));
-    game->replay = started->replay.get();
-    game->engine = started->engine.get();
+    cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
+    game->replay = std::move(started.replay);
+    game->engine = std::move(started.engine);
     cbx::Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.
     engine.setPixelsPerPoint(static_cast<float>(ratio));
