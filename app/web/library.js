@@ -27,19 +27,18 @@ mergeInto(LibraryManager.library, {
   },
 
   // The info log's length counts its terminating zero, as in GL.
-  glGetShaderiv__deps: ['$GL'],
-  glGetShaderiv: function (shader, name, out) {
-    var object = GL.shaders[shader];
+  $colorboxObjectParameter: function (object, name, out, log, parameter) {
     HEAP32[out >> 2] = name == 0x8B84 /* GL_INFO_LOG_LENGTH */
-      ? (GLctx.getShaderInfoLog(object) || '').length + 1
-      : GLctx.getShaderParameter(object, name);
+      ? (log.call(GLctx, object) || '').length + 1
+      : parameter.call(GLctx, object, name);
   },
-  glGetProgramiv__deps: ['$GL'],
+  glGetShaderiv__deps: ['$GL', '$colorboxObjectParameter'],
+  glGetShaderiv: function (shader, name, out) {
+    colorboxObjectParameter(GL.shaders[shader], name, out, GLctx.getShaderInfoLog, GLctx.getShaderParameter);
+  },
+  glGetProgramiv__deps: ['$GL', '$colorboxObjectParameter'],
   glGetProgramiv: function (program, name, out) {
-    var object = GL.programs[program];
-    HEAP32[out >> 2] = name == 0x8B84 /* GL_INFO_LOG_LENGTH */
-      ? (GLctx.getProgramInfoLog(object) || '').length + 1
-      : GLctx.getProgramParameter(object, name);
+    colorboxObjectParameter(GL.programs[program], name, out, GLctx.getProgramInfoLog, GLctx.getProgramParameter);
   },
 
   // Pixels of bytes (GL_UNSIGNED_BYTE), read straight from the game's memory.

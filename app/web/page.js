@@ -18,22 +18,22 @@
   // holds the lock; another tab says so and starts by itself once that one is closed.
   var lockName = 'colorbox.storage';
   function holdForever() { return new Promise(function () {}); }
-  function takeCharge(start) {
+  function takeCharge(granted) {
     if (!navigator.locks) {
       console.warn('colorbox: this browser cannot keep a second tab from writing the stored values (no Web Locks)');
-      start();
+      granted();
       return;
     }
     navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
       if (lock) {
-        start();
+        granted();
         return holdForever();
       }
       message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
       message.hidden = false;
       return navigator.locks.request(lockName, function () {
         message.textContent = 'Loading…';
-        start();
+        granted();
         return holdForever();
       });
     });
@@ -255,9 +255,9 @@
 
   // The WebGL context takes the browser longer than anything else before the first frame, and
   // it holds this thread: so it is asked for once the code has arrived (or after 0.1 s on a slow
-  // network), while the code compiles on the browser's own threads and the warm-up calls it. Right after it, in the same
-  // task, the code is instantiated and the game's main() runs: nothing of the page's (the
-  // parser's end, style, a paint) comes in between. The game's start-up (app/web/main.cpp) then
+  // network), while the code compiles on the browser's own threads and the warm-up calls it.
+  // Right after it, in the same task, the code is instantiated and the game's main() runs:
+  // nothing of the page's (the parser's end, style, a paint) comes in between. The game's start-up (app/web/main.cpp) then
   // sends its shader programs to the context first and builds the scene while they compile.
   var contextAsked = false;
   function askForContext() {

@@ -43,6 +43,16 @@ struct Reader {
     }
 };
 
+bool fitsInt16(std::int64_t v) { return v >= -32768 && v <= 32767; }
+
+// Grows the box x0..x1, y0..y1 to hold [lx, hx] x [ly, hy]; the first one sets it.
+void growBox(int& x0, int& y0, int& x1, int& y1, bool first, int lx, int ly, int hx, int hy) {
+    x0 = first ? lx : std::min(x0, lx);
+    y0 = first ? ly : std::min(y0, ly);
+    x1 = first ? hx : std::max(x1, hx);
+    y1 = first ? hy : std::max(y1, hy);
+}
+
 } // namespace
 
 bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) {
@@ -135,7 +145,7 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
             const std::size_t k = static_cast<std::size_t>(shape.firstPoint + i);
             x += unzig((high[k] / radix) << 8 | low[2 * k]);
             y += unzig((high[k] % radix) << 8 | low[2 * k + 1]);
-            if (x < -32768 || x > 32767 || y < -32768 || y > 32767)
+            if (!fitsInt16(x) || !fitsInt16(y))
                 return false;
             // The rasterizer's contours start on the curve.
             if (i == start) {
@@ -145,10 +155,7 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
             }
             out.points[k] = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                              on[k] != 0};
-            shape.x0 = i ? std::min(shape.x0, x) : x;
-            shape.y0 = i ? std::min(shape.y0, y) : y;
-            shape.x1 = i ? std::max(shape.x1, x) : x;
-            shape.y1 = i ? std::max(shape.y1, y) : y;
+            growBox(shape.x0, shape.y0, shape.x1, shape.y1, i == 0, x, y, x, y);
         }
     }
 
@@ -173,12 +180,9 @@ bool readOutlineFont(const std::vector<std::uint8_t>& bytes, OutlineFont& font) 
                 continue;
             const int x0 = shape.x0 + part.dx, y0 = shape.y0 + part.dy;
             const int x1 = shape.x1 + part.dx, y1 = shape.y1 + part.dy;
-            if (x0 < -32768 || y0 < -32768 || x1 > 32767 || y1 > 32767)
+            if (!fitsInt16(x0) || !fitsInt16(y0) || !fitsInt16(x1) || !fitsInt16(y1))
                 return false;
-            glyph.x0 = any ? std::min(glyph.x0, x0) : x0;
-            glyph.y0 = any ? std::min(glyph.y0, y0) : y0;
-            glyph.x1 = any ? std::max(glyph.x1, x1) : x1;
-            glyph.y1 = any ? std::max(glyph.y1, y1) : y1;
+            growBox(glyph.x0, glyph.y0, glyph.x1, glyph.y1, !any, x0, y0, x1, y1);
             glyph.pointCount += shape.pointCount;
             any = true;
         }
