@@ -5,7 +5,7 @@
 // traced: `game` (a web build, build/web unless given) or `floor` (bench/web-floor). Two
 // unmeasured loads come first, as the browser's own start-up is no part of either page.
 // Usage: node bench/web-first-frame-trace.mjs [game|floor] [WEB BUILD DIR]
-import { floorDir, launchChromium, startBenchServer, webDir } from './web-bench.mjs';
+import { floorDir, launchChromium, startBenchServer, tracedLoad, webDir } from './web-bench.mjs';
 
 const which = process.argv[2] || 'game';
 if (which !== 'game' && which !== 'floor') {
@@ -19,28 +19,10 @@ const probe = which === 'floor' ? 'window.floorPresentedAt' : 'window.Module && 
 const categories = ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.wasm', 'v8',
   'blink.user_timing', 'loading', 'gpu', 'toplevel'];
 
-async function load() {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
-  const page = await context.newPage();
-  const session = await context.newCDPSession(page);
-  const read = async (expression) =>
-    (await session.send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
-  await browser.startTracing(page, { categories });
-  await page.goto(`${base}/${which}/`, { waitUntil: 'commit' });
-  for (const deadline = Date.now() + 60000; !(await read(`!!(${probe})`));) {
-    if (Date.now() > deadline) throw new Error(`${which}: no frame on the screen within 60 s`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-  const marks = which === 'game' ? await read('Module.marks') : [];
-  const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
-  await context.close();
-  return { events, marks };
-}
-
+const load = () => tracedLoad(browser, `${base}/${which}/`, probe, categories);
 await load();
 await load();
-const { events, marks } = await load();
-const start = events.find((e) => e.name === 'navigationStart' && e.args?.data?.documentLoaderURL?.startsWith('http'));
+const { events, start, marks } = await load();
 const threads = {};
 const processes = {};
 for (const e of events) {
@@ -71,6 +53,6 @@ for (const task of tasks) {
     .map((e) => `${e.name}${e.args?.data?.url ? `(${e.args.data.url.split('/').pop()})` : ''} @${ms(e.ts)} ${(e.dur / 1000).toFixed(1)}`);
   console.log(`${ms(task.ts).padStart(7)} ms  ${(task.dur / 1000).toFixed(1).padStart(5)} ms  ${where(task).padEnd(38)} ${inside.join(', ')}`);
 }
-if (marks.length) console.log(`marks (ms from navigation): ${marks.map(([name, at]) => `${name} ${at.toFixed(1)}`).join(', ')}`);
+if (marks) console.log(`marks (ms from navigation): ${marks.map(([name, at]) => `${name} ${at.toFixed(1)}`).join(', ')}`);
 await browser.close();
 server.close();

@@ -7,7 +7,7 @@
 // builds with each other, in the same run. Each directory given is a web build; their loads
 // alternate, each in a fresh browser context. Medians of RUNS loads each.
 // Usage: node bench/web-startup-cpu.mjs [RUNS] [WEB BUILD DIR...] (default: build/web)
-import { launchChromium, startBenchServer, webDir } from './web-bench.mjs';
+import { launchChromium, startBenchServer, tracedLoad, webDir } from './web-bench.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const dirs = process.argv.length > 3 ? process.argv.slice(3) : [webDir];
@@ -16,21 +16,9 @@ const { server, base } = await startBenchServer(mounts);
 const browser = await launchChromium();
 
 async function load(k) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
-  const page = await context.newPage();
-  const session = await context.newCDPSession(page);
-  const read = async (expression) =>
-    (await session.send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
-  await browser.startTracing(page, { categories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.wasm', 'blink.user_timing'] });
-  await page.goto(`${base}/b${k}/`, { waitUntil: 'commit' });
-  for (const deadline = Date.now() + 60000; !(await read('!!(window.Module && Module.firstFramePresentedAt)'));) {
-    if (Date.now() > deadline) throw new Error(`${dirs[k]}: no frame on the screen within 60 s`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-  const marks = await read('Module.marks');
-  const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
-  await context.close();
-  const start = events.find((e) => e.name === 'navigationStart' && e.args?.data?.documentLoaderURL?.startsWith('http'));
+  const { events, start, marks } = await tracedLoad(browser, `${base}/b${k}/`,
+    'window.Module && Module.firstFramePresentedAt',
+    ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.wasm', 'blink.user_timing']);
   const onMain = (e) => e.pid === start.pid && e.tid === start.tid && e.ph === 'X';
   const compiles = events.filter((e) => onMain(e) && e.name === 'wasm.CompileLazy');
   const at = (name) => start.ts + 1000 * (marks.find((m) => m[0] === name) || [null, NaN])[1];

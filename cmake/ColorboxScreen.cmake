@@ -26,7 +26,8 @@ if(EMSCRIPTEN)
     find_program(COLORBOX_NODE node REQUIRED)
     add_executable(colorbox_bake_pictures "${CMAKE_CURRENT_SOURCE_DIR}/app/picture-bake/main.cpp"
                                           "${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp"
-                                          "${CMAKE_CURRENT_SOURCE_DIR}/platform/engine/Callback.cpp")
+                                          "${CMAKE_CURRENT_SOURCE_DIR}/platform/engine/Callback.cpp"
+                                          "${CMAKE_CURRENT_SOURCE_DIR}/platform/engine/Log.cpp")
     target_include_directories(colorbox_bake_pictures PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     # One file (the wasm inside): this Emscripten would fetch() a separate one, which node refuses.
     target_link_options(colorbox_bake_pictures PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
@@ -160,7 +161,7 @@ if(EMSCRIPTEN)
                 "${CMAKE_CURRENT_SOURCE_DIR}/app/web/index.html" "${COLORBOX_WEB_OUTPUT_DIR}/index.html"
         COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/minify_page.py"
                 "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.css" "${COLORBOX_WEB_OUTPUT_DIR}/page.css"
-        COMMENT "Copying the page to ${COLORBOX_WEB_OUTPUT_DIR}")
+        COMMENT "Minifying the page into ${COLORBOX_WEB_OUTPUT_DIR}")
     # One script for the page (cmake/page_script.py): the warm-up and the page's script, minified
     # as well (the names the game and the tests use, Module and window.colorbox, are properties
     # and stay), then the glue. One file instead of three is 0.8 KB less gzip.

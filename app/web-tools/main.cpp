@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include <emscripten.h>
-#include <emscripten/console.h>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Prefs.h"
@@ -53,10 +52,8 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_tools_run(const char* script, const char* se
     start.prefs = std::make_shared<cbx::MemoryPrefStore>();
     start.seed = value;
     start.screenSize = cbx::Vec2(static_cast<float>(width), static_cast<float>(height));
-    // Warnings go where the native game's standard error would: the console.
-    start.warn = [](const std::string& message) {
-        emscripten_console_warn(("colorbox: warning: " + message).c_str());
-    };
+    // Warnings go to the console (startGame's default), where the native game's standard error
+    // would.
     cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
     cbx::headless::ScriptRunner runner;
     cbx::headless::registerGameCommands(runner);

@@ -256,9 +256,12 @@
   // The WebGL context takes the browser longer than anything else before the first frame, and
   // it holds this thread: so it is asked for once the code has arrived (or after 0.1 s on a slow
   // network), while the code compiles on the browser's own threads and the warm-up calls it.
+  // Not sooner: the warm-up worker's start needs this thread once, some milliseconds after it
+  // is made, and asked for at once the context would hold it back until after the start-up.
   // Right after it, in the same task, the code is instantiated and the game's main() runs:
-  // nothing of the page's (the parser's end, style, a paint) comes in between. The game's start-up (app/web/main.cpp) then
-  // sends its shader programs to the context first and builds the scene while they compile.
+  // nothing of the page's (the parser's end, style, a paint) comes in between. The game's
+  // start-up (app/web/main.cpp) then sends its shader programs to the context first and builds
+  // the scene while they compile.
   var contextAsked = false;
   function askForContext() {
     if (contextAsked) return;
@@ -328,7 +331,7 @@
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
   };
   sizeCanvas();
-  // The browser loads a page's local storage on its first use; done now, while this thread
-  // waits for the code, the game's first read later finds it loaded.
+  // The browser loads a page's local storage on its first use; done now, before the context is
+  // asked for, the game's first read later finds it loaded.
   try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
 }());

@@ -1,22 +1,14 @@
 #include "platform/engine/Callback.h"
 
-#include <cstdio>
 #include <cstdlib>
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/console.h>
-#endif
+#include "platform/engine/Log.h"
 
 namespace cbx::detail {
 
 void callbackCalledEmpty() {
-    constexpr const char* kWhy = "colorbox: called an empty Callback: give it a function first, "
-                                 "or check it with if (callback) before calling";
-#ifdef __EMSCRIPTEN__
-    emscripten_console_warn(kWhy); // the page carries no stdio (platform/engine/Log.h)
-#else
-    std::fprintf(stderr, "%s\n", kWhy);
-#endif
+    printWarning("colorbox: called an empty Callback: give it a function first, or check it with "
+                 "if (callback) before calling");
     std::abort();
 }
 

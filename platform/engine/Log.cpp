@@ -19,6 +19,10 @@ void printWarning(std::string_view line) {
 #endif
 }
 
+void printColorboxWarning(const std::string& message) {
+    printWarning("colorbox: warning: " + message);
+}
+
 void DebugLog::writeJoined(std::initializer_list<std::string_view> parts) {
     if (capacity == 0 && !echo && size() == 0)
         return; // kept nowhere and shown nowhere: not even put together

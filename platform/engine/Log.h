@@ -14,6 +14,9 @@ namespace cbx {
 // One line for the person running the program: stderr natively, the console in the browser
 // (the page would otherwise carry the C library's whole stdio for a line it never expects).
 void printWarning(std::string_view line);
+// printWarning("colorbox: warning: " + message): where the services' and hosts' warnings go
+// when nobody was given to take them.
+void printColorboxWarning(const std::string& message);
 
 class DebugLog {
   public:

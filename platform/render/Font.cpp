@@ -46,6 +46,23 @@ const std::vector<int>& bakedCodePoints() {
     return codes;
 }
 
+namespace {
+
+// A glyph's pixel box at `scale`, y down, as stb_truetype's GetGlyphBitmapBox works it out.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+Box bitmapBox(const OutlineGlyph& g, float scale) {
+    if (g.pointCount == 0)
+        return {};
+    return {static_cast<int>(std::floor(static_cast<float>(g.x0) * scale)),
+            static_cast<int>(std::floor(static_cast<float>(-g.y1) * scale)),
+            static_cast<int>(std::ceil(static_cast<float>(g.x1) * scale)),
+            static_cast<int>(std::ceil(static_cast<float>(-g.y0) * scale))};
+}
+
+} // namespace
+
 Font::Font() = default;
 Font::~Font() = default;
 Font::Font(Font&&) noexcept = default;
@@ -66,18 +83,9 @@ bool Font::load(const std::vector<std::uint8_t>& bytes, float bakePixelHeight) {
     // GetGlyphBitmapBox), so that the atlas is the one its one-call pack of the TrueType file
     // makes.
     const float scale = bakePixelHeight / static_cast<float>(outlines.ascent - outlines.descent);
-    struct Box {
-        int x0, y0, x1, y1;
-    };
-    std::vector<Box> boxes(count, Box{0, 0, 0, 0});
-    for (std::size_t j = 0; j < count; ++j) {
-        const OutlineGlyph& g = outlines.glyphs[j];
-        if (g.pointCount > 0)
-            boxes[j] = {static_cast<int>(std::floor(static_cast<float>(g.x0) * scale)),
-                        static_cast<int>(std::floor(static_cast<float>(-g.y1) * scale)),
-                        static_cast<int>(std::ceil(static_cast<float>(g.x1) * scale)),
-                        static_cast<int>(std::ceil(static_cast<float>(-g.y0) * scale))};
-    }
+    std::vector<Box> boxes(count);
+    for (std::size_t j = 0; j < count; ++j)
+        boxes[j] = bitmapBox(outlines.glyphs[j], scale);
 
     // What stbtt_PackFontRanges does with one range and no oversampling, except that the pixels
     // are drawn in draw() when a glyph is first used. The atlas ends byte for byte the same once
@@ -120,9 +128,8 @@ bool Font::load(const std::vector<std::uint8_t>& bytes, float bakePixelHeight) {
             float penX = 0, penY = 0;
             stbtt_aligned_quad q;
             stbtt_GetPackedQuad(&bc, size, size, 0, &penX, &penY, &q, 0);
-            glyphs_.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, bc.xadvance,
-                               static_cast<int>(places.size())});
-            places.push_back({static_cast<int>(j), x, y, w, h, false});
+            glyphs_.push_back({q.x0, q.y0, q.x1, q.y1, q.s0, q.t0, q.s1, q.t1, bc.xadvance});
+            places.push_back({x, y, w, h, false});
         }
         outlines_ = std::move(outlines);
         atlas_ = std::move(atlas);
@@ -139,9 +146,10 @@ bool Font::load(const std::vector<std::uint8_t>& bytes, float bakePixelHeight) {
     return false;
 }
 
-void Font::draw(Place& place) {
+void Font::draw(std::size_t glyph) {
+    Place& place = places_[glyph];
     place.drawn = true;
-    const OutlineGlyph& g = outlines_.glyphs[static_cast<std::size_t>(place.glyph)];
+    const OutlineGlyph& g = outlines_.glyphs[glyph];
     if (place.w == 0 || place.h == 0)
         return;
     std::vector<stbtt_vertex> vertices;
@@ -156,15 +164,14 @@ void Font::draw(Place& place) {
         v.cy = step.cy;
         vertices.push_back(v);
     }
-    const int x0 = static_cast<int>(std::floor(static_cast<float>(g.x0) * scale_));
-    const int y0 = static_cast<int>(std::floor(static_cast<float>(-g.y1) * scale_));
+    const Box box = bitmapBox(g, scale_);
     stbtt__bitmap bitmap;
     bitmap.w = place.w;
     bitmap.h = place.h;
     bitmap.stride = atlasSize_;
     bitmap.pixels = atlas_.data() + place.x + static_cast<std::size_t>(place.y) * atlasSize_;
     stbtt_Rasterize(&bitmap, 0.35f, vertices.data(), static_cast<int>(vertices.size()), scale_,
-                    scale_, 0.0f, 0.0f, x0, y0, 1, nullptr);
+                    scale_, 0.0f, 0.0f, box.x0, box.y0, 1, nullptr);
     if (changedBottom_ <= changedTop_) {
         changedLeft_ = place.x;
         changedTop_ = place.y;
@@ -217,8 +224,9 @@ std::vector<GlyphQuad> Font::layoutLine(std::string_view utf8, float pixelHeight
         if (!g)
             continue;
         if (g->x1 > g->x0) {
-            if (g->place >= 0 && !places_[static_cast<std::size_t>(g->place)].drawn)
-                draw(places_[static_cast<std::size_t>(g->place)]);
+            const auto glyph = static_cast<std::size_t>(g - glyphs_.data());
+            if (!places_[glyph].drawn)
+                draw(glyph);
             quads.push_back({pen + g->x0 * k, g->y0 * k, pen + g->x1 * k, g->y1 * k, g->s0, g->t0,
                              g->s1, g->t1});
         }

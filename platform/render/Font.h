@@ -2,6 +2,7 @@
 // Text from the shipped font's outlines (GlyphOutlines.h): glyphs packed into a single-channel
 // atlas and drawn there on first use with stb_truetype's rasterizer, lines laid out into
 // textured quads.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -52,15 +53,15 @@ class Font {
   private:
     struct Glyph {
         float x0, y0, x1, y1, s0, t0, s1, t1, advance;
-        int place; // index into places_, or -1 when nothing is drawn for it
     };
     // Where a glyph's pixels go in the atlas, and whether they are there yet.
     struct Place {
-        int glyph, x, y, w, h; // glyph: index into outlines_.glyphs
+        int x, y, w, h;
         bool drawn;
     };
     const Glyph* find(std::uint32_t cp) const;
-    void draw(Place& place);
+    // Draws glyph `glyph` (an index into glyphs_) into its place in the atlas.
+    void draw(std::size_t glyph);
 
     OutlineFont outlines_;
     std::vector<std::uint8_t> atlas_;
@@ -69,7 +70,8 @@ class Font {
     float scale_ = 0.0f;
     float ascent_ = 0.0f;
     float lineGap_ = 0.0f;
-    std::vector<Glyph> glyphs_; // one per bakedCodePoints() entry, in its (ascending) order
+    // One per bakedCodePoints() entry, in its (ascending) order, as are outlines_.glyphs.
+    std::vector<Glyph> glyphs_;
     std::vector<Place> places_;
     int changedLeft_ = 0, changedTop_ = 0, changedRight_ = 0, changedBottom_ = 0;
 };

@@ -2,8 +2,6 @@
 // and the scene signature that decides whether a frame is drawn at all.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 
 // The one-call pack of stb_truetype over the TrueType file, to compare the font's atlas with.
@@ -21,18 +19,12 @@
 #include "platform/render/Pictures.h"
 #include "platform/render/SceneSignature.h"
 #include "platform/render/Sounds.h"
+#include "tests/support/TrueTypeFont.h"
 
 namespace {
 
 using namespace cbx;
 using namespace cbx::render;
-
-// The TrueType file the shipped outlines are made from (scripts/font-outlines).
-std::vector<std::uint8_t> trueTypeFile() {
-    std::ifstream file(COLORBOX_ASSET_DIR "/fonts/DejaVuSans-Bold.ttf", std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file),
-                                     std::istreambuf_iterator<char>());
-}
 
 TEST(MeshData, EveryMeshIsATriangleListWithUnitNormals) {
     for (Mesh mesh : {Mesh::Box, Mesh::Sphere, Mesh::Quad, Mesh::Cylinder, Mesh::Torus}) {
@@ -213,7 +205,7 @@ TEST(Font, ShippedFontLaysOutTurkishText) {
 // and the quads are byte for byte what stb_truetype's one-call pack makes of the TrueType file
 // the outlines come from.
 TEST(Font, GlyphsDrawnOnFirstUseMakeTheSameAtlasAsBakingAll) {
-    const std::vector<std::uint8_t> ttf = trueTypeFile();
+    const std::vector<std::uint8_t> ttf = testsupport::trueTypeFont();
     ASSERT_FALSE(ttf.empty());
     const std::vector<int>& codes = bakedCodePoints();
     std::vector<stbtt_packedchar> packed(codes.size());

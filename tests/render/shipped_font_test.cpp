@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -14,31 +12,30 @@
 #include "platform/render/Font.h"
 #include "platform/render/FontFile.h"
 #include "platform/render/GlyphOutlines.h"
+#include "tests/support/TrueTypeFont.h"
 
 namespace {
 
 using namespace cbx::render;
 
-constexpr const char* kTrueType = COLORBOX_ASSET_DIR "/fonts/DejaVuSans-Bold.ttf";
+using testsupport::kTrueTypeFont;
 
 TEST(ShippedFont, HasAGlyphForEveryBakedCharacter) {
-    std::ifstream file(kTrueType, std::ios::binary);
-    const std::vector<std::uint8_t> ttf{std::istreambuf_iterator<char>(file),
-                                        std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> ttf = testsupport::trueTypeFont();
     stbtt_fontinfo info;
-    ASSERT_TRUE(!ttf.empty() && stbtt_InitFont(&info, ttf.data(), 0)) << kTrueType;
+    ASSERT_TRUE(!ttf.empty() && stbtt_InitFont(&info, ttf.data(), 0)) << kTrueTypeFont;
     for (int cp : bakedCodePoints())
         EXPECT_NE(stbtt_FindGlyphIndex(&info, cp), 0)
-            << "U+" << std::hex << cp << " is missing from " << kTrueType
+            << "U+" << std::hex << cp << " is missing from " << kTrueTypeFont
             << ": add it to scripts/subset-font and run that script";
 
     // The outline file: the same characters, the same outlines point for point, and advances.
+    const std::vector<std::uint8_t> bytes = loadFontFile();
     OutlineFont font;
-    ASSERT_TRUE(readOutlineFont(loadFontFile(), font))
+    ASSERT_TRUE(readOutlineFont(bytes, font))
         << fontFilePath() << " cannot be read: run scripts/subset-font";
     ASSERT_EQ(font.glyphs.size(), bakedCodePoints().size())
         << fontFilePath() << " is not made for the baked characters: run scripts/subset-font";
-    const std::vector<std::uint8_t> bytes = loadFontFile();
     const std::string notice = "Copyright (c) 2003 by Bitstream, Inc.";
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), notice.begin(), notice.end()), bytes.end())
         << "the copyright notice must go with the font";

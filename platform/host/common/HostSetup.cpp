@@ -15,9 +15,9 @@
 namespace cbx::host {
 
 Game startGame(HostStart start, const Callback<void(Engine&)>& registerGame) {
-    auto warn = start.warn ? start.warn : [](const std::string& message) {
-        printWarning("colorbox: warning: " + message);
-    };
+    Callback<void(const std::string&)> warn = start.warn;
+    if (!warn)
+        warn = printColorboxWarning;
     EngineConfig config;
     config.dataDir = start.dataDir;
     config.seed = start.seed;

@@ -34,7 +34,7 @@ struct HostStart {
     std::shared_ptr<services::Analytics> analytics; // default: "analytics.jsonl" there
     std::shared_ptr<services::Haptics> haptics;     // default: a log line per preset
     std::shared_ptr<services::Purchases> purchases; // default: "purchases.json" there
-    Callback<void(const std::string&)> warn;        // default: standard error
+    Callback<void(const std::string&)> warn;        // default: printColorboxWarning
     Callback<void(const std::string&)> hapticsLog;  // where the default haptics log
 };
 

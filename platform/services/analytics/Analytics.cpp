@@ -85,7 +85,7 @@ LocalAnalytics::LocalAnalytics(std::filesystem::path dataDir,
     if (kHaveFiles && !dataDir.empty())
         file_ = dataDir / "analytics.jsonl";
     if (!warn_)
-        warn_ = [](const std::string& message) { printWarning("colorbox: warning: " + message); };
+        warn_ = printColorboxWarning;
 }
 
 void LocalAnalytics::deliver(const Json& event) {
