@@ -6,6 +6,11 @@
 //   Module.firstFramePresentedAt).
 // - Frame gaps (index.html?frames): a clear on every animation frame, each frame's time pushed
 //   to window.floorFrames.
+// - Drawing surfaces (index.html?surface=...), for bench/web-drawing-surface.mjs: `canvas` is the
+//   page's own (antialiased, with depth), `plain` a context without either, `target` the plain
+//   context with a 4-sample colour and depth framebuffer of its own, cleared and resolved onto
+//   the canvas. window.floorAskedAt and window.floorContextAt hold when the context was asked
+//   for and when it was there.
 (function () {
   'use strict';
   var canvas = document.getElementById('canvas');
@@ -16,10 +21,30 @@
   var scale = Math.min(1, Math.sqrt(800000 / (width * height)));
   canvas.width = Math.max(1, Math.floor(width * scale));
   canvas.height = Math.max(1, Math.floor(height * scale));
-  var gl = canvas.getContext('webgl2', { antialias: true, depth: true, alpha: false });
+  var surface = new URLSearchParams(window.location.search).get('surface') || 'canvas';
+  var own = surface !== 'canvas';
+  window.floorAskedAt = performance.now();
+  var gl = canvas.getContext('webgl2', { antialias: !own, depth: !own, alpha: false });
+  window.floorContextAt = performance.now();
+  var target = null;
+  if (surface === 'target') {
+    target = gl.createFramebuffer();
+    gl.bindFramebuffer(gl.FRAMEBUFFER, target);
+    [[gl.RGBA8, gl.COLOR_ATTACHMENT0], [gl.DEPTH_COMPONENT24, gl.DEPTH_ATTACHMENT]].forEach(function (kind) {
+      var buffer = gl.createRenderbuffer();
+      gl.bindRenderbuffer(gl.RENDERBUFFER, buffer);
+      gl.renderbufferStorageMultisample(gl.RENDERBUFFER, 4, kind[0], canvas.width, canvas.height);
+      gl.framebufferRenderbuffer(gl.FRAMEBUFFER, kind[1], gl.RENDERBUFFER, buffer);
+    });
+  }
   function clear() {
     gl.clearColor(0.1, 0.12, 0.16, 1);
     gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT);
+    if (!target) return;
+    gl.bindFramebuffer(gl.READ_FRAMEBUFFER, target);
+    gl.bindFramebuffer(gl.DRAW_FRAMEBUFFER, null);
+    gl.blitFramebuffer(0, 0, canvas.width, canvas.height, 0, 0, canvas.width, canvas.height, gl.COLOR_BUFFER_BIT, gl.NEAREST);
+    gl.bindFramebuffer(gl.FRAMEBUFFER, target);
   }
   if (window.location.search === '?frames') {
     window.floorFrames = [];
