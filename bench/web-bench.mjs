@@ -33,23 +33,44 @@ export async function startBenchServer(mounts) {
   return { server, base: `http://127.0.0.1:${server.address().port}` };
 }
 
-// One load of `url` in a fresh browser context (390x844 at devicePixelRatio 3) under a
-// browser-wide Chrome trace of `categories`, until the expression `probe` is true in the page
-// (60 s at most; read through a bare DevTools session, as bench/web-first-frame.mjs explains).
-// Resolves to { events, start, marks }: the trace's events, the page's navigationStart event
-// (the zero of its times) and the page's Module.marks (null on a page without them).
-export async function tracedLoad(browser, url, probe, categories) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+export const median = (values) => {
+  const s = [...values].sort((a, b) => a - b);
+  const m = s.length >> 1;
+  return s.length ? (s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2) : NaN;
+};
+
+// A phone-sized page (390x844 at `ratio`) in a fresh browser context, and `read(expression)`,
+// which evaluates in it through a bare DevTools session. Never through Playwright's
+// waitForFunction/evaluate while a start-up is measured: those first send the page Playwright's
+// own script (330 KB), whose evaluation took the page's main thread for ~50 ms and landed, on
+// the game's page, between its first drawn frame and the next animation frame.
+export async function openPage(browser, ratio = 3) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });
   const page = await context.newPage();
   const session = await context.newCDPSession(page);
   const read = async (expression) =>
     (await session.send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+  return { context, page, read };
+}
+
+// Reads `probe` every 20 ms until it is truthy and resolves to its value; 60 s at most.
+export async function waitForProbe(read, url, probe) {
+  for (const deadline = Date.now() + 60000; ; await new Promise((resolve) => setTimeout(resolve, 20))) {
+    const value = await read(probe);
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`${url}: no frame on the screen within 60 s`);
+  }
+}
+
+// One load of `url` (openPage) under a browser-wide Chrome trace of `categories`, until the
+// expression `probe` is true in the page. Resolves to { events, start, marks }: the trace's
+// events, the page's navigationStart event (the zero of its times) and the page's Module.marks
+// (null on a page without them).
+export async function tracedLoad(browser, url, probe, categories) {
+  const { context, page, read } = await openPage(browser);
   await browser.startTracing(page, { categories });
   await page.goto(url, { waitUntil: 'commit' });
-  for (const deadline = Date.now() + 60000; !(await read(`!!(${probe})`));) {
-    if (Date.now() > deadline) throw new Error(`${url}: no frame on the screen within 60 s`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
+  await waitForProbe(read, url, `!!(${probe})`);
   const marks = await read('(window.Module && Module.marks) || null');
   const events = JSON.parse((await browser.stopTracing()).toString()).traceEvents;
   await context.close();

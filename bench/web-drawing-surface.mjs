@@ -7,7 +7,7 @@
 // medians of the time getContext held the page's thread and of navigation to the first frame
 // on the screen (the start of the animation frame after it, as bench/web-first-frame.mjs).
 // Usage: node bench/web-drawing-surface.mjs [ROUNDS]
-import { floorDir, launchChromium, startBenchServer } from './web-bench.mjs';
+import { floorDir, launchChromium, median, openPage, startBenchServer, waitForProbe } from './web-bench.mjs';
 
 const rounds = Number(process.argv[2] || 9);
 const surfaces = ['canvas', 'plain', 'target'];
@@ -15,22 +15,15 @@ const { server, base } = await startBenchServer({ '/floor/': floorDir });
 const browser = await launchChromium();
 
 async function load(surface) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
-  const page = await context.newPage();
-  // Read through a bare DevTools session, as bench/web-first-frame.mjs explains.
-  const session = await context.newCDPSession(page);
-  const probe = 'window.floorPresentedAt ? [window.floorAskedAt, window.floorContextAt, window.floorPresentedAt] : null';
-  await page.goto(`${base}/floor/?surface=${surface}`, { waitUntil: 'commit' });
-  let got = null;
-  for (const deadline = Date.now() + 60000; !got; await new Promise((resolve) => setTimeout(resolve, 20))) {
-    if (Date.now() > deadline) throw new Error(`surface ${surface}: no frame on the screen within 60 s`);
-    got = (await session.send('Runtime.evaluate', { expression: probe, returnByValue: true })).result.value;
-  }
+  const { context, page, read } = await openPage(browser);
+  const url = `${base}/floor/?surface=${surface}`;
+  await page.goto(url, { waitUntil: 'commit' });
+  const got = await waitForProbe(read, url,
+    'window.floorPresentedAt ? [window.floorAskedAt, window.floorContextAt, window.floorPresentedAt] : null');
   await context.close();
   return { context: got[1] - got[0], screen: got[2] };
 }
 
-const median = (values) => { const s = [...values].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const figures = Object.fromEntries(surfaces.map((surface) => [surface, []]));
 // One unmeasured round first: the browser's own start-up is no part of any page.
 for (const surface of surfaces) await load(surface);

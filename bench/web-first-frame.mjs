@@ -8,7 +8,7 @@
 // (Module.marks). With COLORBOX_WEB_BEFORE=<another web build> that build's page runs in the same
 // rounds too (before and after a change, side by side).
 // Usage: node bench/web-first-frame.mjs [PAIRS] [DPR]
-import { floorDir, launchChromium, startBenchServer } from './web-bench.mjs';
+import { floorDir, launchChromium, median, openPage, startBenchServer, waitForProbe } from './web-bench.mjs';
 
 const pairs = Number(process.argv[2] || 7);
 const ratio = Number(process.argv[3] || 3);
@@ -19,28 +19,16 @@ const beforeDir = process.env.COLORBOX_WEB_BEFORE;
 const { server, base } = await startBenchServer({ '/floor/': floorDir, '/before/': beforeDir });
 const browser = await launchChromium();
 
-// The page is read through a bare DevTools session (Runtime.evaluate of a short expression every
-// 20 ms), never through Playwright's waitForFunction/evaluate: those first send the page
-// Playwright's own script (330 KB), whose evaluation took the page's main thread for ~50 ms
-// and landed, on the game's page, between its first drawn frame and the next animation frame.
+// The page is read through openPage's bare DevTools session, a short expression every 20 ms.
 async function firstFrame(url, probe) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });
-  const page = await context.newPage();
-  const session = await context.newCDPSession(page);
-  const read = async (expression) =>
-    (await session.send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
+  const { context, page, read } = await openPage(browser, ratio);
   await page.goto(url, { waitUntil: 'commit' });
-  let result = null;
-  for (const deadline = Date.now() + 60000; !result; await new Promise((resolve) => setTimeout(resolve, 20))) {
-    if (Date.now() > deadline) throw new Error(`${url}: no frame on the screen within 60 s`);
-    result = await read(probe);
-  }
+  const result = await waitForProbe(read, url, probe);
   const marks = await read('(window.Module && window.Module.marks) || []');
   await context.close();
   return { at: result, marks };
 }
 
-const median = (values) => { const s = [...values].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const floorProbe = 'window.floorPresentedAt ? [window.floorFirstFrameAt, window.floorPresentedAt] : null';
 const gameProbe = 'window.Module && window.Module.firstFramePresentedAt ? [window.Module.firstFrameAt, window.Module.firstFramePresentedAt] : null';
 const load = (which) => which === 'floor' ? firstFrame(`${base}/floor/`, floorProbe) : firstFrame(`${base}${which === 'before' ? '/before' : ''}/`, gameProbe);

@@ -9,7 +9,7 @@
 // buffer's size. With COLORBOX_WEB_BEFORE=<another web build> that build's game runs in the same
 // rounds too (before and after a change, side by side).
 // Usage: node bench/web-frame-gap.mjs [PAIRS] [DPR,...]
-import { floorDir, launchChromium, startBenchServer, mouseDrag, waitGameTime } from './web-bench.mjs';
+import { floorDir, launchChromium, median, startBenchServer, mouseDrag, waitGameTime } from './web-bench.mjs';
 
 const pairs = Number(process.argv[2] || 5);
 const ratios = String(process.argv[3] || '1,3').split(',').map(Number);
@@ -19,7 +19,6 @@ const beforeDir = process.env.COLORBOX_WEB_BEFORE;
 const { server, base } = await startBenchServer({ '/floor/': floorDir, '/before/': beforeDir });
 const browser = await launchChromium();
 
-const median = (values) => { const s = [...values].sort((a, b) => a - b); const m = s.length >> 1; return s.length ? (s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2) : NaN; };
 const gapsOf = (times) => times.slice(1).map((t, i) => t - times[i]);
 
 async function drag(page, dock, cell) {

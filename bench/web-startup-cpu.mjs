@@ -7,7 +7,7 @@
 // builds with each other, in the same run. Each directory given is a web build; their loads
 // alternate, each in a fresh browser context. Medians of RUNS loads each.
 // Usage: node bench/web-startup-cpu.mjs [RUNS] [WEB BUILD DIR...] (default: build/web)
-import { launchChromium, startBenchServer, tracedLoad, webDir } from './web-bench.mjs';
+import { launchChromium, median, startBenchServer, tracedLoad, webDir } from './web-bench.mjs';
 
 const runs = Number(process.argv[2] || 5);
 const dirs = process.argv.length > 3 ? process.argv.slice(3) : [webDir];
@@ -38,7 +38,6 @@ async function load(k) {
   return out;
 }
 
-const median = (values) => { const s = [...values].sort((a, b) => a - b); const m = s.length >> 1; return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2; };
 const figures = dirs.map(() => ({}));
 for (let k = 0; k < dirs.length; ++k) await load(k); // the browser's own start-up, unmeasured
 for (let i = 0; i < runs; ++i) {

@@ -21,7 +21,8 @@
   var scale = Math.min(1, Math.sqrt(800000 / (width * height)));
   canvas.width = Math.max(1, Math.floor(width * scale));
   canvas.height = Math.max(1, Math.floor(height * scale));
-  var surface = new URLSearchParams(window.location.search).get('surface') || 'canvas';
+  var query = new URLSearchParams(window.location.search);
+  var surface = query.get('surface') || 'canvas';
   var own = surface !== 'canvas';
   window.floorAskedAt = performance.now();
   var gl = canvas.getContext('webgl2', { antialias: !own, depth: !own, alpha: false });
@@ -46,7 +47,7 @@
     gl.blitFramebuffer(0, 0, canvas.width, canvas.height, 0, 0, canvas.width, canvas.height, gl.COLOR_BUFFER_BIT, gl.NEAREST);
     gl.bindFramebuffer(gl.FRAMEBUFFER, target);
   }
-  if (window.location.search === '?frames') {
+  if (query.has('frames')) {
     window.floorFrames = [];
     var frame = function () {
       clear();
