@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kSpawnOffsetX = 12.0f;
 constexpr int kDockGroup = 3;
-constexpr std::int64_t kWinCoins = 25;
 constexpr double kLevelWonDelay = 1.5;
 constexpr double kPropellerWindowDelay = 1.6;
 

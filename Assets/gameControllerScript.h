@@ -55,6 +55,9 @@ class gameControllerScript : public cbx::Component {
     // Counts the continues: a fail check that began before a continue does not judge the board
     // the continue's rescue is still clearing.
     int continuesTaken = 0;
+    // Propellers the player sent this level (the rescue's own are not counted): with the
+    // continues, the help a win's stars count.
+    int propellersUsed = 0;
     std::int32_t failContColor1 = 0;
     std::int32_t failContColor2 = 0;
     std::int32_t failContColor1Count = 0;
@@ -141,6 +144,8 @@ class gameControllerScript : public cbx::Component {
     // Coins are whole numbers in 64 bits, stored in the real key "coin": a double holds every
     // whole number up to 2^53 exactly, so that is the most a balance keeps.
     static constexpr std::int64_t kMaxCoins = std::int64_t{1} << 53;
+    // What a won level pays.
+    static constexpr std::int64_t kWinCoins = 25;
     // The coin balance as shown and spent: a stored value that is not finite reads as 0, a
     // fractional one is rounded down, one below 0 reads as 0, one above kMaxCoins as kMaxCoins.
     static std::int64_t soundCoin(double stored);

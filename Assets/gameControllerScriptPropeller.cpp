@@ -50,6 +50,7 @@ void gameControllerScript::propellerPowerUp() {
         if (auto* propeller = propellerSummoned.get<propellerScript>())
             propeller->paid = paid;
         propellerActive = true;
+        ++propellersUsed;
     };
     if (prefs.getInt("propeller") >= 1) {
         sendPowerupUsed(engine());
@@ -96,6 +97,8 @@ cbx::ObjectRef gameControllerScript::propellerTargetPick() {
 
 void gameControllerScript::propellerRefund(propellerScript::Paid paid) {
     auto& prefs = engine().prefs();
+    if (paid != propellerScript::Paid::nothing && propellersUsed > 0)
+        --propellersUsed; // given back: it did not help
     if (paid == propellerScript::Paid::storedPropeller) {
         prefs.setInt("propeller", prefs.getInt("propeller") + 1);
         propellerCountShow();

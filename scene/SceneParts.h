@@ -95,7 +95,7 @@ struct LevelScene {
     cbx::ObjectRef canvas; // the UI root
     cbx::ObjectRef levelBanner, bar, barText, coinText, coinIcon;
     cbx::ObjectRef propellerButton, propellerCount, propellerBuyLabel;
-    cbx::ObjectRef shopButton, settingsButton;
+    cbx::ObjectRef shopButton, settingsButton, roadButton;
     cbx::ObjectRef banner; // the advertisement banner strip
 
     cbx::ObjectRef levelWonWindow, levelWonOffer, levelWinCoinText, multiplierGotText,
@@ -167,12 +167,16 @@ cbx::UIText& addText(cbx::Object& object, const std::string& text, float size);
 cbx::Callback<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)());
 
 // Feature hooks, run last, one file each (scene/Hook*.cpp) so each feature owns its own:
-void hookPlay(cbx::Engine& engine, LevelScene& scene);     // icon, effects, cursor
-void hookAds(cbx::Engine& engine, LevelScene& scene);      // maxAdsScript, ad card
-void hookShop(cbx::Engine& engine, LevelScene& scene);     // shopScript, multiplier, packs
-void hookReview(cbx::Engine& engine, LevelScene& scene);   // reviewManagerScript
-void hookTutorial(cbx::Engine& engine, LevelScene& scene); // tutorialScript on the hints
-void hookSettings(cbx::Engine& engine, LevelScene& scene); // gear, settings panel, pause
+void hookPlay(cbx::Engine& engine, LevelScene& scene);        // icon, effects, cursor
+void hookAds(cbx::Engine& engine, LevelScene& scene);         // maxAdsScript, ad card
+void hookShop(cbx::Engine& engine, LevelScene& scene);        // shopScript, multiplier, packs
+void hookReview(cbx::Engine& engine, LevelScene& scene);      // reviewManagerScript
+void hookTutorial(cbx::Engine& engine, LevelScene& scene);    // tutorialScript on the hints
+void hookSettings(cbx::Engine& engine, LevelScene& scene);    // gear, settings panel, pause
+void hookStars(cbx::Engine& engine, LevelScene& scene);       // the stars a win earns
+void hookRoad(cbx::Engine& engine, LevelScene& scene);        // level road and its button
+void hookCelebration(cbx::Engine& engine, LevelScene& scene); // the win's moment, the fade in
+void hookIntroCards(cbx::Engine& engine, LevelScene& scene);  // one-time cards of new things
 // The hints' look: the moving hand and the line of text (TutorialGuide.cpp).
 void buildTutorialGuide(cbx::Engine& engine, LevelScene& scene);
 // The coin ping and the background loop (SoundCues.cpp), made with the play hook.

@@ -29,6 +29,10 @@ void buildLevelScene(cbx::Engine& engine) {
     scene::hookReview(engine, s);
     scene::hookTutorial(engine, s);
     scene::hookSettings(engine, s);
+    scene::hookStars(engine, s);
+    scene::hookRoad(engine, s);
+    scene::hookCelebration(engine, s);
+    scene::hookIntroCards(engine, s);
     scene::buildScreenLayout(engine, s);
 }
 

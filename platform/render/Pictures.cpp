@@ -326,6 +326,9 @@ Shade pictureShade(const std::string& name) {
             return white(c, inPolygon(x - 0.05f, y, tri) ? 0.2f : 1.0f);
         };
     }
+    if (has(lower, "disc")) {
+        return [](float x, float y, float c[4]) { return x * x + y * y <= 0.9f && white(c); };
+    }
     if (has(lower, "ball") || has(lower, "circle") || has(lower, "dot")) {
         return [](float x, float y, float c[4]) {
             const float d2 = x * x + y * y;

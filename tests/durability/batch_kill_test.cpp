@@ -26,6 +26,8 @@ using Values = std::map<std::string, cbx::MemoryPrefStore::Value>;
 const Values kNothing = {};
 const Values kFirstRun = {{"coin", 200.0f}, {"level", 1}, {"propeller", 2}};
 const Values kWon = {{"coin", 225.0f}, {"level", 2}, {"propeller", 2}};
+// The win's stars are kept by a write of their own after the win's.
+const Values kWonWithStars = {{"coin", 225.0f}, {"level", 2}, {"propeller", 2}, {"stars1", 3}};
 
 std::unique_ptr<cbx::Engine> boot(const fs::path& dir) {
     cbx::EngineConfig config;
@@ -82,13 +84,14 @@ TEST(BatchKill, AFirstStartAndAWinAreStoredWholeOrNotAtAll) {
                     warning = w;
                 }).values();
             EXPECT_EQ(warning, "");
-            EXPECT_TRUE(stored == kNothing || stored == kFirstRun || stored == kWon)
+            EXPECT_TRUE(stored == kNothing || stored == kFirstRun || stored == kWon ||
+                        stored == kWonWithStars)
                 << "level " << cbx::FilePrefStore::serialize(stored);
 
             // The restart plays on from what was stored: a first start again, or level 2.
             auto engine = boot(dir.path());
             const auto& again = static_cast<cbx::MemoryPrefStore&>(engine->prefs()).values();
-            EXPECT_TRUE(again == kFirstRun || again == kWon)
+            EXPECT_TRUE(again == kFirstRun || again == kWon || again == kWonWithStars)
                 << cbx::FilePrefStore::serialize(again);
             for (const auto& line : engine->log().lines())
                 EXPECT_EQ(line.find("starting it at"), std::string::npos) << line;

@@ -19,10 +19,11 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
-#include "tests/support/JsonPrint.h"
 #include "scene/DebugBoard.h"
 #include "scene/PointerPlay.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonPrint.h"
 #include "tests/support/Level6Board.h"
 
 namespace fail_test {
@@ -43,6 +44,8 @@ class FailFixture : public ::testing::Test {
         prefs->setInt("level", level);
         prefs->setFloat("coin", coin);
         prefs->setInt("propeller", propeller);
+        // A player who knows the board: no card stops the clock at the start.
+        scene::markAllIntroduced(*prefs);
         cbx::EngineConfig config;
         config.prefs = prefs;
         config.seed = seed;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "tools/script/GameCommands.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/Scenes.h"
 #include "tests/support/JsonLines.h"
 #include "tests/support/Level6Board.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -40,8 +40,9 @@ ScriptRun runScript(const std::string& script) {
 
 // Level 6 with its sixteen usable cells filled by containers that leave each other alone.
 std::string fullLevel6(const std::string& prefs) {
-    return "prefs level=6 " + prefs + "\nstart\n" + testsupport::level6QuietPuts() +
-           "wait 3.5\ndump\n";
+    return "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+           "level=6 " +
+           prefs + "\nstart\n" + testsupport::level6QuietPuts() + "wait 3.5\ndump\n";
 }
 
 TEST(FailScript, ContinueForCoinsClosesTheWindowAndRunsTheRescue) {
@@ -73,17 +74,22 @@ TEST(FailScript, DeclineTurnsToTheSecondPage) {
 }
 
 TEST(FailScript, AControlOutOfViewCannotBePressed) {
-    const ScriptRun hidden = runScript("prefs level=2\nstart\npress propeller\n");
+    const ScriptRun hidden =
+        runScript("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+                  "introRemovedCell=1 level=2\nstart\npress propeller\n");
     EXPECT_EQ(hidden.exitCode, 1);
     EXPECT_NE(hidden.err.find("hidden"), std::string::npos) << hidden.err;
-    const ScriptRun closed = runScript("prefs level=6\nstart\npress continue-ad\n");
+    const ScriptRun closed =
+        runScript("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+                  "introRemovedCell=1 level=6\nstart\npress continue-ad\n");
     EXPECT_EQ(closed.exitCode, 1);
     EXPECT_NE(closed.err.find("no control"), std::string::npos) << closed.err;
 }
 
 TEST(FailScript, TheClaimWindowShowsInTheStateLine) {
     const ScriptRun run =
-        runScript("prefs level=3\nstart\nwait 1.7\ndump\npress claim\nwait 2\ndump\n");
+        runScript("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+                  "introRemovedCell=1 level=3\nstart\nwait 1.7\ndump\npress claim\nwait 2\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 2u);
     EXPECT_EQ(run.dumps[0]["windows"]["claim"], true);

@@ -23,9 +23,11 @@ using testsupport::runColorbox;
 using testsupport::TempDir;
 
 // A start, a win and a bought pack: every file the game writes is written.
-const char* kEveryWrite = "prefs level=3 coin=100\nstart\nwait 0.5\ndebug-score 200\nwait 2\n"
-                          "press shop-open\nwait 1\npress buy-500\nwait 0.5\nstore approve\n"
-                          "wait 1\ndump\n";
+const char* kEveryWrite =
+    "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 level=3 "
+    "coin=100\nstart\nwait 0.5\ndebug-score 200\nwait 2\n"
+    "press shop-open\nwait 1\npress buy-500\nwait 0.5\nstore approve\n"
+    "wait 1\ndump\n";
 
 TEST(DataFolder, ASecondGameRefusesAtOnceNamingTheFolder) {
     TempDir work;

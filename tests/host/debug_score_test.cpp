@@ -54,7 +54,7 @@ TEST(DebugScore, TheWinReachesTheMultiplierAndTheNextLevel) {
     Result run = runScript(work, "start\ndebug-score 80\nwait 2\ndump\n"
                                  "press multiplier\nwait 0.1\ndump\n"
                                  "ads finish\nwait 1.5\ndump\n"
-                                 "press next\nwait 0.5\ndump\n");
+                                 "press next\npress road-play\nwait 0.5\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     auto states = jsonLines(run.out);
     ASSERT_EQ(states.size(), 4u);

@@ -42,9 +42,11 @@ TEST(ReplayLedger, AnUnwritableLedgerPlaysBackWithNothingBought) {
     cbx::headless::ScriptRunner runner;
     cbx::headless::registerGameCommands(runner);
     std::string error;
-    runner.runText("prefs coin=35 level=2\nstart\nwait 0.5\npress shop-open\nwait 0.5\n"
-                   "press buy-1k\nwait 0.2\nstore approve\nwait 0.5\n",
-                   *game.engine, error);
+    runner.runText(
+        "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+        "coin=35 level=2\nstart\nwait 0.5\npress shop-open\nwait 0.5\n"
+        "press buy-1k\nwait 0.2\nstore approve\nwait 0.5\n",
+        *game.engine, error);
     ASSERT_EQ(error, "");
     const cbx::Json recorded = dumpState(*game.engine);
     ASSERT_EQ(recorded["coin"].asInt(), 35) << "the purchase was bought after all";

@@ -63,21 +63,33 @@ TEST_P(ReplayPlays, BackToTheStateTheRunEndedIn) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, ReplayPlays,
     ::testing::Values(
-        Played{"drags", "prefs level=2 coin=40\nstart\nwait 1\ndrag 0 5\nwait 2\ndrag 1 6\nwait "
-                        "2\ndrag 2 none\nwait 2\ndrag 2 10\nwait 3\ndump\n"},
-        Played{"shop", "prefs level=2 coin=35\nstart\nwait 0.5\npress shop-open\nwait 0.5\n"
-                       "press buy-1k\nwait 0.2\nstore approve\nwait 0.5\npress bought-close\n"
-                       "wait 0.5\ndump\n"},
-        Played{"hooks", "debug-dock 0:5 0:4,1:2 1:3\nprefs level=4\nstart\ndebug-put 4 2:4\n"
-                        "wait 0.5\ndrag 0 7\nwait 2\ndebug-score 30\nads fill=off\nwait 1\n"
-                        "dump\n"},
+        Played{
+            "drags",
+            "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+            "level=2 coin=40\nstart\nwait 1\ndrag 0 5\nwait 2\ndrag 1 6\nwait "
+            "2\ndrag 2 none\nwait 2\ndrag 2 10\nwait 3\ndump\n"},
+        Played{"shop",
+               "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+               "introRemovedCell=1 level=2 coin=35\nstart\nwait 0.5\npress shop-open\nwait 0.5\n"
+               "press buy-1k\nwait 0.2\nstore approve\nwait 0.5\npress bought-close\n"
+               "wait 0.5\ndump\n"},
+        Played{"hooks",
+               "debug-dock 0:5 0:4,1:2 1:3\nprefs introTwoColor=1 introStartBox=1 introPadlock=1 "
+               "introAdCell=1 introRemovedCell=1 level=4\nstart\ndebug-put 4 2:4\n"
+               "wait 0.5\ndrag 0 7\nwait 2\ndebug-score 30\nads fill=off\nwait 1\n"
+               "dump\n"},
         // The phone turns and shows its notch mid-run: a drag after it lands where it did.
-        Played{"screenChanges", "prefs level=2\nstart\nwait 0.5\nscreen 390x844 ratio=3 "
-                                "safe=47,0,34,0\nwait 0.5\ndrag 0 5\nwait 1\nscreen 768x1024 "
-                                "ratio=2\nwait 0.5\ndrag 1 6\nwait 2\ndump\n"},
+        Played{"screenChanges",
+               "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+               "introRemovedCell=1 level=2\nstart\nwait 0.5\nscreen 390x844 ratio=3 "
+               "safe=47,0,34,0\nwait 0.5\ndrag 0 5\nwait 1\nscreen 768x1024 "
+               "ratio=2\nwait 0.5\ndrag 1 6\nwait 2\ndump\n"},
         // Coins a float cannot hold, and a pack paid before a kill, credited at this start.
-        Played{"exactCoins", "prefs coin=67108865 level=2\nstart\nwait 1\ndump\n"},
-        Played{"pendingPurchase", "prefs coin=123456789 level=2\nstart\nwait 1\ndump\n",
+        Played{"exactCoins", "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+                             "introRemovedCell=1 coin=67108865 level=2\nstart\nwait 1\ndump\n"},
+        Played{"pendingPurchase",
+               "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+               "introRemovedCell=1 coin=123456789 level=2\nstart\nwait 1\ndump\n",
                R"({"next": 2, "transactions": [{"product": "coins_500", "state": "paid",
                    "transaction": "local-1"}]})"}),
     [](const auto& info) { return std::string(info.param.name); });

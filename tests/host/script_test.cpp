@@ -75,8 +75,10 @@ TEST(Script, CommandsBeforeTheErrorTakeEffect) {
 }
 
 TEST(Script, SameSeedAndScriptGiveIdenticalOutput) {
-    const std::string script = "prefs level=2 coin=150\n# play a little\nwait 0.5\ndump\n"
-                               "wait 1.25\n  dump   # trailing comment\n";
+    const std::string script =
+        "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+        "level=2 coin=150\n# play a little\nwait 0.5\ndump\n"
+        "wait 1.25\n  dump   # trailing comment\n";
     TempDir first;
     TempDir second;
     Result a = runColorbox(first, headlessArgs(first, 42), script);
@@ -156,7 +158,9 @@ TEST(Script, DragFollowsAPathAndLetsGoOverTheLast) {
     for (const Case& c : cases) {
         TempDir work;
         const std::string script =
-            std::string("prefs level=2\nstart\nwait 1\n") + c.drag + "\nwait 2\ndump\n";
+            std::string("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+                        "introRemovedCell=1 level=2\nstart\nwait 1\n") +
+            c.drag + "\nwait 2\ndump\n";
         Result run = runColorbox(work, headlessArgs(work), script);
         ASSERT_EQ(run.exitCode, 0) << c.drag << ": " << run.err;
         auto states = jsonLines(run.out);

@@ -42,7 +42,9 @@ Rect pointsOf(const cbx::Engine& engine, const cbx::UiRectArea& area) {
 }
 
 std::string failedBoard() {
-    return "prefs level=6 coin=500\nstart\n" + testsupport::level6QuietPuts() + "wait 4\n";
+    return "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+           "level=6 coin=500\nstart\n" +
+           testsupport::level6QuietPuts() + "wait 4\n";
 }
 
 // One way to each window, and the controls it must offer.
@@ -55,30 +57,40 @@ struct WindowCase {
 const std::vector<WindowCase>& windowCases() {
     static const std::vector<WindowCase> cases = {
         {"hud",
-         "prefs level=4 coin=500\nstart\nwait 1.5\n",
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=4 coin=500\nstart\nwait 1.5\n",
          {"settings", "shop-open", "propeller"}},
         {"settings",
-         "prefs level=4\nstart\nwait 1\npress settings\n",
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=4\nstart\nwait 1\npress settings\n",
          {"sound", "vibration", "settings-close"}},
         {"levelWon",
-         "prefs level=4\nstart\nwait 1\ndebug-score 140\nwait 2.5\n",
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=4\nstart\nwait 1\ndebug-score 140\nwait 2.5\n",
          {"multiplier", "no-thanks", "next"}},
         {"levelFailed", failedBoard(), {"continue-coins", "continue-ad", "decline"}},
         {"levelFailedSecond", failedBoard() + "press decline\nwait 1\n", {"retry"}},
         {"adCard", failedBoard() + "press continue-ad\nwait 0.5\n", {"ad-close"}},
         {"shop",
-         "prefs level=4\nstart\nwait 1\npress shop-open\nwait 1\n",
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=4\nstart\nwait 1\npress shop-open\nwait 1\n",
          {"buy-500", "buy-1k", "buy-5k", "buy-10k", "shop-close"}},
         {"storeCard",
-         "prefs level=4\nstart\nwait 1\npress shop-open\nwait 1\npress buy-500\nwait 0.5\n",
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=4\nstart\nwait 1\npress shop-open\nwait 1\npress buy-500\nwait 0.5\n",
          {"store-approve", "store-cancel"}},
         {"bought",
-         "prefs level=4\nstart\nwait 1\npress shop-open\nwait 1\npress buy-500\nwait 0.5\n"
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=4\nstart\nwait 1\npress shop-open\nwait 1\npress buy-500\nwait 0.5\n"
          "store approve\nwait 0.5\n",
          {"bought-close"}},
-        {"claim", "prefs level=3\nstart\nwait 2.5\n", {"claim"}},
+        {"claim",
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=3\nstart\nwait 2.5\n",
+         {"claim"}},
         {"review",
-         "prefs level=3\nstart\nwait 2.5\npress claim\nwait 1\ndebug-score 120\nwait 2.5\n"
+         "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=3\nstart\nwait 2.5\npress claim\nwait 1\ndebug-score 120\nwait 2.5\n"
          "press no-thanks\nwait 1\n",
          {"review-rate", "review-close"}},
     };
@@ -227,12 +239,13 @@ TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
 
 TEST_P(ScreenLayout, AWindowSlidOutOfViewCannotBePressed) {
     // As the level starts the shop page lies below the screen, however tall the screen is.
-    open("prefs level=2\nstart\nwait 0.05\n");
+    open("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=2\nstart\nwait 0.05\n");
     const json state = json::parse(dumpState(*engine).dump());
     std::vector<std::string> names;
     for (const json& c : state["controls"])
         names.push_back(c["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"settings", "shop-open"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"settings", "shop-open", "road"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, ::testing::ValuesIn(kScreens),

@@ -15,8 +15,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
-#include "tests/support/JsonPrint.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonPrint.h"
 
 class LevelTest : public ::testing::Test {
   protected:
@@ -29,6 +30,8 @@ class LevelTest : public ::testing::Test {
     void startLevel(std::optional<std::int32_t> level = std::nullopt, std::uint64_t seed = 1) {
         if (level)
             prefs->setInt("level", *level);
+        // A player who knows the board: no card stops the clock at the start.
+        scene::markAllIntroduced(*prefs);
         cbx::EngineConfig config;
         config.prefs = prefs;
         config.seed = seed;

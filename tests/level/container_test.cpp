@@ -2,6 +2,7 @@
 #include <set>
 
 #include "Assets/ballScript.h"
+#include "scene/Progress.h"
 #include "scene/SceneParts.h"
 #include "tests/level/LevelFixture.h"
 
@@ -27,6 +28,7 @@ TEST_F(LevelTest, ExtraColoursStartAboveNinetyOneHundredTwentyAndOneEighty) {
                    Case{181, 4, 5, 3}}) {
         SCOPED_TRACE(testing::Message() << "balls " << c.ballCount << " level " << c.level);
         prefs->setInt("level", c.level);
+        scene::markAllIntroduced(*prefs);
         layout().ballCount = c.ballCount;
         auto& cont = cloneRandomContainer(*engine, game());
         EXPECT_EQ(cont.colorLimit, c.colorLimit);

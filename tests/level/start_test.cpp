@@ -1,5 +1,6 @@
 #include "tests/level/LevelFixture.h"
 
+#include "scene/Progress.h"
 #include "scene/SceneParts.h"
 
 namespace {
@@ -142,6 +143,7 @@ TEST_F(LevelTest, PropellerClaimWindowOpensOnlyAtLevelThreeAfterOnePointSixSecon
 
 TEST_F(LevelTest, WithoutAnAnalyticsServiceNothingIsSentAndTheLevelStarts) {
     prefs->setInt("level", 2);
+    scene::markAllIntroduced(*prefs);
     cbx::EngineConfig config;
     config.prefs = prefs;
     engine = std::make_unique<cbx::Engine>(config);

@@ -18,6 +18,7 @@
 #include "scene/DebugBoard.h"
 #include "scene/Invariants.h"
 #include "scene/PointerPlay.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 
 namespace play_test {
@@ -35,6 +36,8 @@ class PlayFixture : public ::testing::Test {
         engine.prefs().setInt("level", level);
         engine.prefs().setInt("propeller", 2);
         engine.prefs().setFloat("coin", 200.0f);
+        // A player who knows the board: no card stops the clock at the start.
+        scene::markAllIntroduced(engine.prefs());
         registerScenes(engine);
         engine.loadSceneNow("levelScene");
         step = cbx::play::frameStep(engine);

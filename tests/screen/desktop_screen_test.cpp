@@ -14,6 +14,7 @@
 #include "platform/engine/UI.h"
 #include "platform/host/desktop/Window.h"
 #include "platform/render/ImageFile.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
 #include "tests/support/JsonPrint.h"
@@ -55,6 +56,7 @@ class DesktopScreen : public ::testing::Test {
         ASSERT_TRUE(error.empty()) << error;
         auto prefs = std::make_shared<cbx::MemoryPrefStore>();
         prefs->setInt("level", 3);
+        scene::markAllIntroduced(*prefs);
         cbx::EngineConfig config;
         config.prefs = prefs;
         config.seed = 3;

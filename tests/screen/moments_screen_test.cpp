@@ -223,7 +223,8 @@ TEST_P(MomentsScreen, TheFirstLevelTeaches) {
 }
 
 TEST_P(MomentsScreen, LevelStartShopAndSettings) {
-    play("prefs level=5 coin=0\nstart\nwait 1.5\nshot level-start settings shop-open\n"
+    play("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=5 coin=0\nstart\nwait 1.5\nshot level-start settings shop-open\n"
          "press shop-open\nwait 0.5\n"
          "shot shop panel=shopPanel buy-500 buy-1k buy-5k buy-10k shop-close\n"
          "press buy-1k\nwait 0.2\nshot purchase panel=storePanel store-approve store-cancel\n"
@@ -233,7 +234,8 @@ TEST_P(MomentsScreen, LevelStartShopAndSettings) {
 }
 
 TEST_P(MomentsScreen, ClaimWonMultiplierAndReview) {
-    play("prefs level=3 coin=50\nstart\nwait 2\nshot claim panel=claimPanel claim\n"
+    play("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=3 coin=50\nstart\nwait 2\nshot claim panel=claimPanel claim\n"
          "press claim\nwait 2.5\ndebug-score 120\nwait 2\n"
          "shot won panel=levelWonPanel multiplier no-thanks next\n"
          "press multiplier\nwait 0.1\nads finish\nwait 0.2\n"
@@ -242,7 +244,9 @@ TEST_P(MomentsScreen, ClaimWonMultiplierAndReview) {
 }
 
 TEST_P(MomentsScreen, FailedBothPages) {
-    play("prefs level=6 coin=0\nstart\n" + testsupport::level6QuietPuts() +
+    play("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+         "level=6 coin=0\nstart\n" +
+         testsupport::level6QuietPuts() +
          "wait 3.6\nshot failed panel=firstPage continue-coins continue-ad decline\n"
          "press decline\nwait 0.4\nshot failed-second panel=secondPage retry\n");
 }

@@ -13,14 +13,14 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
 #include "platform/host/desktop/Window.h"
-#include "tools/script/GameCommands.h"
-#include "tools/script/PressCommand.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/render/ImageFile.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
 #include "tests/support/JsonPrint.h"
 #include "tests/support/Level6Board.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -156,7 +156,9 @@ class WindowsScreen : public ::testing::Test {
 
 TEST_F(WindowsScreen, LevelFailedShowsBothPagesWithTheirButtons) {
     // Level 6 with its sixteen usable cells filled by containers that leave each other alone.
-    script("prefs level=6 coin=0\nstart\n" + testsupport::level6QuietPuts() + "wait 0.5\n");
+    script("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+           "level=6 coin=0\nstart\n" +
+           testsupport::level6QuietPuts() + "wait 0.5\n");
     const cbx::render::Image before = shot("windows-full-board.png");
     ASSERT_EQ(dumpState(*engine)["windows"]["levelFailed"], false);
 
@@ -180,7 +182,8 @@ TEST_F(WindowsScreen, LevelFailedShowsBothPagesWithTheirButtons) {
 }
 
 TEST_F(WindowsScreen, ShopPageShowsItsPacksAndClose) {
-    script("prefs level=2 coin=0\nstart\nwait 1\n");
+    script("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+           "level=2 coin=0\nstart\nwait 1\n");
     const cbx::render::Image before = shot("windows-before-shop.png");
     press("shop-open");
     ASSERT_EQ(dumpState(*engine)["windows"]["shop"], true);

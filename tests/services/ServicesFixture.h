@@ -19,11 +19,12 @@
 #include "platform/engine/UI.h"
 #include "platform/services/ads/ScriptedAds.h"
 #include "platform/services/analytics/Analytics.h"
-#include "tests/support/JsonPrint.h"
 #include "platform/services/purchases/ScriptedPurchases.h"
 #include "platform/services/review/ScriptedReview.h"
 #include "scene/DebugBoard.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonPrint.h"
 
 namespace services_test {
 
@@ -56,6 +57,8 @@ class ServicesTest : public ::testing::Test {
         prefs->setInt("level", level);
         prefs->setFloat("coin", coins);
         prefs->setInt("propeller", 2);
+        // A player who knows the board: no card stops the clock at the start.
+        scene::markAllIntroduced(*prefs);
         cbx::EngineConfig config;
         config.prefs = prefs;
         engine = std::make_unique<cbx::Engine>(config);

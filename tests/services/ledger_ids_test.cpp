@@ -13,6 +13,7 @@
 #include "platform/engine/UI.h"
 #include "platform/host/common/HostSetup.h"
 #include "platform/services/purchases/LocalPurchases.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,6 +34,7 @@ class LedgerScene : public ::testing::Test {
     }
     void boot(double coins) {
         prefs->setInt("level", 2);
+        scene::markAllIntroduced(*prefs);
         prefs->setDouble("coin", coins);
         boot();
     }

@@ -14,6 +14,7 @@
 #include "platform/engine/UI.h"
 #include "platform/host/common/HostSetup.h"
 #include "platform/services/purchases/LocalPurchases.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 #include "tests/support/StoreListener.h"
 #include "tests/support/TestSupport.h"
@@ -67,6 +68,7 @@ int buyAndKill(const fs::path& dir, KillAt at) {
     {
         cbx::FilePrefStore seed(dir / "prefs.txt");
         seed.setInt("level", 2);
+        scene::markAllIntroduced(seed);
         seed.setInt("propeller", 2);
         seed.setFloat("coin", 35.0f);
     }

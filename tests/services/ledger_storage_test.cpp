@@ -9,6 +9,7 @@
 #include "platform/engine/KeyValueStorage.h"
 #include "platform/engine/UI.h"
 #include "platform/services/purchases/LocalPurchases.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 
 namespace {
@@ -42,6 +43,7 @@ class StoredLedger : public ::testing::Test {
     }
     void SetUp() override {
         prefs->setInt("level", 2);
+        scene::markAllIntroduced(*prefs);
         prefs->setDouble("coin", 35.0);
     }
 };

@@ -18,6 +18,7 @@
 #include "platform/services/ads/LocalAds.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "platform/services/review/LocalReview.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 #include "tests/support/JsonLines.h"
 #include "tests/support/StoreListener.h"
@@ -248,6 +249,7 @@ class LocalScene : public ::testing::Test {
         config.dataDir = dir.path();
         engine = std::make_unique<cbx::Engine>(config);
         engine->prefs().setInt("level", 2);
+        scene::markAllIntroduced(engine->prefs());
         engine->prefs().setFloat("coin", coins);
         cbx::host::installServices(*engine);
         registerScenes(*engine);
@@ -286,7 +288,8 @@ TEST_F(LocalScene, MultiplierPaidThroughTheAdCard) {
 
 TEST_F(LocalScene, ScriptBuysAPackThroughTheConfirmCard) {
     std::stringstream script(
-        "prefs level=2 coin=35\nstart\nwait 0.5\npress shop-open\nwait 0.5\npress buy-1k\n"
+        "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+        "level=2 coin=35\nstart\nwait 0.5\npress shop-open\nwait 0.5\npress buy-1k\n"
         "dump\nstore approve\ndump\npress bought-close\ndump\nads fill=off\nwait 1\ndump\n");
     cbx::EngineConfig config;
     config.dataDir = dir.path();
@@ -311,6 +314,7 @@ TEST_F(LocalScene, ScriptBuysAPackThroughTheConfirmCard) {
 TEST_F(LocalScene, KilledBetweenPaymentAndCreditTheNextStartCreditsOnce) {
     auto prefs = std::make_shared<cbx::MemoryPrefStore>();
     prefs->setInt("level", 2);
+    scene::markAllIntroduced(*prefs);
     prefs->setFloat("coin", 35.0f);
     auto boot = [&] {
         cbx::EngineConfig config;

@@ -60,8 +60,10 @@ class Settings : public ::testing::Test {
 };
 
 TEST_F(Settings, ThePanelStandsTheGameStill) {
-    const auto states = run("prefs level=2\nstart\nwait 0.5\npress settings\ndump\nwait 2\n"
-                            "drag 0 5\ndump\npress settings-close\nwait 1\ndump\n");
+    const auto states =
+        run("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 "
+            "level=2\nstart\nwait 0.5\npress settings\ndump\nwait 2\n"
+            "drag 0 5\ndump\npress settings-close\nwait 1\ndump\n");
     ASSERT_EQ(states.size(), 3u);
     EXPECT_EQ(states[0]["windows"]["settings"], true);
     EXPECT_EQ(states[1]["windows"]["settings"], true);
@@ -91,7 +93,10 @@ TEST_F(Settings, AChoiceThatIsOffReachesNoSpeakerAndNoMotor) {
         soundsOut = 0;
         // A pick-up and a landing (light impacts, the drop sound), then a container that
         // completes and bursts (soft impacts, the burst sounds).
-        const std::string prefs = std::string("prefs level=2 ") + c.prefs + "\n";
+        const std::string prefs =
+            std::string("prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+                        "introRemovedCell=1 level=2 ") +
+            c.prefs + "\n";
         const auto states =
             run(prefs + "debug-dock 1:8 1:1\nstart\nwait 1\ndebug-put 0 1:8\ndrag 1 1\n"
                         "wait 3\ndump\n");

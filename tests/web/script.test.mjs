@@ -101,7 +101,7 @@ test('each golden script run in the page ends in the state the native game pins'
 
 test('every run is a fresh game, and the game on the canvas and its stored values stay as they were', async () => {
   const before = await page.evaluate(() => ({ state: window.colorbox.state(), prefs: localStorage.getItem('colorbox.prefs') }));
-  const script = 'prefs level=4 coin=900\nwait 0.5\ndump\n';
+  const script = 'prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 level=4 coin=900\nwait 0.5\ndump\n';
   const first = await run(script);
   const second = await run(script);
   assert.equal(second, first);

@@ -253,6 +253,10 @@ int LevelRun::play(bool load, std::chrono::steady_clock::time_point wallStart, L
         return 1;
     }
     const std::int32_t level = engine_.prefs().getInt("level");
+    // The cards that tell of a level's new things come up as it starts, the game standing
+    // still under them: read each as a player does.
+    while (pressIfShown(engine_, "intro-close")) {
+    }
     step_ = play::frameStep(engine_);
     settle();
     if (!checkInvariants())
@@ -383,11 +387,12 @@ int runAutoplay(const host::HostOptions& options, Engine& engine) {
             return code;
         if (!end.won || i + 1 == levels)
             break;
-        // On to the next level as a player goes: the won window's next button reloads the scene.
+        // On to the next level as a player goes: the won window's next button shows the level
+        // road, whose play button reloads the scene.
         ObjectRef finished = engine.find("gameController");
         bool pressed = false;
         for (double until = engine.time() + kWindowWait; !pressed && engine.time() < until;) {
-            pressed = pressIfShown(engine, "next");
+            pressed = pressIfShown(engine, "next") && pressIfShown(engine, "road-play");
             engine.frame(ScriptRunner::kFrameSeconds);
         }
         if (!pressed || finished) {
