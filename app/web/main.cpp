@@ -388,7 +388,7 @@ int main() {
     game->renderer.setPointerVisible(false);
     if (!game->renderer.setFont(cbx::web::embeddedFont()))
         colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
-                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.outlines)");
+                         "not drawn (rebuild it from fonts/DejaVuSans-Bold.outlines)");
     colorbox_mark("font");
     if (!initRenderer(*game))
         return 1;
