@@ -14,7 +14,7 @@
 #include "scene/Progress.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -211,4 +211,4 @@ void hookCelebration(cbx::Engine& engine, LevelScene& scene) {
     moment.fade = fade.ref();
 }
 
-} // namespace scene
+} // namespace cbx::scene

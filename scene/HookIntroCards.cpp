@@ -12,7 +12,7 @@
 #include "scene/StateDump.h"
 #include "scene/ThingPicture.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -71,10 +71,8 @@ class introCards : public cbx::Component {
     void showNext() {
         if (due_.empty()) {
             showing_ = kIntroductions.size();
-            if (window && window->activeInHierarchy()) {
+            if (window)
                 window->setActive(false);
-                engine().setPaused(false);
-            }
             return;
         }
         showing_ = due_.front();
@@ -93,7 +91,6 @@ class introCards : public cbx::Component {
         // still, dark, under it.
         if (cbx::ObjectRef fade = engine().find("boardFade"))
             fade->setActive(false);
-        engine().setPaused(true);
     }
 };
 
@@ -134,12 +131,18 @@ void buildIntroWindow(cbx::Engine& engine, const cbx::ObjectRef& canvas, introCa
 } // namespace
 
 void hookIntroCards(cbx::Engine& engine, LevelScene& scene) {
-    engine.createObject("introCards").add<introCards>().canvas = scene.canvas;
+    cbx::Object& holder = engine.createObject("introCards");
+    holder.add<introCards>().canvas = scene.canvas;
 
+    // A card: the game stands still while it is up.
+    engine.addCard("introCard", [ref = holder.ref()](cbx::Engine&) {
+        auto* cards = ref.get<introCards>();
+        return cards && cards->window && cards->window->activeInHierarchy();
+    });
     registerWindowProbe(engine, "introCard", [](cbx::Engine& e) {
         cbx::ObjectRef found = e.find("introCardWindow");
         return found && found->activeInHierarchy();
     });
 }
 
-} // namespace scene
+} // namespace cbx::scene

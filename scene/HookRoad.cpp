@@ -1,7 +1,7 @@
 // The level road: the levels as a path, those won behind the marked one with their stars, the
 // coming ones with what they bring to the board. The won window's "Next level" leads to it and
-// its one button to the next board; the top bar's road button shows it during a level, with
-// the game standing still.
+// its one button to the next board; the top bar's road button shows it during a level as a
+// card, the game standing still under it.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -14,7 +14,7 @@
 #include "scene/StateDump.h"
 #include "scene/ThingPicture.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -70,15 +70,15 @@ class levelRoad : public cbx::Component {
             wonWindow->setActive(false);
         refresh();
         window->setActive(true);
-        if (!between)
-            engine().setPaused(true);
     }
+
+    // Up as a card over a level (which then stands still); between levels there is none.
+    bool upOverALevel() const { return !betweenLevels && window && window->activeInHierarchy(); }
 
     void close() {
         if (!window || betweenLevels)
             return;
         window->setActive(false);
-        engine().setPaused(false);
     }
 
     void play() {
@@ -238,10 +238,14 @@ void hookRoad(cbx::Engine& engine, LevelScene& scene) {
             if (auto* b = next->get<cbx::UIButton>())
                 b->onClick = onRoad(ref, [](levelRoad& r) { r.open(true); });
 
+    engine.addCard("road", [ref](cbx::Engine&) {
+        auto* r = ref.get<levelRoad>();
+        return r && r->upOverALevel();
+    });
     registerWindowProbe(engine, "road", [](cbx::Engine& e) {
         cbx::ObjectRef found = e.find("roadWindow");
         return found && found->activeInHierarchy();
     });
 }
 
-} // namespace scene
+} // namespace cbx::scene

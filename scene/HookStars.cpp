@@ -10,7 +10,7 @@
 #include "scene/Progress.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -78,4 +78,4 @@ void hookStars(cbx::Engine& engine, LevelScene& scene) {
     keeper.caption = caption.ref();
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -5,7 +5,7 @@
 #include "platform/engine/Prefs.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 std::string starsKey(std::int32_t level) { return "stars" + std::to_string(level); }
 
@@ -59,4 +59,4 @@ void markAllIntroduced(cbx::PrefStore& prefs) {
         prefs.setInt(introKey(static_cast<BoardThing>(i)), 1);
 }
 
-} // namespace scene
+} // namespace cbx::scene

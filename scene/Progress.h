@@ -10,7 +10,7 @@ class Engine;
 class PrefStore;
 } // namespace cbx
 
-namespace scene {
+namespace cbx::scene {
 
 // "stars<level>": the stars of a won level (1 to 3); 0 for a level not won, or won before
 // stars were kept.
@@ -35,4 +35,4 @@ const char* introKey(BoardThing thing);
 // Every card read: a store for a player who knows the board (tests of the rules, scripts).
 void markAllIntroduced(cbx::PrefStore& prefs);
 
-} // namespace scene
+} // namespace cbx::scene

@@ -7,7 +7,7 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -83,4 +83,4 @@ cbx::Object& thingPicture(cbx::Engine& engine, const cbx::ObjectRef& parent, Boa
     return frame;
 }
 
-} // namespace scene
+} // namespace cbx::scene

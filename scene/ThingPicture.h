@@ -10,10 +10,10 @@ class Engine;
 class Object;
 } // namespace cbx
 
-namespace scene {
+namespace cbx::scene {
 
 // The picture of `thing`, `size` square, centred at `offset` from the centre of `parent`.
 cbx::Object& thingPicture(cbx::Engine& engine, const cbx::ObjectRef& parent, BoardThing thing,
                           cbx::Vec2 offset, float size);
 
-} // namespace scene
+} // namespace cbx::scene

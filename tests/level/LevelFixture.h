@@ -31,13 +31,13 @@ class LevelTest : public ::testing::Test {
         if (level)
             prefs->setInt("level", *level);
         // A player who knows the board: no card stops the clock at the start.
-        scene::markAllIntroduced(*prefs);
+        cbx::scene::markAllIntroduced(*prefs);
         cbx::EngineConfig config;
         config.prefs = prefs;
         config.seed = seed;
         engine = std::make_unique<cbx::Engine>(config);
         engine->services().analytics = analytics;
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
     }
 

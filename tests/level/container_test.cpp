@@ -28,7 +28,7 @@ TEST_F(LevelTest, ExtraColoursStartAboveNinetyOneHundredTwentyAndOneEighty) {
                    Case{181, 4, 5, 3}}) {
         SCOPED_TRACE(testing::Message() << "balls " << c.ballCount << " level " << c.level);
         prefs->setInt("level", c.level);
-        scene::markAllIntroduced(*prefs);
+        cbx::scene::markAllIntroduced(*prefs);
         layout().ballCount = c.ballCount;
         auto& cont = cloneRandomContainer(*engine, game());
         EXPECT_EQ(cont.colorLimit, c.colorLimit);
@@ -82,7 +82,7 @@ TEST_F(LevelTest, RandomFillingStaysInItsRangesAndIsNeverFull) {
         // the inner body shows the colour's material
         auto* ball = c.balls[0].get<ballScript>();
         EXPECT_EQ(ball->ballInside.get<cbx::MeshRenderer>()->material,
-                  scene::ballMaterials()[static_cast<std::size_t>(c.firstColor)]);
+                  cbx::scene::ballMaterials()[static_cast<std::size_t>(c.firstColor)]);
         EXPECT_EQ(ball->object().parent(), &c.object());
         engine->destroy(c.objectRef());
     }
@@ -104,8 +104,8 @@ TEST_F(LevelTest, BallsSitAtTheirSlotAnchors) {
 TEST_F(LevelTest, StartOnBoardContainersFillFromTheSceneAndAreRecorded) {
     startLevel(2);
     auto& g = game();
-    std::vector<scene::StartContainer> level2;
-    for (const auto& e : scene::levelBoxTable())
+    std::vector<cbx::scene::StartContainer> level2;
+    for (const auto& e : cbx::scene::levelBoxTable())
         if (e.level == 2)
             level2.push_back(e);
     const auto placed = placedContainers();
@@ -143,7 +143,7 @@ TEST_F(LevelTest, StartOnBoardWithOnlyASecondColourTakesTheLowSlots) {
     startLevel(2);
     auto& g = game();
     // Built as a level box container would be, then started.
-    cbx::ObjectRef made = engine->instantiate(g.containerPref, scene::cellPosition(0));
+    cbx::ObjectRef made = engine->instantiate(g.containerPref, cbx::scene::cellPosition(0));
     auto* c = made.get<containerScript>();
     c->startOnScene = true;
     c->selectedBoxPlace = layout().places[0];
@@ -207,8 +207,8 @@ TEST_F(LevelTest, ColourRecountFollowsTheSlots) {
 }
 
 TEST(LevelBoxes, EveryBoxIsAFairStartOnFreeCells) {
-    std::map<int, std::vector<scene::StartContainer>> byLevel;
-    for (const auto& e : scene::levelBoxTable())
+    std::map<int, std::vector<cbx::scene::StartContainer>> byLevel;
+    for (const auto& e : cbx::scene::levelBoxTable())
         byLevel[e.level].push_back(e);
     EXPECT_EQ(byLevel.size(), 9u);
     for (int level : {2, 3, 4, 5, 7, 8, 10, 11, 14}) {

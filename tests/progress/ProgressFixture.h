@@ -25,14 +25,14 @@ class ProgressTest : public ::testing::Test {
         config.screenSize = {390.0f, 844.0f};
         engine = std::make_unique<cbx::Engine>(std::move(config));
         cbx::host::installServices(*engine);
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
     }
 
     // Runs script lines, the first of them starting the level scene afresh (as `start`, or the
     // first command that needs the scene); returns what `dump` printed, one state per line.
     std::vector<nlohmann::json> run(const std::string& text) {
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         std::istringstream in(text);
         std::ostringstream out, err;
         EXPECT_EQ(runner.run(in, *engine, out, err), 0) << err.str();

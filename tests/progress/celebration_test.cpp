@@ -11,7 +11,7 @@
 namespace {
 
 TEST_F(ProgressTest, TheCounterCountsUpAsTheCoinsLandAndTheWonWindowKeepsItsTime) {
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     run("prefs level=4 coin=300\nstart\nwait 1\n");
     auto counter = [this] { return engine->find("coinMainText").get<cbx::UIText>()->text; };
     auto flying = [this] {
@@ -40,7 +40,7 @@ TEST_F(ProgressTest, TheCounterCountsUpAsTheCoinsLandAndTheWonWindowKeepsItsTime
 }
 
 TEST_F(ProgressTest, EachBoardComesInFromAShortFadeThatTakesNoPress) {
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     const auto states = run("prefs level=4\nstart\ndump\nwait 0.5\ndump\n");
     cbx::ObjectRef fade = engine->find("boardFade");
     EXPECT_FALSE(fade && fade->activeInHierarchy()) << "still fading 0.5 s in";

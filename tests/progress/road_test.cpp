@@ -15,7 +15,7 @@ using nlohmann::json;
 using Strings = std::vector<std::string>;
 
 TEST_F(ProgressTest, NextLevelShowsTheRoadAndItsPlayButtonLoadsTheNextBoard) {
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     const auto states = run("prefs level=4\nstart\nwait 1\ndebug-score 140\nwait 2\n"
                             "press next\ndump\npress road-play\ndump\n");
     ASSERT_EQ(states.size(), 2u);
@@ -29,7 +29,7 @@ TEST_F(ProgressTest, NextLevelShowsTheRoadAndItsPlayButtonLoadsTheNextBoard) {
 }
 
 TEST_F(ProgressTest, TheRoadFromTheTopBarStandsTheLevelStillUntilClosed) {
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     const auto states =
         run("prefs level=4\nstart\nwait 1\npress road\ndump\nwait 2\ndump\npress road-close\n"
             "wait 1\ndump\n");
@@ -45,7 +45,7 @@ TEST_F(ProgressTest, TheRoadFromTheTopBarStandsTheLevelStillUntilClosed) {
 
 // What the road shows beside each level, read from the level data.
 TEST(LevelNews, EachLevelBringsWhatItsLayoutAndLevelBoxHold) {
-    using T = scene::BoardThing;
+    using T = cbx::scene::BoardThing;
     struct Case {
         int level;
         std::vector<T> brings;
@@ -60,8 +60,8 @@ TEST(LevelNews, EachLevelBringsWhatItsLayoutAndLevelBoxHold) {
         {40, {T::Padlock, T::AdCell}}, // as level 15
     };
     for (const Case& c : cases) {
-        const scene::LevelNews news = scene::levelNews(c.level);
-        for (int t = 0; t < scene::kBoardThingCount; ++t) {
+        const cbx::scene::LevelNews news = cbx::scene::levelNews(c.level);
+        for (int t = 0; t < cbx::scene::kBoardThingCount; ++t) {
             const bool want =
                 std::find(c.brings.begin(), c.brings.end(), static_cast<T>(t)) != c.brings.end();
             EXPECT_EQ(news.has[t], want) << "level " << c.level << " thing " << t;
@@ -70,7 +70,7 @@ TEST(LevelNews, EachLevelBringsWhatItsLayoutAndLevelBoxHold) {
 }
 
 TEST_F(ProgressTest, TheRoadShowsTheStarsOfTheWonLevelsAndMarksTheOneToPlay) {
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     prefs->setInt("stars3", 2);
     run("prefs level=4\nstart\nwait 0.5\npress road\n");
     auto lit = [this](int stop) {

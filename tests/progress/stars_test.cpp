@@ -15,7 +15,7 @@ class Stars : public ProgressTest, public ::testing::WithParamInterface<Help> {}
 
 TEST_P(Stars, AWinEarnsThemByTheHelpItTookAndTheWonWindowLightsThem) {
     const Help h = GetParam();
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     run("prefs level=4\nstart\nwait 0.5\n");
     auto* game = engine->find("gameController").get<gameControllerScript>();
     ASSERT_NE(game, nullptr);
@@ -37,8 +37,8 @@ INSTANTIATE_TEST_SUITE_P(Helps, Stars,
                                            Help{1, 1, 1}, Help{0, 3, 1}));
 
 TEST_F(ProgressTest, ALevelKeepsTheBestOfItsWins) {
-    scene::markAllIntroduced(*prefs);
-    prefs->setInt(scene::starsKey(4), 3);
+    cbx::scene::markAllIntroduced(*prefs);
+    prefs->setInt(cbx::scene::starsKey(4), 3);
     run("prefs level=4\nstart\nwait 0.5\n");
     auto* game = engine->find("gameController").get<gameControllerScript>();
     ASSERT_NE(game, nullptr);
@@ -46,11 +46,11 @@ TEST_F(ProgressTest, ALevelKeepsTheBestOfItsWins) {
     game->barNtextSet(game->target);
     frames(2.0);
     EXPECT_EQ(prefs->getInt("stars4"), 3);
-    EXPECT_EQ(scene::storedStars(*engine, 4), 3);
+    EXPECT_EQ(cbx::scene::storedStars(*engine, 4), 3);
 }
 
 TEST_F(ProgressTest, APropellerThatFoundNothingAndWasGivenBackIsNoHelp) {
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     run("prefs level=4 propeller=1\nstart\nwait 0.5\n");
     auto* game = engine->find("gameController").get<gameControllerScript>();
     ASSERT_NE(game, nullptr);

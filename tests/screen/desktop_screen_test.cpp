@@ -56,13 +56,13 @@ class DesktopScreen : public ::testing::Test {
         ASSERT_TRUE(error.empty()) << error;
         auto prefs = std::make_shared<cbx::MemoryPrefStore>();
         prefs->setInt("level", 3);
-        scene::markAllIntroduced(*prefs);
+        cbx::scene::markAllIntroduced(*prefs);
         cbx::EngineConfig config;
         config.prefs = prefs;
         config.seed = 3;
         config.screenSize = window.framebufferSize();
         engine = std::make_unique<cbx::Engine>(std::move(config));
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         window.attach(*engine);
         engine->loadSceneNow("levelScene");
     }
@@ -91,7 +91,7 @@ TEST_F(DesktopScreen, LevelThreeShowsCellsDockContainersAndScore) {
     ASSERT_TRUE(cbx::render::writePng((dir / "desktop-level3.png").string(), shot));
     ASSERT_EQ(shot.width, static_cast<int>(window.framebufferSize().x));
 
-    const cbx::Json state = dumpState(*engine);
+    const cbx::Json state = cbx::scene::dumpState(*engine);
     ASSERT_EQ(state["level"], 3);
     const cbx::Camera* camera = cbx::Camera::main(*engine);
     ASSERT_NE(camera, nullptr);

@@ -58,7 +58,7 @@ class ServicesTest : public ::testing::Test {
         prefs->setFloat("coin", coins);
         prefs->setInt("propeller", 2);
         // A player who knows the board: no card stops the clock at the start.
-        scene::markAllIntroduced(*prefs);
+        cbx::scene::markAllIntroduced(*prefs);
         cbx::EngineConfig config;
         config.prefs = prefs;
         engine = std::make_unique<cbx::Engine>(config);
@@ -68,7 +68,7 @@ class ServicesTest : public ::testing::Test {
         engine->services().review = review;
         engine->log().echo = [this](const std::string& line) { order.push_back(line); };
         prefs->order = &order;
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
     }
 
@@ -83,7 +83,7 @@ class ServicesTest : public ::testing::Test {
         return *engine->find("gameController").get<gameControllerScript>();
     }
     boxPlaceScript& cellAt(int index) {
-        return *cbx::play::cell(*engine, index).get<boxPlaceScript>();
+        return *cbx::scene::cell(*engine, index).get<boxPlaceScript>();
     }
     maxAdsScript& maxAds() { return *engine->find("maxAds").get<maxAdsScript>(); }
     shopScript& shop() { return *engine->find("shop").get<shopScript>(); }

@@ -34,7 +34,7 @@ class LedgerScene : public ::testing::Test {
     }
     void boot(double coins) {
         prefs->setInt("level", 2);
-        scene::markAllIntroduced(*prefs);
+        cbx::scene::markAllIntroduced(*prefs);
         prefs->setDouble("coin", coins);
         boot();
     }
@@ -45,7 +45,7 @@ class LedgerScene : public ::testing::Test {
         config.prefs = prefs;
         engine = std::make_unique<cbx::Engine>(config);
         cbx::host::installServices(*engine);
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
         frames(10);
     }

@@ -52,7 +52,7 @@ std::unique_ptr<cbx::Engine> boot(const fs::path& dir, std::shared_ptr<cbx::Pref
     config.prefs = std::move(prefs);
     auto engine = std::make_unique<cbx::Engine>(config);
     cbx::host::installServices(*engine);
-    registerScenes(*engine);
+    cbx::scene::registerScenes(*engine);
     engine->loadSceneNow("levelScene");
     return engine;
 }
@@ -68,7 +68,7 @@ int buyAndKill(const fs::path& dir, KillAt at) {
     {
         cbx::FilePrefStore seed(dir / "prefs.txt");
         seed.setInt("level", 2);
-        scene::markAllIntroduced(seed);
+        cbx::scene::markAllIntroduced(seed);
         seed.setInt("propeller", 2);
         seed.setFloat("coin", 35.0f);
     }

@@ -32,7 +32,7 @@ class StoredLedger : public ::testing::Test {
         auto engine = std::make_unique<cbx::Engine>(config);
         engine->services().purchases = std::make_shared<LocalPurchases>(
             storage, kKey, [this](const std::string& w) { warnings.push_back(w); });
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
         frames(*engine, 10);
         return engine;
@@ -43,7 +43,7 @@ class StoredLedger : public ::testing::Test {
     }
     void SetUp() override {
         prefs->setInt("level", 2);
-        scene::markAllIntroduced(*prefs);
+        cbx::scene::markAllIntroduced(*prefs);
         prefs->setDouble("coin", 35.0);
     }
 };

@@ -249,10 +249,10 @@ class LocalScene : public ::testing::Test {
         config.dataDir = dir.path();
         engine = std::make_unique<cbx::Engine>(config);
         engine->prefs().setInt("level", 2);
-        scene::markAllIntroduced(engine->prefs());
+        cbx::scene::markAllIntroduced(engine->prefs());
         engine->prefs().setFloat("coin", coins);
         cbx::host::installServices(*engine);
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
     }
     void run(double seconds) {
@@ -295,9 +295,9 @@ TEST_F(LocalScene, ScriptBuysAPackThroughTheConfirmCard) {
     config.dataDir = dir.path();
     cbx::Engine e(config);
     cbx::host::installServices(e);
-    registerScenes(e);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(e);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::stringstream out, err;
     ASSERT_EQ(runner.run(script, e, out, err), 0) << err.str();
     const std::vector<nlohmann::json> dumps = testsupport::jsonObjectLines(out.str());
@@ -314,7 +314,7 @@ TEST_F(LocalScene, ScriptBuysAPackThroughTheConfirmCard) {
 TEST_F(LocalScene, KilledBetweenPaymentAndCreditTheNextStartCreditsOnce) {
     auto prefs = std::make_shared<cbx::MemoryPrefStore>();
     prefs->setInt("level", 2);
-    scene::markAllIntroduced(*prefs);
+    cbx::scene::markAllIntroduced(*prefs);
     prefs->setFloat("coin", 35.0f);
     auto boot = [&] {
         cbx::EngineConfig config;
@@ -322,7 +322,7 @@ TEST_F(LocalScene, KilledBetweenPaymentAndCreditTheNextStartCreditsOnce) {
         config.prefs = prefs;
         auto e = std::make_unique<cbx::Engine>(config);
         cbx::host::installServices(*e);
-        registerScenes(*e);
+        cbx::scene::registerScenes(*e);
         e->loadSceneNow("levelScene");
         return e;
     };
