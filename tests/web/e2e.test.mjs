@@ -8,7 +8,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { serve } from '../../app/web/serve.mjs';
-import { mouseDrag } from './support.mjs';
+import { cardsRead, mouseDrag } from './support.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web');
@@ -95,12 +95,12 @@ test('a real drag places the first dock container; level and coins survive a rel
 test('stored progress from an earlier visit is read back, and a still board draws nothing new', async () => {
   const { context, page, errors } = await phonePage();
   // An earlier visit left level 3 and 500 coins in the page's storage.
-  await page.addInitScript(() => {
+  await page.addInitScript((read) => {
     if (!sessionStorage.getItem('seeded')) {
-      localStorage.setItem('colorbox.prefs', 'i level 3\nf coin 500\ni propeller 2\n');
+      localStorage.setItem('colorbox.prefs', 'i level 3\nf coin 500\ni propeller 2\n' + read);
       sessionStorage.setItem('seeded', '1');
     }
-  });
+  }, cardsRead);
   await page.goto(url);
   await waitForFirstFrame(page);
   const state = await page.evaluate(() => window.colorbox.state());

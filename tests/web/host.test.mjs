@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { startBrowser, phonePage, waitForFirstFrame, waitGameTime, mouseDrag } from './support.mjs';
+import { cardsRead, startBrowser, phonePage, waitForFirstFrame, waitGameTime, mouseDrag } from './support.mjs';
 
 let session;
 before(async () => { session = await startBrowser(); });
@@ -151,13 +151,13 @@ test('the page records a change of its size and of its pixel density as inputs',
 test('the page replay starts from the stored values and the purchase ledger the visit found', async () => {
   const { context, page, errors } = await phonePage(session.browser);
   // A pack paid on an earlier visit and not yet credited, and a balance a float cannot hold.
-  await page.addInitScript(() => {
+  await page.addInitScript((read) => {
     if (sessionStorage.getItem('seeded')) return;
-    localStorage.setItem('colorbox.prefs', 'f coin 123456789\ni level 2\ni propeller 2\n');
+    localStorage.setItem('colorbox.prefs', 'f coin 123456789\ni level 2\ni propeller 2\n' + read);
     localStorage.setItem('colorbox.purchases', JSON.stringify({
       next: 2, transactions: [{ transaction: 'local-1', product: 'coins_500', state: 'paid' }] }));
     sessionStorage.setItem('seeded', '1');
-  });
+  }, cardsRead);
   await page.goto(session.url);
   await waitForFirstFrame(page);
   await waitGameTime(page, 0.5);

@@ -4,7 +4,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { phonePage, shotDir, startBrowser, waitForFirstFrame, waitGameTime } from './support.mjs';
+import { cardsRead, phonePage, shotDir, startBrowser, waitForFirstFrame, waitGameTime } from './support.mjs';
 
 let env;
 before(async () => { env = await startBrowser(); });
@@ -28,7 +28,7 @@ const ledgerOf = (page) => page.evaluate((key) => JSON.parse(localStorage.getIte
 for (let stopAt = 0; stopAt <= 4; ++stopAt) {
   test(`a page closed before write ${stopAt} of a purchase credits the pack exactly once at the next visit`, async () => {
     const { context, page } = await phonePage(env.browser);
-    await seedStorage(page, { 'colorbox.prefs': 'f coin 35\ni level 2\ni propeller 2\n' });
+    await seedStorage(page, { 'colorbox.prefs': 'f coin 35\ni level 2\ni propeller 2\n' + cardsRead });
     await page.goto(env.url);
     await waitForFirstFrame(page);
     await waitGameTime(page, 0.5);

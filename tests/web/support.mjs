@@ -66,3 +66,8 @@ export async function mouseDrag(page, path) {
   await page.waitForTimeout(150);
   await page.mouse.up();
 }
+
+// Stored values of a player who has read every one-time card about the board: a page seeded
+// at a later level then starts playing at once, as a returning player's does.
+export const cardsRead =
+  'i introAdCell 1\ni introPadlock 1\ni introRemovedCell 1\ni introStartBox 1\ni introTwoColor 1\n';
