@@ -137,7 +137,7 @@ class winCelebration : public cbx::Component {
         if (auto* text = praiseText.get<cbx::UIText>())
             text->text = praiseFor(starsForHelps(game.continuesTaken + game.propellersUsed));
         if (auto* rect = praise.get<cbx::UIRect>())
-            rect->offset = {(ui.safe.max.x - ui.safe.min.x) * 0.5f, from_.y - 420.0f};
+            rect->offset = {(ui.safe.max.x - ui.safe.min.x) * 0.5f, from_.y - 80.0f};
         if (praise)
             praise->setActive(true);
     }

@@ -20,9 +20,9 @@ namespace {
 
 constexpr int kStops = 7;
 constexpr int kBehind = 2; // won levels shown below the marked one
-constexpr cbx::Vec2 kPanel{960.0f, 1660.0f};
-constexpr float kStopGap = 190.0f;
-constexpr float kLowestStop = 530.0f; // the lowest stop's centre, below the panel's centre
+constexpr cbx::Vec2 kPanel{960.0f, 1600.0f};
+constexpr float kStopGap = 180.0f;
+constexpr float kLowestStop = 500.0f; // the lowest stop's centre, below the panel's centre
 constexpr std::array<float, kStops> kStopX{-200.0f, -60.0f, 80.0f, -60.0f, -200.0f, -60.0f, 80.0f};
 constexpr float kStopSize = 140.0f;
 constexpr float kIconSize = 72.0f;
