@@ -22,6 +22,7 @@
 #include "platform/engine/Object.h"
 #include "platform/host/common/HostSetup.h"
 #include "scene/DebugBoard.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 
 namespace {
@@ -43,6 +44,8 @@ std::unique_ptr<cbx::Engine> makeEngine(int level) {
     prefs->setInt("level", level);
     prefs->setFloat("coin", 1000.0f);
     prefs->setInt("propeller", 5);
+    // A player who knows the board: no one-time card stands the level still.
+    cbx::scene::markAllIntroduced(*prefs);
     cbx::EngineConfig config;
     config.prefs = prefs;
     config.seed = 7;

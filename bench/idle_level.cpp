@@ -19,6 +19,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/analytics/Analytics.h"
 #include "platform/services/haptics/Haptics.h"
+#include "scene/Progress.h"
 #include "scene/Scenes.h"
 
 namespace {
@@ -28,6 +29,8 @@ constexpr double kFrame = 1.0 / 60.0;
 // Kept out of line so that callgrind's --toggle-collect finds them by name.
 [[gnu::noinline]] void idleLevels(cbx::Engine& engine, cbx::PrefStore& prefs,
                                   const std::vector<std::pair<int, long>>& plan) {
+    // The bot has read every one-time card by the level it plays: none stands a level still.
+    cbx::scene::markAllIntroduced(prefs);
     for (const auto& [level, frames] : plan) {
         prefs.setInt("level", level);
         engine.loadSceneNow("levelScene");
