@@ -196,9 +196,6 @@ class Engine {
     // The running slot goes on with routine `to` instead of `from` (a nested routine was
     // awaited, or has ended).
     void nestedRoutine(Routine::Handle from, Routine::Handle to);
-    // Changes whenever an object's activity in the hierarchy does.
-    std::uint64_t activityVersion() const { return activityVersion_; }
-    static Engine* current(); // the engine whose routine is running (for free awaitables)
 
     // Notes "word n1 n2 ..." as an input (without building strings when nothing listens).
     void noteNumbers(const char* word, std::initializer_list<float> numbers);
@@ -250,7 +247,6 @@ class Engine {
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
-    std::uint64_t activityVersion_ = 0;
     std::uint64_t colliderVersion_ = 0;
     std::uint64_t removalVersion_ = 0;
 
