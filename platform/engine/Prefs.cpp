@@ -262,15 +262,13 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
     std::string out;
     char buffer[64];
     for (const auto& [key, value] : values) {
-        // Reals as the shortest text that reads back as the same value, locale-independent; a
-        // value that is a float (every one written through setFloat) as the float's text.
+        // Reals as the shortest text that reads back as the same double, locale-independent.
+        // Never a float's text: 1075000064 is a float, but its "1.075e+09" reads 1075000000.
         char* const last = buffer + sizeof buffer;
         char* end = std::visit(
             [&buffer, last](auto v) -> char* {
                 if constexpr (std::is_same_v<decltype(v), std::int32_t>)
                     return std::to_chars(buffer, last, v).ptr;
-                else if (static_cast<double>(toFloat(v)) == v)
-                    return writeShortest(buffer, last, toFloat(v));
                 else
                     return writeShortest(buffer, last, v);
             },
