@@ -86,7 +86,7 @@ TEST(FailScript, ACheckRunningWhenTheLevelIsWonEndsWithoutDeciding) {
     // second in when the score reaches the target of 180.
     const ScriptRun run = runScript(
         "prefs level=6 coin=500\nstart\ndebug-score 100\n" + testsupport::level6QuietPuts() +
-        "debug-put 16 0:3\ndebug-put 19 3:3\n" + "wait 1\ndebug-score 80\nwait 3\ndump\n");
+        "debug-put 16 0:3\ndebug-put 19 1:3\n" + "wait 1\ndebug-score 80\nwait 3\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(run.dumps[0]["won"], true);
