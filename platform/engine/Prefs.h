@@ -36,6 +36,8 @@ class PrefStore {
     // True while a change is only in memory: its save failed (it is tried again with the next
     // write) or saving is off. What is shown then may not be there after a restart.
     virtual bool unsaved() const { return false; }
+    // Tries again a save that failed (the game is ending: there is no next change to carry it).
+    virtual void flush() {}
     // The store as a map of values when it keeps one (a replay records them), else nullptr.
     virtual const MemoryPrefStore* memory() const { return nullptr; }
 };
@@ -105,6 +107,10 @@ class FilePrefStore : public MemoryPrefStore {
 
     bool salvaged() const override { return salvaged_; }
     bool unsaved() const override { return unsaved_ || saveDisabled_; }
+    void flush() override {
+        if (unsaved_)
+            save();
+    }
 
   private:
     void changed() override { save(); }

@@ -169,6 +169,15 @@ void LocalPurchases::loadLedger() {
         FileRead read = readRegularFile(file_, kMaxLedgerBytes);
         if (read.status == ReadStatus::Missing)
             return; // no purchases yet
+        if (read.status == ReadStatus::Failed) {
+            // The disk failed to read it: not damage. It may hold a pack paid and not yet
+            // delivered, so it stays as it is, and nothing can be bought until it reads again.
+            unrecordable_ = true;
+            if (warn_)
+                warn_("the purchase ledger " + file_.string() + " cannot be read (" + read.why() +
+                      "); it is left as it is and nothing can be bought until the next start");
+            return;
+        }
         if (read.status != ReadStatus::Read) {
             keepLedgerAside(read.why());
             return;
