@@ -95,6 +95,7 @@ struct LevelScene {
     cbx::ObjectRef canvas; // the UI root
     cbx::ObjectRef levelBanner, bar, barText, coinText, coinIcon;
     cbx::ObjectRef propellerButton, propellerCount, propellerBuyLabel;
+    cbx::ObjectRef targetButton, targetHint; // a tap on the target sphere, and what it says
     cbx::ObjectRef shopButton, settingsButton;
     cbx::ObjectRef banner; // the advertisement banner strip
 

@@ -262,7 +262,9 @@ void MomentsScreen::expectTopBar(const cbx::render::Image& image) {
     const float points = text->get<cbx::UIText>()->fontSize * engine->uiScreen().pointsPerUnit;
     EXPECT_GE(points, 17.0f) << "the score text is " << points << " points";
     const cbx::UiRectArea textArea = text->get<cbx::UIRect>()->area();
-    EXPECT_FALSE(overlap(textArea, bar, 0.5f)) << "the score text lies on the bar";
+    const cbx::UiRectArea board = boardOnScreen(*engine);
+    EXPECT_FALSE(overlap({textArea.min * toPixels, textArea.max * toPixels}, board, 1.0f))
+        << "the score text lies on the board";
 
     cbx::Object* target = activeNamed(*engine, "targetImg");
     const cbx::Camera* camera = cbx::Camera::main(*engine);
