@@ -10,7 +10,7 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -153,4 +153,4 @@ void buildScreenLayout(cbx::Engine& engine, LevelScene& scene) {
     layout.targetHint = scene.targetHint;
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -27,8 +27,8 @@ class TopBar : public ::testing::Test {
             config.screenSize = {390, 844};
             engine = std::make_unique<cbx::Engine>(std::move(config));
             cbx::host::installServices(*engine);
-            registerScenes(*engine);
-            cbx::headless::registerGameCommands(runner);
+            cbx::scene::registerScenes(*engine);
+            cbx::tools::registerGameCommands(runner);
         }
         std::istringstream in(text);
         std::ostringstream out, err;
@@ -48,7 +48,7 @@ class TopBar : public ::testing::Test {
     }
 
     std::unique_ptr<cbx::Engine> engine;
-    cbx::headless::ScriptRunner runner;
+    cbx::tools::ScriptRunner runner;
 };
 
 TEST_F(TopBar, ATapOnTheTargetSaysWhatItIsForAMoment) {

@@ -105,22 +105,22 @@ void MomentsScreen::play(const std::string& text) {
     config.screenSize = GetParam().points * kPixelsPerPoint;
     config.pixelsPerPoint = kPixelsPerPoint;
     engine = std::make_unique<cbx::Engine>(std::move(config));
-    registerScenes(*engine);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(*engine);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     runner.addCommand("shot",
                       {true,
-                       [this](cbx::headless::ScriptContext&, const std::vector<std::string>& args) {
+                       [this](cbx::tools::ScriptContext&, const std::vector<std::string>& args) {
                            check(shot(args.at(0)), args);
                        },
                        "MOMENT [panel=NAME] [topbar] [board] [CONTROL ...]  draw and check"});
     runner.addCommand(
         "drag-shot",
         {true,
-         [this](cbx::headless::ScriptContext& ctx, const std::vector<std::string>& args) {
+         [this](cbx::tools::ScriptContext& ctx, const std::vector<std::string>& args) {
              int frame = 0;
              std::string error;
-             const bool dragged = cbx::play::dragDock(
+             const bool dragged = cbx::scene::dragDock(
                  *engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
                  [&] {
                      ctx.runFrames(1);
@@ -166,7 +166,7 @@ cbx::render::Image MomentsScreen::shot(const std::string& moment) {
 // out from the ring around it, clear of every other control; a plate mostly in its own colour.
 void MomentsScreen::expectControls(const cbx::render::Image& image, const std::string& moment,
                                    const std::vector<std::string>& expected) {
-    const cbx::Json state = dumpState(*engine);
+    const cbx::Json state = cbx::scene::dumpState(*engine);
     std::vector<std::string> names;
     std::vector<cbx::UiRectArea> areas;
     for (const cbx::Json& control : state["controls"].items()) {
@@ -313,7 +313,7 @@ void MomentsScreen::expectBoard(const cbx::render::Image& image) {
         EXPECT_GT(distance(inside, background), 0.06f) << "no board at x " << edge;
     }
     const float pointsPerPixel = 1.0f / kPixelsPerPoint;
-    const cbx::Json state = dumpState(*engine);
+    const cbx::Json state = cbx::scene::dumpState(*engine);
     for (const cbx::Json& control : state["controls"].items()) {
         const Vec2 min{static_cast<float>(control["x"].asReal()),
                        static_cast<float>(control["y"].asReal())};
