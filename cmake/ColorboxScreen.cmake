@@ -14,7 +14,7 @@ if(EMSCRIPTEN)
     colorbox_layer(colorbox_host_web FOLDERS platform/host/web DEPS colorbox_host_common colorbox_render)
     file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
-    set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.outlines")
+    set(font "${CMAKE_CURRENT_SOURCE_DIR}/fonts/DejaVuSans-Bold.outlines")
     set(font_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox_font.cpp")
     add_custom_command(OUTPUT "${font_source}"
         COMMAND ${CMAKE_COMMAND} "-DINPUT=${font}" "-DOUTPUT=${font_source}" -DSYMBOL=colorboxFontBytes
@@ -228,7 +228,7 @@ find_library(COLORBOX_EGL_LIBRARY EGL REQUIRED)
 
 colorbox_layer(colorbox_render FOLDERS platform/render DEPS colorbox_engine)
 target_include_directories(colorbox_render SYSTEM PUBLIC "${COLORBOX_STB_INCLUDE}" ${OPENAL_INCLUDE_DIR})
-target_compile_definitions(colorbox_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+target_compile_definitions(colorbox_render PRIVATE COLORBOX_FONT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fonts")
 target_link_libraries(colorbox_render PUBLIC ${COLORBOX_GLES_LIBRARY} ${COLORBOX_EGL_LIBRARY} ${OPENAL_LIBRARY})
 colorbox_layer(colorbox_host_desktop FOLDERS platform/host/desktop
                DEPS colorbox_host_common colorbox_render glfw)
@@ -270,7 +270,7 @@ endif()
 # tests/render checks the renderer's GPU-free parts; it is made by the test loop above.
 if(TARGET test_render)
     target_link_libraries(test_render PRIVATE colorbox_render)
-    target_compile_definitions(test_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+    target_compile_definitions(test_render PRIVATE COLORBOX_FONT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fonts")
 endif()
 
 # bench/desktop: the desktop frame time against a clear-only floor (bench/desktop-frame runs both).

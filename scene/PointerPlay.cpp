@@ -7,7 +7,7 @@
 #include "platform/engine/Object.h"
 #include "scene/DebugBoard.h"
 
-namespace cbx::play {
+namespace cbx::scene {
 
 namespace {
 constexpr int kDragFrames = 8;   // frames of pointer movement from the dock to the cell
@@ -121,4 +121,4 @@ bool tapCell(Engine& engine, int cellIdx, const FrameStep& step, std::string* er
     return true;
 }
 
-} // namespace cbx::play
+} // namespace cbx::scene

@@ -13,7 +13,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::play {
+namespace cbx::scene {
 
 // Runs one frame of game time (1/60 s headless).
 using FrameStep = cbx::Callback<void()>;
@@ -42,4 +42,4 @@ bool dragDockPath(Engine& engine, int dock, const std::vector<Vec3>& over, const
 // Presses and releases on cell `cell`.
 bool tapCell(Engine& engine, int cell, const FrameStep& step, std::string* error = nullptr);
 
-} // namespace cbx::play
+} // namespace cbx::scene

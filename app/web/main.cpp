@@ -194,7 +194,7 @@ extern "C" {
 
 // The state line of the headless dump, as JSON; the caller frees it.
 EMSCRIPTEN_KEEPALIVE char* colorbox_state() {
-    return copyString(game ? dumpState(*game->engine).dump() : "null");
+    return copyString(game ? cbx::scene::dumpState(*game->engine).dump() : "null");
 }
 
 // Where a player presses and releases to drag dock container `dock` onto cell `cell`, in CSS
@@ -304,7 +304,7 @@ char* colorbox_drag_path(int dock, int cell) {
         return copyString("null");
     cbx::Engine& engine = *game->engine;
     // Every container has the same name: look the dock up, not the name.
-    const cbx::ObjectRef container = cbx::play::dockContainer(engine, dock);
+    const cbx::ObjectRef container = cbx::scene::dockContainer(engine, dock);
     const cbx::ObjectRef target = engine.find("cell " + std::to_string(cell));
     cbx::Camera* camera = cbx::Camera::main(engine);
     if (!container || !target || !camera)
@@ -379,7 +379,7 @@ int main() {
     game->height = game->bufferHeight = std::max(1, game->bufferHeight);
     colorbox_screen_size(&game->width, &game->height);
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
-    cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
+    cbx::host::Game started = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
     game->replay = std::move(started.replay);
     game->engine = std::move(started.engine);
     cbx::Engine& engine = *game->engine;
@@ -395,7 +395,7 @@ int main() {
     game->renderer.setPointerVisible(false);
     if (!game->renderer.setFont(cbx::web::embeddedFont()))
         colorbox_console("colorbox: the font compiled into this build cannot be read; texts are "
-                         "not drawn (rebuild it from assets/fonts/DejaVuSans-Bold.outlines)");
+                         "not drawn (rebuild it from fonts/DejaVuSans-Bold.outlines)");
     colorbox_mark("font");
     if (!initRenderer(*game))
         return 1;
