@@ -6,8 +6,10 @@
 // - manifest.webmanifest (from app/web, its icons named with the version) and sw.js, the
 //   service worker (from app/web, told the version and the files to keep);
 // - a gzip (.gz) and a brotli (.br) copy beside each file that compresses, which serve.mjs
-//   sends to a browser that asks for one.
+//   sends to a browser that asks for one. The gzip copy is zopfli's when it is installed
+//   (scripts/setup installs it; 5 % smaller than gzip -9), else node's own.
 // Only files whose bytes change are written again. Usage: node app/web/publish.mjs DIR SOURCE_DIR
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, readdirSync, statSync, unlinkSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -42,6 +44,13 @@ export function buildVersion(dir, sourceDir) {
   return hash.digest('hex').slice(0, 12);
 }
 
+// The smallest gzip stream at hand for the file at `path`.
+function gzipOf(path, bytes) {
+  const zopfli = spawnSync('zopfli', ['-c', path], { maxBuffer: 1 << 28 });
+  if (zopfli.status === 0 && zopfli.stdout.length > 0) return zopfli.stdout;
+  return gzipSync(bytes, { level: 9 });
+}
+
 // A gzip and a brotli copy of every file in `dir` (not its folders) that compresses; copies of
 // files no longer there are removed. Returns { file: { raw, gzip, brotli } } in bytes.
 export function compressFolder(dir) {
@@ -55,7 +64,7 @@ export function compressFolder(dir) {
     }
     if (!COMPRESSIBLE.test(name) || !statSync(path).isFile()) continue;
     const bytes = readFileSync(path);
-    const gzip = gzipSync(bytes, { level: 9 });
+    const gzip = gzipOf(path, bytes);
     const brotli = brotliCompressSync(bytes, {
       params: {
         [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
