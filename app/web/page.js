@@ -330,11 +330,11 @@
         updateHidden();
       }, 0);
     },
-    // The warm-up is of no more use once the game has drawn; the offline copy is made only
-    // now, so that its downloads never hold the start back.
+    // The warm-up is of no more use once the game has drawn. The offline copy is made a moment
+    // later, so that the service worker's start and downloads never hold the first frames back.
     onFirstFrame: function () {
       if (warmup) warmup.terminate();
-      keepOfflineCopy();
+      setTimeout(keepOfflineCopy, 1000);
     },
     // The store is worth keeping from the first win or purchase on (the game's analytics and
     // its purchase ledger say when; platform/host/web).
