@@ -6,7 +6,8 @@
 // interleaved pairs. Measured as bench/web-first-frame.mjs measures: from navigation start to the
 // start of the animation frame after the first drawn one. Prints each pair, the medians, the
 // median of the per-pair ratios, what the browser downloaded for each page (bytes on the wire)
-// and the game's start-up steps (Module.marks).
+// and the game's start-up steps (Module.marks). The game is loaded a second time in each round
+// with the browser asking for no compression ("uncompressed"), to show what the copies save.
 // Usage: node bench/web-first-frame-network.mjs [PAIRS] [DPR]
 import { cpSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -31,9 +32,10 @@ const server = await serve(site, 0);
 const base = `http://127.0.0.1:${server.address().port}`;
 const browser = await launchChromium();
 
-async function firstFrame(url, probe) {
+async function firstFrame(url, probe, plain = false) {
   const { context, page, read, session } = await openPage(browser, ratio);
   await session.send('Network.enable');
+  if (plain) await session.send('Network.setExtraHTTPHeaders', { headers: { 'Accept-Encoding': 'identity' } });
   await session.send('Network.emulateNetworkConditions', PHONE_NETWORK);
   await session.send('Emulation.setCPUThrottlingRate', { rate: PHONE_CPU });
   let bytes = 0;
@@ -47,31 +49,33 @@ async function firstFrame(url, probe) {
 
 const floorProbe = 'window.floorPresentedAt ? [window.floorFirstFrameAt, window.floorPresentedAt] : null';
 const gameProbe = 'window.Module && window.Module.firstFramePresentedAt ? [window.Module.firstFrameAt, window.Module.firstFramePresentedAt] : null';
-const load = (which) => (which === 'floor' ? firstFrame(`${base}/floor/`, floorProbe) : firstFrame(`${base}/`, gameProbe));
-const figures = { game: [], floor: [], ratios: [], gameBytes: [], floorBytes: [] };
+const load = (which) => (which === 'floor' ? firstFrame(`${base}/floor/`, floorProbe) : firstFrame(`${base}/`, gameProbe, which === 'uncompressed'));
+const kinds = ['floor', 'game', 'uncompressed'];
+const figures = Object.fromEntries(kinds.map((kind) => [kind, { at: [], ratios: [], bytes: [] }]));
 const steps = {};
 try {
   // One unmeasured round first: the browser's own start-up is no part of either page.
-  await load('floor');
-  await load('game');
+  for (const which of kinds) await load(which);
   for (let i = 0; i < pairs; ++i) {
-    const order = i % 2 ? ['game', 'floor'] : ['floor', 'game'];
+    // Rotate which page goes first, so that none always runs on a warmer machine.
+    const order = kinds.map((_, k) => kinds[(k + i) % kinds.length]);
     const got = {};
     for (const which of order) got[which] = await load(which);
-    figures.game.push(got.game.at[1]);
-    figures.floor.push(got.floor.at[1]);
-    figures.ratios.push(got.game.at[1] / got.floor.at[1]);
-    figures.gameBytes.push(got.game.bytes);
-    figures.floorBytes.push(got.floor.bytes);
+    for (const kind of kinds) {
+      figures[kind].at.push(got[kind].at[1]);
+      figures[kind].ratios.push(got[kind].at[1] / got.floor.at[1]);
+      figures[kind].bytes.push(got[kind].bytes);
+    }
     let previous = null;
     for (const [name, at] of got.game.marks) {
       (steps[name] ??= []).push(previous === null ? at : at - previous);
       previous = at;
     }
-    console.log(`round ${i + 1}: on screen floor ${got.floor.at[1].toFixed(0)} ms, game ${got.game.at[1].toFixed(0)} ms (drawn ${got.game.at[0].toFixed(0)}), ratio ${(got.game.at[1] / got.floor.at[1]).toFixed(2)}`);
+    console.log(`round ${i + 1}: on screen floor ${got.floor.at[1].toFixed(0)} ms, game ${got.game.at[1].toFixed(0)} ms (drawn ${got.game.at[0].toFixed(0)}), ratio ${(got.game.at[1] / got.floor.at[1]).toFixed(2)}; uncompressed ${got.uncompressed.at[1].toFixed(0)} ms, ratio ${(got.uncompressed.at[1] / got.floor.at[1]).toFixed(2)}`);
   }
-  console.log(`median on screen: game ${median(figures.game).toFixed(0)} ms, floor ${median(figures.floor).toFixed(0)} ms; median ratio ${median(figures.ratios).toFixed(2)} (${pairs} pairs, 390x844, devicePixelRatio ${ratio}, 150 ms, 1.6/0.75 Mbit/s, CPU ${PHONE_CPU}x)`);
-  console.log(`downloaded (bytes on the wire, median): game ${median(figures.gameBytes)}, floor ${median(figures.floorBytes)}`);
+  console.log(`floor on screen: median ${median(figures.floor.at).toFixed(0)} ms, ${median(figures.floor.bytes)} bytes on the wire`);
+  for (const kind of ['game', 'uncompressed'])
+    console.log(`median ${kind} on screen: ${median(figures[kind].at).toFixed(0)} ms, ${median(figures[kind].bytes)} bytes on the wire; median ratio ${median(figures[kind].ratios).toFixed(2)} (${pairs} pairs, 390x844, devicePixelRatio ${ratio}, 150 ms, 1.6/0.75 Mbit/s, CPU ${PHONE_CPU}x)`);
   for (const [name, values] of Object.entries(steps))
     console.log(`  game step ${name.padEnd(24)} median ${median(values).toFixed(1)} ms${name === Object.keys(steps)[0] ? ' (from navigation)' : ''}`);
 } finally {
