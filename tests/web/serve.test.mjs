@@ -4,12 +4,13 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, utimesSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { networkInterfaces, tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { spawn } from 'node:child_process';
 import { get as httpGet } from 'node:http';
 import { gunzipSync, brotliDecompressSync } from 'node:zlib';
 import { pageVersion, serve } from '../../app/web/serve.mjs';
-import { webDir } from './support.mjs';
+import { root, webDir } from './support.mjs';
 
 let server;
 let base;
@@ -113,4 +114,24 @@ test('a copy older than its file is from an earlier build and is never sent', as
     other.close();
     rmSync(dir, { recursive: true, force: true });
   }
+});
+
+const onANetwork = Object.values(networkInterfaces()).flat().some((entry) => entry && !entry.internal);
+
+test('served for the network (scripts/play --lan), it prints the address for a phone and what plain http lacks there', { skip: onANetwork ? false : 'this machine is on no network' }, async (t) => {
+  const child = spawn(process.execPath, [join(root, 'app', 'web', 'serve.mjs'), webDir, '0', '0.0.0.0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  t.after(() => child.kill());
+  let printed = '';
+  for await (const part of child.stdout) {
+    printed += part;
+    if (printed.split('\n').length > 2) break;
+  }
+  const [where, lacks] = printed.split('\n');
+  const addresses = [...where.matchAll(/http:\/\/([^/]+)\//g)].map((m) => m[1]);
+  assert.match(where, /open that on a phone on the same network/, printed);
+  assert.match(lacks, /no service worker .*no Web Locks/, printed);
+  assert.ok(addresses.length > 0 && addresses.every((a) => !a.startsWith('127.')), printed);
+  // It answers on that address, not only on loopback.
+  const response = await fetch(`http://${addresses[0]}/`);
+  assert.equal(response.status, 200);
 });
