@@ -157,6 +157,14 @@ test('a new build on the host replaces the old one at the next start, never whil
   const versions = [...new Set(fromPage.map((url) => new URL(url).searchParams.get('v')).filter(Boolean))];
   assert.deepEqual(versions, [old]);
   await first.page.close();
+  // With no page of the old build left the new worker takes over (the browser does that a
+  // moment after the last page has gone, as it would before a phone's next start).
+  for (const deadline = Date.now() + 30000; ; await new Promise((ok) => setTimeout(ok, 100))) {
+    const states = await Promise.all(context.serviceWorkers().map((worker) =>
+      worker.evaluate(() => [VERSION, self.serviceWorker ? self.serviceWorker.state : null]).catch(() => null)));
+    if (states.some((state) => state && state[0] === fresh && state[1] === 'activated')) break;
+    if (Date.now() > deadline) throw new Error(`the new build's worker never took over: ${JSON.stringify(states)}`);
+  }
 
   // The next start: the new build, and only its cache is left.
   const second = await phonePage(browser, context);
