@@ -235,10 +235,8 @@ colorbox_layer(colorbox_host_desktop FOLDERS platform/host/desktop
 # The screenshot script command draws through the desktop window.
 colorbox_layer(colorbox_tools_screen FOLDERS tools/screen DEPS colorbox_tools colorbox_host_desktop)
 
-if(TARGET colorbox)
-    target_link_libraries(colorbox PRIVATE colorbox_tools_screen)
-    target_compile_definitions(colorbox PRIVATE COLORBOX_WITH_SCREEN=1)
-endif()
+target_link_libraries(colorbox PRIVATE colorbox_tools_screen)
+target_compile_definitions(colorbox PRIVATE COLORBOX_WITH_SCREEN=1)
 
 # tests/screen draws real frames: it runs under a virtual X server when xvfb-run is there.
 file(GLOB COLORBOX_SCREEN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/screen/*.cpp")
@@ -247,10 +245,8 @@ if(COLORBOX_BUILD_TESTS AND COLORBOX_SCREEN_TEST_SOURCES)
     target_link_libraries(test_screen PRIVATE GTest::gtest_main colorbox_tools_screen colorbox_host)
     target_include_directories(test_screen PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     # The desktop host test starts the game itself, as an icon would.
-    if(TARGET colorbox)
-        target_compile_definitions(test_screen PRIVATE COLORBOX_BINARY="$<TARGET_FILE:colorbox>")
-        add_dependencies(test_screen colorbox)
-    endif()
+    target_compile_definitions(test_screen PRIVATE COLORBOX_BINARY="$<TARGET_FILE:colorbox>")
+    add_dependencies(test_screen colorbox)
     target_compile_definitions(test_screen PRIVATE COLORBOX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                                    COLORBOX_BUILD_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(test_screen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/tests")

@@ -40,13 +40,11 @@ class settingsPanel : public cbx::Component {
             return;
         refresh();
         window->setActive(true);
-        engine().setPaused(true);
     }
 
     void close() {
         if (window)
             window->setActive(false);
-        engine().setPaused(false);
     }
 
     void toggle(const char* key) {
@@ -125,6 +123,9 @@ void hookSettings(cbx::Engine& engine, LevelScene& scene) {
     registerWindowProbe(engine, "settings", [](cbx::Engine& e) {
         cbx::ObjectRef found = e.find("settingsWindow");
         return found && found->activeInHierarchy();
+    });
+    engine.addCard("settings", [window = panel.window](cbx::Engine&) {
+        return window && window->activeInHierarchy();
     });
 }
 
