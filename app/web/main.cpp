@@ -32,13 +32,6 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_drag_path(int dock, int cell) {
     return cbx::web::copyForPage(out.dump());
 }
 
-// The browser's answer to page.js asking it to keep the stored values (1 granted, 0 not).
-EMSCRIPTEN_KEEPALIVE void colorbox_storage_persist(int granted) {
-    if (game)
-        if (cbx::services::Analytics* a = cbx::services::analytics(*game->engine))
-            a->storagePersist(granted != 0);
-}
-
 } // extern "C"
 
 int main() { return cbx::web::runWeb(cbx::scene::registerScenes); }
