@@ -56,14 +56,16 @@ const waitForOfflineCopy = (page) => until(page, 'the page controlled by its ser
   return names.length === 1 && (await (await caches.open(names[0])).keys()).length >= 8;
 });
 
-// Buys a pack through the shop as a player would, approving the payment card.
+// Buys a pack through the shop as a player would, approving the payment card, and waits until
+// its coins are there (the shop's cards stop the game's clock: real time is waited for).
 async function buyPack(page, pack) {
+  const before = (await page.evaluate(() => window.colorbox.state())).coin;
   await page.evaluate(() => window.colorbox.press('shop-open'));
-  await waitGameTime(page, 0.3);
+  await page.waitForTimeout(300);
   assert.ok(await page.evaluate((name) => window.colorbox.press(name), pack), `${pack} can be bought`);
-  await waitGameTime(page, 0.2);
+  await page.waitForTimeout(300);
   assert.ok(await page.evaluate(() => window.colorbox.press('store-approve')), 'the payment card is up');
-  await waitGameTime(page, 0.5);
+  await page.waitForFunction((coins) => window.colorbox.state().coin > coins, before, { timeout: 10000 });
 }
 
 // The build the page runs: the version its script was loaded under.
