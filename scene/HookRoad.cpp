@@ -36,6 +36,7 @@ constexpr glm::vec4 kAhead{0.36f, 0.42f, 0.56f, 1.0f};
 constexpr glm::vec4 kStarLit{1.0f, 0.8f, 0.15f, 1.0f};
 constexpr glm::vec4 kStarDim{0.3f, 0.33f, 0.42f, 1.0f};
 constexpr glm::vec4 kDarkInk{0.08f, 0.1f, 0.16f, 1.0f};
+constexpr glm::vec4 kRoadPlate{0.2f, 0.3f, 0.5f, 1.0f};
 
 cbx::Vec2 stopAt(int k) {
     return {kStopX[static_cast<std::size_t>(k)], kLowestStop - kStopGap * k};
@@ -60,6 +61,9 @@ class levelRoad : public cbx::Component {
     // Between levels (the level is won): the road in place of the won window, its button the
     // way to the next board. During a level: over the board, which stands still meanwhile.
     void open(bool between) {
+        // Over a level, never over a card that stands it still (a one-time card, the settings).
+        if (!between && !engine().cardUp().empty())
+            return;
         // Built the first time it is shown: most levels are played without a look at it.
         if (!window && canvas)
             buildRoadWindow(engine(), canvas, *this, objectRef());
@@ -220,15 +224,24 @@ void hookRoad(cbx::Engine& engine, LevelScene& scene) {
     road.wonWindow = scene.levelWonWindow;
     road.canvas = scene.canvas;
 
-    // The top bar's road button, beside the gear; the level's name moves over for it.
+    // The top bar's road button: a plate under the level's name, beside the gear, with a star
+    // before the name; a tap on "Level N" shows the road.
     constexpr float kRoadX = 2.0f * kHudEdge + kMinControl;
+    constexpr float kRoadWidth = 390.0f; // up to the coins, on the narrowest screen
+    constexpr float kStar = kMinControl * 0.5f;
     cbx::Object& button =
         uiButton(engine, "road", "", scene.canvas, {0.0f, 0.0f}, {kRoadX, kHudEdge},
-                 cbx::Vec2(kMinControl), onRoad(ref, [](levelRoad& r) { r.open(false); }));
-    disc(engine, button.ref(), "roadIcon", {0.0f, 0.0f}, kMinControl * 0.62f, kStarLit, "star");
+                 {kRoadWidth, kMinControl}, onRoad(ref, [](levelRoad& r) { r.open(false); }));
+    button.get<cbx::UIRect>()->order = -1; // under the level's name
+    button.get<cbx::UIImage>()->color = kRoadPlate;
+    cbx::Object& star =
+        disc(engine, button.ref(), "roadIcon", {0.0f, 0.0f}, kStar, kStarLit, "star");
+    auto* starRect = star.get<cbx::UIRect>();
+    starRect->anchor = starRect->pivot = {0.0f, 0.5f};
+    starRect->offset = {20.0f, 0.0f};
     if (auto* banner = scene.levelBanner.get<cbx::UIRect>()) {
-        banner->offset.x += kMinControl + kHudEdge;
-        banner->size.x = 330.0f;
+        banner->offset.x = kRoadX + 20.0f + kStar + 16.0f;
+        banner->size.x = kRoadWidth - (20.0f + kStar + 16.0f) - 12.0f;
     }
     scene.roadButton = button.ref();
 

@@ -43,6 +43,14 @@ TEST_F(ProgressTest, TheRoadFromTheTopBarStandsTheLevelStillUntilClosed) {
     EXPECT_NE(std::find(after.begin(), after.end(), "road"), after.end());
 }
 
+TEST_F(ProgressTest, TheRoadNeverComesUpOverACard) {
+    // Level 3's first card is up: a press that gets past it opens nothing.
+    const auto states = run("prefs level=3\nstart\nwait 0.2\npress road\ndump\n");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_TRUE(states[0]["windows"]["introCard"]);
+    EXPECT_FALSE(states[0]["windows"]["road"]);
+}
+
 // What the road shows beside each level, read from the level data.
 TEST(LevelNews, EachLevelBringsWhatItsLayoutAndLevelBoxHold) {
     using T = cbx::scene::BoardThing;
