@@ -77,9 +77,9 @@ TEST(Pictures, PointerImageHasItsTipAtTheTopLeftHotSpot) {
 // them (and at a small size, where details are nearest to a pixel).
 TEST(Pictures, SamplingOnlyTheEdgesGivesTheSameBytesAsSamplingEveryPixel) {
     const char* names[] = {
-        "cursor1",      "cursor2", "lock",   "coin",  "propeller",   "buttonPlate", "rwButtonGreen",
-        "rwButtonGrey", "rwTv",    "adMark", "ball",  "hand",        "handDown",    "ribbon",
-        "panel",        "gear",    "star",   "arrow", "somethingNew"};
+        "cursor1",      "cursor2", "lock",   "coin",  "propeller", "buttonPlate", "rwButtonGreen",
+        "rwButtonGrey", "rwTv",    "adMark", "ball",  "hand",      "handDown",    "ribbon",
+        "panel",        "gear",    "star",   "arrow", "disc",      "somethingNew"};
     for (const char* name : names)
         for (int size : {128, 24}) {
             const Image edges = pictureImage(name, size);
