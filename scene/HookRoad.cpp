@@ -120,7 +120,7 @@ class levelRoad : public cbx::Component {
             const int stars = done ? storedStars(engine(), level) : 0;
             for (int s = 0; s < 3; ++s)
                 if (cbx::Object* star = stop.stars[static_cast<std::size_t>(s)].get()) {
-                    star->setActive(done);
+                    star->setActive(done && stars > 0); // none kept: won before stars were
                     tint(star->ref(), s < stars ? kStarLit : kStarDim);
                 }
             // What the level brings, packed from the left beside its stop.

@@ -96,7 +96,7 @@ TEST_F(ProgressTest, TheRoadShowsTheStarsOfTheWonLevelsAndMarksTheOneToPlay) {
         return std::pair{shown, stars};
     };
     // Stops from the bottom: levels 2, 3 (won), 4 (to play), 5 ...
-    EXPECT_EQ(lit(0), (std::pair{3, 0})) << "won before stars were kept";
+    EXPECT_EQ(lit(0), (std::pair{0, 0})) << "won before stars were kept: none shown";
     EXPECT_EQ(lit(1), (std::pair{3, 2}));
     EXPECT_EQ(lit(2), (std::pair{0, 0}));
     int markers = 0;
