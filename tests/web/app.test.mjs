@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { publish } from '../../app/web/publish.mjs';
 import { pageVersion, serve } from '../../app/web/serve.mjs';
-import { launchChromium, phonePage, root, waitForFirstFrame, waitGameTime, webDir } from './support.mjs';
+import { cardsRead, launchChromium, phonePage, root, waitForFirstFrame, waitGameTime, webDir } from './support.mjs';
 
 let browser;
 before(async () => { browser = await launchChromium(); });
@@ -106,9 +106,9 @@ test('the browser finds the page installable: manifest, icons and service worker
 test('after one visit a reload with no network plays, with the progress of that visit', async (t) => {
   const site = await servedCopy(t);
   const { context, page, errors } = await appPage();
-  await page.addInitScript(() => {
-    if (!localStorage.getItem('colorbox.prefs')) localStorage.setItem('colorbox.prefs', 'f coin 35\ni level 2\ni propeller 2\n');
-  });
+  await page.addInitScript((read) => {
+    if (!localStorage.getItem('colorbox.prefs')) localStorage.setItem('colorbox.prefs', 'f coin 35\ni level 2\ni propeller 2\n' + read);
+  }, cardsRead);
   await page.goto(site.url);
   await waitForFirstFrame(page);
   await waitForOfflineCopy(page);
