@@ -150,6 +150,8 @@ std::optional<double> shopScript::creditAmount(const std::string& productId) con
     return coins;
 }
 
+bool shopScript::creditSaved() const { return !engine().prefs().unsaved(); }
+
 void shopScript::boughtWindowDown() {
     if (boughtWindow)
         boughtWindow->setActive(false);

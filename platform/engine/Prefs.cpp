@@ -297,6 +297,14 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std
     if (read.status == ReadStatus::Read && parse(read.text, values_))
         return;
 
+    if (read.status == ReadStatus::Failed) {
+        // The disk failed to read it: it is not damaged, and saving over it would lose it.
+        saveDisabled_ = true;
+        warn_("preferences file " + file_.string() + " could not be read (" + read.why() +
+              "); started with empty preferences, and nothing is saved so that it stays as it "
+              "is; restart the game to read it again");
+        return;
+    }
     salvaged_ = true;
     const std::string why = read.status == ReadStatus::Read ? "malformed contents" : read.why();
     // Whatever still reads is the player's progress; a link, FIFO or device is not read at all.
@@ -339,11 +347,17 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std
 void FilePrefStore::save() {
     if (saveDisabled_)
         return;
-    if (!writeFileAtomically(file_, serialize(values_))) {
-        int error = errno;
-        warn_("could not save preferences to " + file_.string() + ": " + describeError(error) +
-              "; the change is kept for this run only");
+    if (writeFileAtomically(file_, serialize(values_))) {
+        if (unsaved_)
+            warn_("preferences saved to " + file_.string() + " again");
+        unsaved_ = false;
+        return;
     }
+    const int error = errno;
+    if (!unsaved_)
+        warn_("could not save preferences to " + file_.string() + ": " + describeError(error) +
+              "; the values are kept and saved again with the next change");
+    unsaved_ = true;
 }
 
 } // namespace cbx

@@ -98,6 +98,7 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
         if (!drawn || Clock::now() < next)
             std::this_thread::sleep_until(next);
     }
+    engine.prefs().flush();
     error = host::writeLatestReplay(*prepared, game.replay->text());
     if (!error.empty())
         std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';
