@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/NumberText.h"
 
 namespace cbx {
 
@@ -163,11 +164,11 @@ template <class T> bool parseWhole(std::string_view text, T& value) {
 }
 
 bool parseRealValue(std::string_view text, double& value) {
-    // from_chars reads "nan"/"inf" (a value the game stores is kept as it is, the game checks
-    // its own ranges) and never depends on the locale.
-    if (!text.empty() && text[0] == '+')
-        return false;
-    return parseWhole(text, value);
+    // readReal takes "nan"/"inf" (a value the game stores is kept as it is, the game checks its
+    // own ranges), no '+' or blank first, and never depends on the locale.
+    const char* end = text.data() + text.size();
+    bool outOfRange = false;
+    return readReal(text.data(), end, value, outOfRange) == end && !outOfRange;
 }
 
 } // namespace
@@ -263,12 +264,19 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
     for (const auto& [key, value] : values) {
         // Reals as the shortest text that reads back as the same double, locale-independent.
         // Never a float's text: 1075000064 is a float, but its "1.075e+09" reads 1075000000.
-        auto result = std::visit(
-            [&buffer](auto v) { return std::to_chars(buffer, buffer + sizeof buffer, v); }, value);
+        char* const last = buffer + sizeof buffer;
+        char* end = std::visit(
+            [&buffer, last](auto v) -> char* {
+                if constexpr (std::is_same_v<decltype(v), std::int32_t>)
+                    return std::to_chars(buffer, last, v).ptr;
+                else
+                    return writeShortest(buffer, last, v);
+            },
+            value);
         out += std::holds_alternative<std::int32_t>(value) ? "i " : "f ";
         out += escapeKey(key);
         out += ' ';
-        out.append(buffer, result.ptr);
+        out.append(buffer, end);
         out += '\n';
     }
     return out;
