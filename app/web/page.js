@@ -369,7 +369,9 @@
   }
   document.addEventListener('visibilitychange', updateHidden);
   if (turned.addEventListener) turned.addEventListener('change', updateHidden);
-  window.addEventListener('pagehide', function () { if (ready && !lease.lost) Module._colorbox_set_hidden(1); });
+  window.addEventListener('pagehide', function () {
+    if (ready && !lease.lost && !(lease.held && otherLease())) Module._colorbox_set_hidden(1);
+  });
   window.addEventListener('resize', sizeCanvas);
   // The window moved to a screen of another density (no resize event), or the canvas changed
   // size without the window (the safe area changed): the game hears of it like of a resize.
