@@ -18,11 +18,8 @@
 
 namespace cbx {
 
-using engine_detail::CurrentScope;
 using engine_detail::kToleranceNs;
 using engine_detail::toNs;
-
-thread_local Engine* engine_detail::gCurrent = nullptr;
 
 namespace {
 constexpr std::int64_t kFixedStepNs = 20'000'000;
@@ -37,8 +34,6 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() { unloadScene(); }
-
-Engine* Engine::current() { return engine_detail::gCurrent; }
 
 // ---------------------------------------------------------------- objects
 
@@ -216,17 +211,19 @@ void Engine::tickAll(std::vector<Component*>& list) {
 }
 
 void Engine::frame(double dt) {
-    CurrentScope scope(this);
     awakeNew();
-    if (paused_) {
+    const std::int64_t dtNs = toNs(dt);
+    realTimeNs_ += dtNs;
+    cardUp_ = cardUpNow();
+    if (paused()) {
         ++frameCount_;
         deltaTime_ = 0.0;
         routePointer();
+        updateUnderCards();
         removeDestroyed();
         loadRequestedScene();
         return;
     }
-    const std::int64_t dtNs = toNs(dt);
     timeNs_ += dtNs;
     ++frameCount_;
 
@@ -247,6 +244,27 @@ void Engine::frame(double dt) {
     runDue();
     removeDestroyed();
     loadRequestedScene();
+}
+
+void Engine::addCard(std::string name, Callback<bool(Engine&)> up) {
+    cards_.push_back({std::move(name), std::move(up)});
+}
+
+std::string Engine::cardUpNow() {
+    for (const Card& card : cards_)
+        if (card.up && card.up(*this))
+            return card.name;
+    return {};
+}
+
+void Engine::updateUnderCards() {
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updaters_[i];
+        if (c->runsUnderCards && !c->noUpdate_ && !c->updateAsleep_ && c->enabled &&
+            c->object_->activeInHierarchy())
+            c->update();
+    }
 }
 
 void Engine::loadRequestedScene() {
@@ -314,7 +332,6 @@ void Engine::enlist(std::vector<Component*>& list, Component* component) {
 }
 
 void Engine::hierarchyChanged(Object& object, bool nowActive) {
-    ++activityVersion_;
     if (hasCollider(object))
         ++colliderVersion_;
     if (nowActive) {
@@ -579,6 +596,8 @@ void Engine::registerScene(const std::string& name, Callback<void(Engine&)> buil
 void Engine::loadScene(const std::string& name) { requestedScene_ = name; }
 
 void Engine::unloadScene() {
+    cards_.clear(); // they belong to the scene that added them
+    cardUp_.clear();
     for (auto& slot : routines_)
         if (slot->handle)
             slot->handle.destroy();
@@ -612,7 +631,6 @@ void Engine::unloadScene() {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
-    CurrentScope scope(this);
     auto it = scenes_.find(name);
     assert(it != scenes_.end() && "loadScene of a scene that was never registered");
     unloadScene();

@@ -95,11 +95,22 @@ class Engine {
     static constexpr double kFixedDeltaTime = 0.02;
     std::int64_t frameCount() const { return frameCount_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    // Paused, a frame only routes the pointer (so a panel over the game can be used) and
-    // removes what was destroyed: game time, physics, updates, routines and delayed calls
-    // stand still.
+    // Paused, a frame only routes the pointer (so a panel over the game can be used), runs
+    // the components that keep going under cards and removes what was destroyed: game time,
+    // physics, the other updates, routines and delayed calls stand still.
     void setPaused(bool paused) { paused_ = paused; }
-    bool paused() const { return paused_; }
+    bool paused() const { return paused_ || !cardUp_.empty(); }
+    // Seconds of frames run, paused ones included: the clock of what runs under a card (an
+    // advertisement's countdown, a service's load delay).
+    double realTime() const { return static_cast<double>(realTimeNs_) * 1e-9; }
+
+    // --- cards over the game ---
+    // A full-screen card (an advertisement, the purchase card, the settings panel, ...) that
+    // stops the game while it is up: `up` is asked at the start of every frame, and a frame
+    // that starts with any card up runs paused. Cards belong to the scene that added them.
+    void addCard(std::string name, Callback<bool(Engine&)> up);
+    // The first card that was up at the start of this frame, or empty.
+    const std::string& cardUp() const { return cardUp_; }
     int targetFrameRate() const { return targetFrameRate_; }
 
     // --- scenes ---
@@ -167,7 +178,19 @@ class Engine {
     void setSoundOn(bool on) { soundOn_ = on; }
     bool soundOn() const { return soundOn_; }
 
-    // --- engine-side hooks used by Object, Component and the subsystems ---
+    // Every collider of the scene, in the order they joined (enabled or not).
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+  private:
+    // --- hooks for the engine's own parts: objects, tags, physics and routines ---
+    friend class Object;
+    friend class ObjectTag;
+    friend class Physics;
+    friend struct WaitSeconds;
+    friend void cbx::suspendUntilDone(Routine::Handle, std::shared_ptr<AsyncStateBase>);
+    friend void cbx::nestedRoutineEnters(Routine::Handle, Routine::Handle);
+    friend void cbx::nestedRoutineLeaves(Routine::Handle, Routine::Handle);
+
     void componentAdded(Component& component);
     void objectActivated(Object& object);
     // The object's tag was `before` and is now object.tag.
@@ -175,21 +198,16 @@ class Engine {
     // An object became active or inactive in the hierarchy (itself or through a parent): on
     // activation, components waiting for that may start.
     void hierarchyChanged(Object& object, bool nowActive);
-    // Changes whenever an object's activity in the hierarchy does.
-    std::uint64_t activityVersion() const { return activityVersion_; }
     // Changes whenever a collider joins or leaves, an object with one gains a component, or its
     // activity in the hierarchy changes: what the physics queries' lists depend on. Objects
     // made and dropped without colliders (icons, sounds) leave it alone.
     std::uint64_t colliderVersion() const { return colliderVersion_; }
-    const std::vector<Collider*>& colliders() const { return colliders_; }
     void suspendUntil(Routine::Handle handle, double seconds);
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
     // The running slot goes on with routine `to` instead of `from` (a nested routine was
     // awaited, or has ended).
     void nestedRoutine(Routine::Handle from, Routine::Handle to);
-    static Engine* current(); // the engine whose routine is running (for free awaitables)
 
-  private:
     // Notes "word n1 n2 ..." as an input (without building strings when nothing listens).
     void noteNumbers(const char* word, std::initializer_list<float> numbers);
     struct RoutineSlot;
@@ -201,6 +219,10 @@ class Engine {
     static void enlist(std::vector<Component*>& list, Component* component);
     void fixedTick();
     void routePointer();
+    // The first card up now, or empty.
+    std::string cardUpNow();
+    // update() of the started components that keep going under cards.
+    void updateUnderCards();
     void runDue();
     void removeDestroyed();
     void loadRequestedScene();
@@ -240,7 +262,6 @@ class Engine {
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
-    std::uint64_t activityVersion_ = 0;
     std::uint64_t colliderVersion_ = 0;
     std::uint64_t removalVersion_ = 0;
 
@@ -258,6 +279,13 @@ class Engine {
     int targetFrameRate_ = 60;
     bool paused_ = false;
     bool soundOn_ = true;
+    std::int64_t realTimeNs_ = 0;
+    struct Card {
+        std::string name;
+        Callback<bool(Engine&)> up;
+    };
+    std::vector<Card> cards_;
+    std::string cardUp_;
 
     std::map<std::string, Callback<void(Engine&)>> scenes_;
     std::string sceneName_;

@@ -22,6 +22,7 @@ class StoragePrefStore : public MemoryPrefStore {
     // False when a damaged value could not be kept aside: nothing is saved then.
     bool saving() const { return !saveDisabled_; }
     bool salvaged() const override { return salvaged_; }
+    bool unsaved() const override { return unsaved_ || saveDisabled_; }
 
   private:
     void changed() override { save(); }
@@ -30,6 +31,7 @@ class StoragePrefStore : public MemoryPrefStore {
     Callback<void(const std::string&)> warn_;
     bool saveDisabled_ = false;
     bool salvaged_ = false;
+    bool unsaved_ = false; // the latest save was refused; reported once until one is stored
 };
 
 } // namespace cbx

@@ -231,16 +231,46 @@ TEST_F(Propeller, ATargetGoneWithNoneLeftGivesTheCostBack) {
     }
 }
 
+// A container that has reached nine of one colour is bursting: a retargeted propeller passes
+// it by, for another container or, with none, for the refund.
+TEST_F(Propeller, ARetargetedPropellerNeverTakesABurstingContainer) {
+    for (const bool quietOneLeft : {true, false}) {
+        SCOPED_TRACE(quietOneLeft ? "a quiet container left" : "only the bursting one left");
+        startLevel(kLevel6, 200.0f, 1);
+        auto board = putQuiet(quietOneLeft ? std::vector<int>{5, 6, 7} : std::vector<int>{5, 6});
+        press();
+        ASSERT_EQ(propellers().size(), 1u);
+        cbx::ObjectRef target = propellers()[0].get<propellerScript>()->container;
+        std::vector<cbx::ObjectRef> others;
+        for (const auto& c : board)
+            if (c != target)
+                others.push_back(c);
+        cs(others[0]).fullSame = true; // its ninth ball is on its way: it bursts
+        frame(3);
+        cs(target).containerDestroy();
+        flyOut();
+        EXPECT_TRUE(propellers().empty());
+        EXPECT_TRUE(others[0]) << "the propeller took the bursting container";
+        if (quietOneLeft) {
+            EXPECT_FALSE(others[1]) << "the quiet container was not taken instead";
+            EXPECT_EQ(prefs->getInt("propeller"), 0);
+        } else {
+            EXPECT_EQ(prefs->getInt("propeller"), 1) << "nothing removed, so nothing spent";
+        }
+        EXPECT_FALSE(game().propellerActive);
+    }
+}
+
 TEST_F(Propeller, LevelThreeHandsThePropellerOverThroughTheClaimWindow) {
     startLevel(3);
     EXPECT_EQ(game().propellerPowerUpBut->localScale, cbx::Vec3(0.0f));
-    EXPECT_FALSE(cbx::headless::pressControl(*engine, "propeller").empty())
+    EXPECT_FALSE(cbx::tools::pressControl(*engine, "propeller").empty())
         << "a hidden button was pressed";
     runFor(1.5);
     EXPECT_FALSE(game().propellerClaimWindow->activeSelf());
     runFor(0.2);
     ASSERT_TRUE(game().propellerClaimWindow->activeSelf());
-    ASSERT_TRUE(cbx::headless::pressControl(*engine, "claim").empty());
+    ASSERT_TRUE(cbx::tools::pressControl(*engine, "claim").empty());
     EXPECT_EQ(game().propellerClaimWindow.get<cbx::Animator>()->state(), "propellerClaimAnim");
     runFor(0.6);
     EXPECT_EQ(game().propellerPowerUpBut->localScale, cbx::Vec3(0.0f));

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "tools/script/GameCommands.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/Scenes.h"
 #include "tests/support/JsonLines.h"
 #include "tests/support/Level6Board.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ struct ScriptRun {
 ScriptRun runScript(const std::string& script) {
     cbx::Engine engine;
     engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
-    registerScenes(engine);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(engine);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::istringstream in(script);
     std::ostringstream out, err;
     ScriptRun run;
@@ -79,6 +79,20 @@ TEST(FailScript, AControlOutOfViewCannotBePressed) {
     const ScriptRun closed = runScript("prefs level=6\nstart\npress continue-ad\n");
     EXPECT_EQ(closed.exitCode, 1);
     EXPECT_NE(closed.err.find("no control"), std::string::npos) << closed.err;
+}
+
+TEST(FailScript, ACheckRunningWhenTheLevelIsWonEndsWithoutDeciding) {
+    // At 100 points every locked cell is open; the board is filled, and its check is one
+    // second in when the score reaches the target of 180.
+    const ScriptRun run = runScript(
+        "prefs level=6 coin=500\nstart\ndebug-score 100\n" + testsupport::level6QuietPuts() +
+        "debug-put 16 0:3\ndebug-put 19 1:3\n" + "wait 1\ndebug-score 80\nwait 3\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["won"], true);
+    EXPECT_EQ(run.dumps[0]["windows"]["levelWon"], true);
+    EXPECT_EQ(run.dumps[0]["failed"], false);
+    EXPECT_EQ(run.dumps[0]["windows"]["levelFailed"], false);
 }
 
 TEST(FailScript, TheClaimWindowShowsInTheStateLine) {

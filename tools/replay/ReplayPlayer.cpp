@@ -19,7 +19,7 @@
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -162,8 +162,8 @@ int playReplayFile(const host::HostOptions& options,
         err << "colorbox: " << options.replay << ": " << error << '\n';
         return 1;
     }
-    out << dumpState(engine).dump() << std::endl;
+    out << scene::dumpState(engine).dump() << std::endl;
     return 0;
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools
