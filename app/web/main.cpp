@@ -70,6 +70,9 @@ EM_JS(char*, colorbox_page_seed, (), {
 
 namespace {
 
+// The most of the visit's input lines the page keeps for its replay.
+constexpr std::size_t kVisitReplayBytes = std::size_t{2} << 20;
+
 struct WebGame {
     std::unique_ptr<cbx::host::ReplayRecorder> replay;
     std::unique_ptr<cbx::Engine> engine;
@@ -374,6 +377,8 @@ int main() {
     start.screenSize = cbx::Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     cbx::host::Game started = cbx::host::startGame(std::move(start), registerScenes);
     game->replay = std::move(started.replay);
+    // A long visit keeps its latest levels only (README: Replays).
+    game->replay->keepAtMost(kVisitReplayBytes);
     game->engine = std::move(started.engine);
     cbx::Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.

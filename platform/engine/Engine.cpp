@@ -249,6 +249,12 @@ void Engine::frame(double dt) {
     loadRequestedScene();
 }
 
+void Engine::restoreClock(const Clock& clock) {
+    frameCount_ = clock.frames;
+    timeNs_ = clock.timeNs;
+    accumulatorNs_ = clock.accumulatorNs;
+}
+
 void Engine::loadRequestedScene() {
     if (!requestedScene_)
         return;
@@ -622,6 +628,8 @@ void Engine::loadSceneNow(const std::string& name) {
         return;
     }
     sceneName_ = name;
+    if (sceneTap)
+        sceneTap();
     ++buildDepth_;
     it->second(*this);
     --buildDepth_;

@@ -6,7 +6,7 @@
 namespace cbx {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     // PCG32's own seeding with an explicit stream (pcg32_srandom), as in its reference outputs.
@@ -19,7 +19,19 @@ public:
     // Uniform float in [0, 1], both ends included.
     float value();
 
-private:
+    // The generator as it stands, to go on from the same draw later (a replay that starts at a
+    // level's start mid-run).
+    struct State {
+        std::uint64_t state = 0;
+        std::uint64_t inc = 0;
+    };
+    State state() const { return {state_, inc_}; }
+    void restore(const State& s) {
+        state_ = s.state;
+        inc_ = s.inc | 1u;
+    }
+
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/engine/Prefs.h"
 #include "platform/host/common/HostSetup.h"
 #include "platform/host/common/Replay.h"
+#include "platform/services/analytics/Analytics.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/StateDump.h"
 #include "tools/script/GameCommands.h"
@@ -63,12 +64,13 @@ constexpr const char* kLedgerKey = "purchases";
 
 } // namespace
 
-std::string playReplay(const host::Replay& replay, Engine& engine) {
+std::string playReplay(host::ReplayReader& reader, Engine& engine) {
     ScriptRunner runner;
     registerGameCommands(runner);
     // What commands print is not part of the playback.
     ScriptContext ctx(runner, engine, {});
-    for (const host::ReplayInput& input : replay.inputs) {
+    while (const std::optional<host::ReplayInput> next = reader.next()) {
+        const host::ReplayInput& input = *next;
         if (input.frame > engine.frameCount())
             ctx.runFrames(input.frame - engine.frameCount());
         const std::string& line = input.line;
@@ -93,8 +95,10 @@ std::string playReplay(const host::Replay& replay, Engine& engine) {
         }
         // "hidden": the page stopped its frames while hidden; the frame numbers already say so.
     }
-    if (replay.endFrame > engine.frameCount())
-        ctx.runFrames(replay.endFrame - engine.frameCount());
+    if (!reader.ended())
+        return reader.error();
+    if (reader.endFrame() > engine.frameCount())
+        ctx.runFrames(reader.endFrame() - engine.frameCount());
     return {};
 }
 
@@ -106,12 +110,11 @@ int playReplayFile(const host::HostOptions& options,
         err << "colorbox: cannot read the replay " << options.replay << '\n';
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string error;
-    const std::optional<host::Replay> replay = host::Replay::parse(text.str(), error);
-    if (!replay) {
-        err << "colorbox: " << options.replay << ": " << error << '\n';
+    // Read as it plays: a long run's replay is never all in memory.
+    host::ReplayReader reader(file);
+    auto replay = std::make_unique<host::Replay>();
+    if (!reader.readHead(*replay)) {
+        err << "colorbox: " << options.replay << ": " << reader.error() << '\n';
         return 1;
     }
     if (replay->build != host::buildId())
@@ -149,15 +152,23 @@ int playReplayFile(const host::HostOptions& options,
         });
     start.seed = replay->seed;
     start.screenSize = replay->screen;
+    // Playing back is not a session: its events stay in the state line, out of the folder.
+    start.analytics = std::make_shared<services::LocalAnalytics>(std::filesystem::path());
     host::Game game = host::startGame(std::move(start), registerGame);
     Engine& engine = *game.engine;
-    *logTo = &engine;
-    engine.setPixelsPerPoint(replay->pixelsPerPoint);
-    engine.setSafeArea(replay->safeArea);
     // Playing back records nothing: the file played may well be latest.replay itself.
     engine.inputTap = {};
     engine.input().tap = {};
-    error = playReplay(*replay, engine);
+    engine.sceneTap = {};
+    *logTo = &engine;
+    engine.setPixelsPerPoint(replay->pixelsPerPoint);
+    engine.setSafeArea(replay->safeArea);
+    if (const auto& resume = replay->resume) {
+        engine.restoreClock({resume->frames, resume->timeNs, resume->accumulatorNs});
+        engine.random().restore({resume->randomState, resume->randomIncrement});
+    }
+    replay.reset();
+    const std::string error = playReplay(reader, engine);
     if (!error.empty()) {
         err << "colorbox: " << options.replay << ": " << error << '\n';
         return 1;

@@ -11,7 +11,7 @@ class Engine;
 }
 namespace cbx::host {
 struct HostOptions;
-struct Replay;
+class ReplayReader;
 } // namespace cbx::host
 
 namespace cbx::headless {
@@ -22,8 +22,10 @@ int playReplayFile(const host::HostOptions& options,
                    const cbx::Callback<void(Engine&)>& registerGame, std::ostream& out,
                    std::ostream& err);
 
-// Plays `replay` on `engine` (made with its seed, screen and stored values, scenes registered,
-// nothing recording) to its last frame. Returns an empty string, or what went wrong.
-std::string playReplay(const host::Replay& replay, Engine& engine);
+// Plays the inputs `reader` gives after the head, one at a time as they are read, on `engine`
+// (made with the head's seed, screen and stored values, scenes registered, nothing recording)
+// to the "end" line's frame. Returns an empty string, or what went wrong (a damaged line: the
+// reader's "line N: ...").
+std::string playReplay(host::ReplayReader& reader, Engine& engine);
 
 } // namespace cbx::headless
