@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "scene/Scenes.h"
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
-#include "scene/Scenes.h"
 
 namespace {
 constexpr double kWaitCap = 1.0;  // seconds of one wait

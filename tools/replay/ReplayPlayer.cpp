@@ -81,7 +81,14 @@ std::string playReplay(host::ReplayReader& reader, Engine& engine) {
         } else if (line.rfind("press ", 0) == 0) {
             engine.ui().press(line.substr(6));
         } else if (line.rfind("command ", 0) == 0) {
-            const std::string error = runner.execute(ctx, line.substr(8));
+            // Only what the recorder writes: a replay is a file from anywhere, and a `wait` or
+            // `prefs` in it is no input of a run.
+            const std::string words = line.substr(8);
+            const auto command = runner.commands().find(words.substr(0, words.find(' ')));
+            if (command == runner.commands().end() || !command->second.recorded)
+                return "frame " + std::to_string(input.frame) + ": '" + line +
+                       "' is not a command a replay records";
+            const std::string error = runner.execute(ctx, words);
             if (!error.empty())
                 return "frame " + std::to_string(input.frame) + ": " + line + ": " + error;
         } else if (auto screen = screenChange(line)) {
@@ -110,15 +117,21 @@ int playReplayFile(const host::HostOptions& options,
         err << "colorbox: cannot read the replay " << options.replay << '\n';
         return 2;
     }
+    return playReplayStream(file, options.replay, options, registerGame, out, err);
+}
+
+int playReplayStream(std::istream& in, const std::string& name, const host::HostOptions& options,
+                     const cbx::Callback<void(Engine&)>& registerGame, std::ostream& out,
+                     std::ostream& err) {
     // Read as it plays: a long run's replay is never all in memory.
-    host::ReplayReader reader(file);
+    host::ReplayReader reader(in);
     auto replay = std::make_unique<host::Replay>();
     if (!reader.readHead(*replay)) {
-        err << "colorbox: " << options.replay << ": " << reader.error() << '\n';
+        err << "colorbox: " << name << ": " << reader.error() << '\n';
         return 1;
     }
     if (replay->build != host::buildId())
-        err << "colorbox: " << options.replay << " was recorded by build " << replay->build
+        err << "colorbox: " << name << " was recorded by build " << replay->build
             << " and this is build " << host::buildId()
             << ": if the game changed in between, it plays out differently\n";
 
@@ -170,7 +183,7 @@ int playReplayFile(const host::HostOptions& options,
     replay.reset();
     const std::string error = playReplay(reader, engine);
     if (!error.empty()) {
-        err << "colorbox: " << options.replay << ": " << error << '\n';
+        err << "colorbox: " << name << ": " << error << '\n';
         return 1;
     }
     out << dumpState(engine).dump() << std::endl;

@@ -2,6 +2,7 @@
 // --replay FILE: plays a recorded run back frame for frame on a fresh store and prints the
 // final state line, as the script command `dump` does.
 #include <iosfwd>
+#include <istream>
 #include <string>
 
 #include "platform/engine/Callback.h"
@@ -21,6 +22,10 @@ namespace cbx::headless {
 int playReplayFile(const host::HostOptions& options,
                    const cbx::Callback<void(Engine&)>& registerGame, std::ostream& out,
                    std::ostream& err);
+// The same over a replay read from `in`, called `name` in messages.
+int playReplayStream(std::istream& in, const std::string& name, const host::HostOptions& options,
+                     const cbx::Callback<void(Engine&)>& registerGame, std::ostream& out,
+                     std::ostream& err);
 
 // Plays the inputs `reader` gives after the head, one at a time as they are read, on `engine`
 // (made with the head's seed, screen and stored values, scenes registered, nothing recording)

@@ -164,10 +164,15 @@ bool ReplayReader::headLine(Replay& replay) {
             for (int i = 0; i < 2; ++i)
                 random[i] = whole<std::uint64_t>(w[4 + i]);
         }
-        if (!n[0] || !n[1] || !n[2] || !random[0] || !random[1] || *n[0] < 0 || *n[1] < 0 ||
-            *n[2] < 0)
+        // Bounded far above any run so that the engine's clock never overflows from them.
+        constexpr std::int64_t kMost = std::int64_t{1} << 62;
+        auto fits = [&](const std::optional<std::int64_t>& v, std::int64_t most) {
+            return v && *v >= 0 && *v <= most;
+        };
+        if (!fits(n[0], kMost) || !fits(n[1], kMost) || !fits(n[2], 1000000000) || !random[0] ||
+            !random[1])
             return fail("\"resume\" needs the frames run, the game time and the physics time left "
-                        "(ns, each from 0) and the random generator's two words");
+                        "(ns, from 0; the last at most 1 s) and the random generator's two words");
         replay.resume = ReplayResume{*n[0], *n[1], *n[2], *random[0], *random[1]};
         lastFrame_ = *n[0];
     } else {
