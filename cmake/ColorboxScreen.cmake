@@ -14,7 +14,7 @@ if(EMSCRIPTEN)
     colorbox_layer(colorbox_host_web FOLDERS platform/host/web DEPS colorbox_host_common colorbox_render)
     file(GLOB COLORBOX_WEB_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/app/web/*.cpp")
     # The font goes into the program itself: with no file system linked the page is smaller.
-    set(font "${CMAKE_CURRENT_SOURCE_DIR}/assets/fonts/DejaVuSans-Bold.outlines")
+    set(font "${CMAKE_CURRENT_SOURCE_DIR}/fonts/DejaVuSans-Bold.outlines")
     set(font_source "${CMAKE_CURRENT_BINARY_DIR}/generated/colorbox_font.cpp")
     add_custom_command(OUTPUT "${font_source}"
         COMMAND ${CMAKE_COMMAND} "-DINPUT=${font}" "-DOUTPUT=${font_source}" -DSYMBOL=colorboxFontBytes
@@ -196,17 +196,15 @@ find_library(COLORBOX_EGL_LIBRARY EGL REQUIRED)
 
 colorbox_layer(colorbox_render FOLDERS platform/render DEPS colorbox_engine)
 target_include_directories(colorbox_render SYSTEM PUBLIC "${COLORBOX_STB_INCLUDE}" ${OPENAL_INCLUDE_DIR})
-target_compile_definitions(colorbox_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+target_compile_definitions(colorbox_render PRIVATE COLORBOX_FONT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fonts")
 target_link_libraries(colorbox_render PUBLIC ${COLORBOX_GLES_LIBRARY} ${COLORBOX_EGL_LIBRARY} ${OPENAL_LIBRARY})
 colorbox_layer(colorbox_host_desktop FOLDERS platform/host/desktop
                DEPS colorbox_host_common colorbox_render glfw)
 # The screenshot script command draws through the desktop window.
 colorbox_layer(colorbox_tools_screen FOLDERS tools/screen DEPS colorbox_tools colorbox_host_desktop)
 
-if(TARGET colorbox)
-    target_link_libraries(colorbox PRIVATE colorbox_tools_screen)
-    target_compile_definitions(colorbox PRIVATE COLORBOX_WITH_SCREEN=1)
-endif()
+target_link_libraries(colorbox PRIVATE colorbox_tools_screen)
+target_compile_definitions(colorbox PRIVATE COLORBOX_WITH_SCREEN=1)
 
 # tests/screen draws real frames: it runs under a virtual X server when xvfb-run is there.
 file(GLOB COLORBOX_SCREEN_TEST_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/screen/*.cpp")
@@ -215,10 +213,8 @@ if(COLORBOX_BUILD_TESTS AND COLORBOX_SCREEN_TEST_SOURCES)
     target_link_libraries(test_screen PRIVATE GTest::gtest_main colorbox_tools_screen colorbox_host)
     target_include_directories(test_screen PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
     # The desktop host test starts the game itself, as an icon would.
-    if(TARGET colorbox)
-        target_compile_definitions(test_screen PRIVATE COLORBOX_BINARY="$<TARGET_FILE:colorbox>")
-        add_dependencies(test_screen colorbox)
-    endif()
+    target_compile_definitions(test_screen PRIVATE COLORBOX_BINARY="$<TARGET_FILE:colorbox>")
+    add_dependencies(test_screen colorbox)
     target_compile_definitions(test_screen PRIVATE COLORBOX_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
                                                    COLORBOX_BUILD_DIR="${CMAKE_BINARY_DIR}")
     set_target_properties(test_screen PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}/tests")
@@ -238,7 +234,7 @@ endif()
 # tests/render checks the renderer's GPU-free parts; it is made by the test loop above.
 if(TARGET test_render)
     target_link_libraries(test_render PRIVATE colorbox_render)
-    target_compile_definitions(test_render PRIVATE COLORBOX_ASSET_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+    target_compile_definitions(test_render PRIVATE COLORBOX_FONT_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fonts")
 endif()
 
 # bench/desktop: the desktop frame time against a clear-only floor (bench/desktop-frame runs both).

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(text);
     std::ostringstream out, err;
     cbx::host::HostOptions options; // no data folder: nothing is written
-    const int code =
-        cbx::headless::playReplayStream(in, "fuzz.replay", options, registerScenes, out, err);
+    const int code = cbx::tools::playReplayStream(in, "fuzz.replay", options,
+                                                  cbx::scene::registerScenes, out, err);
     // It reads, so only a command of the game may refuse it (exit 1); played, it prints one
     // state line.
     check(code == 0 || code == 1);

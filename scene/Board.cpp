@@ -11,7 +11,7 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 cbx::Vec3 cellPosition(int index) {
     const int row = index / kColumns;
@@ -206,4 +206,4 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
     scene.propellerPlace = launch.ref();
 }
 
-} // namespace scene
+} // namespace cbx::scene

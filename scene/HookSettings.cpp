@@ -11,7 +11,7 @@
 #include "scene/StateDump.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 bool soundSetting(cbx::Engine& engine) { return engine.prefs().getInt(kSoundOffKey) == 0; }
 bool vibrationSetting(cbx::Engine& engine) { return engine.prefs().getInt(kVibrationOffKey) == 0; }
@@ -40,13 +40,11 @@ class settingsPanel : public cbx::Component {
             return;
         refresh();
         window->setActive(true);
-        engine().setPaused(true);
     }
 
     void close() {
         if (window)
             window->setActive(false);
-        engine().setPaused(false);
     }
 
     void toggle(const char* key) {
@@ -126,6 +124,9 @@ void hookSettings(cbx::Engine& engine, LevelScene& scene) {
         cbx::ObjectRef found = e.find("settingsWindow");
         return found && found->activeInHierarchy();
     });
+    engine.addCard("settings", [window = panel.window](cbx::Engine&) {
+        return window && window->activeInHierarchy();
+    });
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -7,7 +7,7 @@
 // The HUD, anchored to the edges of the safe area: the settings gear, "Level N" and the coins
 // with the shop's "+" along the top, the propeller button at the bottom left above the banner.
 // The score bar follows the score target on the screen (ScreenLayout.cpp places it).
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -75,4 +75,4 @@ void buildHud(cbx::Engine& engine, LevelScene& scene) {
     buildUi(engine, scene, &canvas, kHud);
 }
 
-} // namespace scene
+} // namespace cbx::scene

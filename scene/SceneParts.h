@@ -22,7 +22,7 @@ class UIText;
 } // namespace cbx
 class gameControllerScript;
 
-namespace scene {
+namespace cbx::scene {
 
 // --- board geometry (world units; y up, the board in the x-z plane, row 0 at the far end) ---
 inline constexpr int kRows = 5;
@@ -195,4 +195,4 @@ struct StartContainer {
 };
 std::span<const StartContainer> levelBoxTable();
 
-} // namespace scene
+} // namespace cbx::scene

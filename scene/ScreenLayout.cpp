@@ -9,7 +9,7 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -109,4 +109,4 @@ void buildScreenLayout(cbx::Engine& engine, LevelScene& scene) {
     layout.banner = scene.banner;
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -14,7 +14,7 @@
 #include "scene/StateDump.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -37,9 +37,12 @@ class serviceCardsView : public cbx::Component {
   public:
     cbx::ObjectRef adCard, storeCard, reviewCard, banner, shopCoinText;
 
+    void awake() override { runsUnderCards = true; }
+
     void update() override {
         auto& services = engine().services();
-        const double now = engine().time();
+        // The cards' own clock: it runs on while the game stands still under them.
+        const double now = engine().realTime();
         if (services.ads)
             services.ads->pump(now);
         if (services.purchases)
@@ -184,6 +187,16 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene) {
     view.adCard = buildUi(engine, scene, canvas, kAdCard).ref();
     view.storeCard = buildUi(engine, scene, canvas, kStoreCard).ref();
     view.reviewCard = buildUi(engine, scene, canvas, kReviewCard).ref();
+    // Nothing of the level moves behind an advertisement or the purchase card: a fail check
+    // must not run out while the player watches an advertisement that would have saved it.
+    engine.addCard("adCard", [](cbx::Engine& e) {
+        auto* ads = cbx::services::localAds(e);
+        return ads && ads->showing();
+    });
+    engine.addCard("storeCard", [](cbx::Engine& e) {
+        auto* store = cbx::services::localPurchases(e);
+        return store && store->confirming();
+    });
 }
 
 void registerServiceWindowProbes(cbx::Engine& engine) {
@@ -215,4 +228,4 @@ void registerServiceWindowProbes(cbx::Engine& engine) {
         registerWindowProbe(engine, probe.key, probe.shown);
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -56,9 +56,9 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_tools_run(const char* script, int scriptByte
     start.screenSize = cbx::Vec2(static_cast<float>(width), static_cast<float>(height));
     // Warnings go to the console (startGame's default), where the native game's standard error
     // would.
-    cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     const std::string_view text(script, static_cast<std::size_t>(std::max(0, scriptBytes)));
     return copyString(runner.runText(text, *game.engine, lastError));
 }

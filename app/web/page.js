@@ -262,7 +262,7 @@
   // is made, and asked for at once the context would hold it back until after the start-up.
   // Right after it, in the same task, the code is instantiated and the game's main() runs:
   // nothing of the page's (the parser's end, style, a paint) comes in between. The game's
-  // start-up (app/web/main.cpp) then sends its shader programs to the context first and builds
+  // start-up (platform/host/web/WebHost.cpp) then sends its shader programs to the context first and builds
   // the scene while they compile.
   var contextAsked = false;
   function askForContext() {

@@ -73,6 +73,9 @@ class Component {
     }
 
     bool enabled = true;
+    // update() still runs while the game is paused under a card (Engine::addCard): for what a
+    // card itself shows and counts down. It reads Engine::realTime(), not the stopped time().
+    bool runsUnderCards = false;
     // start() has run (hooks such as onTriggerEnter only reach started components).
     bool started() const { return started_; }
     // Order of joining the engine (0 before): a later component always has a larger serial.

@@ -218,15 +218,18 @@ void Engine::tickAll(std::vector<Component*>& list) {
 void Engine::frame(double dt) {
     CurrentScope scope(this);
     awakeNew();
-    if (paused_) {
+    const std::int64_t dtNs = toNs(dt);
+    realTimeNs_ += dtNs;
+    cardUp_ = cardUpNow();
+    if (paused()) {
         ++frameCount_;
         deltaTime_ = 0.0;
         routePointer();
+        updateUnderCards();
         removeDestroyed();
         loadRequestedScene();
         return;
     }
-    const std::int64_t dtNs = toNs(dt);
     timeNs_ += dtNs;
     ++frameCount_;
 
@@ -253,6 +256,27 @@ void Engine::restoreClock(const Clock& clock) {
     frameCount_ = clock.frames;
     timeNs_ = clock.timeNs;
     accumulatorNs_ = clock.accumulatorNs;
+}
+
+void Engine::addCard(std::string name, Callback<bool(Engine&)> up) {
+    cards_.push_back({std::move(name), std::move(up)});
+}
+
+std::string Engine::cardUpNow() {
+    for (const Card& card : cards_)
+        if (card.up && card.up(*this))
+            return card.name;
+    return {};
+}
+
+void Engine::updateUnderCards() {
+    const std::size_t count = updaters_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = updaters_[i];
+        if (c->runsUnderCards && !c->noUpdate_ && !c->updateAsleep_ && c->enabled &&
+            c->object_->activeInHierarchy())
+            c->update();
+    }
 }
 
 void Engine::loadRequestedScene() {
@@ -585,6 +609,8 @@ void Engine::registerScene(const std::string& name, Callback<void(Engine&)> buil
 void Engine::loadScene(const std::string& name) { requestedScene_ = name; }
 
 void Engine::unloadScene() {
+    cards_.clear(); // they belong to the scene that added them
+    cardUp_.clear();
     for (auto& slot : routines_)
         if (slot->handle)
             slot->handle.destroy();

@@ -95,11 +95,22 @@ class Engine {
     static constexpr double kFixedDeltaTime = 0.02;
     std::int64_t frameCount() const { return frameCount_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    // Paused, a frame only routes the pointer (so a panel over the game can be used) and
-    // removes what was destroyed: game time, physics, updates, routines and delayed calls
-    // stand still.
+    // Paused, a frame only routes the pointer (so a panel over the game can be used), runs
+    // the components that keep going under cards and removes what was destroyed: game time,
+    // physics, the other updates, routines and delayed calls stand still.
     void setPaused(bool paused) { paused_ = paused; }
-    bool paused() const { return paused_; }
+    bool paused() const { return paused_ || !cardUp_.empty(); }
+    // Seconds of frames run, paused ones included: the clock of what runs under a card (an
+    // advertisement's countdown, a service's load delay).
+    double realTime() const { return static_cast<double>(realTimeNs_) * 1e-9; }
+
+    // --- cards over the game ---
+    // A full-screen card (an advertisement, the purchase card, the settings panel, ...) that
+    // stops the game while it is up: `up` is asked at the start of every frame, and a frame
+    // that starts with any card up runs paused. Cards belong to the scene that added them.
+    void addCard(std::string name, Callback<bool(Engine&)> up);
+    // The first card that was up at the start of this frame, or empty.
+    const std::string& cardUp() const { return cardUp_; }
     int targetFrameRate() const { return targetFrameRate_; }
     // The frame count and game time, to start an engine where another stood (a replay that
     // begins at a level's start mid-run).
@@ -213,6 +224,10 @@ class Engine {
     static void enlist(std::vector<Component*>& list, Component* component);
     void fixedTick();
     void routePointer();
+    // The first card up now, or empty.
+    std::string cardUpNow();
+    // update() of the started components that keep going under cards.
+    void updateUnderCards();
     void runDue();
     void removeDestroyed();
     void loadRequestedScene();
@@ -270,6 +285,13 @@ class Engine {
     int targetFrameRate_ = 60;
     bool paused_ = false;
     bool soundOn_ = true;
+    std::int64_t realTimeNs_ = 0;
+    struct Card {
+        std::string name;
+        Callback<bool(Engine&)> up;
+    };
+    std::vector<Card> cards_;
+    std::string cardUp_;
 
     std::map<std::string, Callback<void(Engine&)>> scenes_;
     std::string sceneName_;

@@ -261,16 +261,10 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
     std::string out;
     char buffer[64];
     for (const auto& [key, value] : values) {
-        // Reals as the shortest text that reads back as the same value, locale-independent; a
-        // value that is a float (every one written through setFloat) as the float's text.
+        // Reals as the shortest text that reads back as the same double, locale-independent.
+        // Never a float's text: 1075000064 is a float, but its "1.075e+09" reads 1075000000.
         auto result = std::visit(
-            [&buffer](auto v) {
-                if constexpr (std::is_same_v<decltype(v), double>)
-                    if (static_cast<double>(toFloat(v)) == v)
-                        return std::to_chars(buffer, buffer + sizeof buffer, toFloat(v));
-                return std::to_chars(buffer, buffer + sizeof buffer, v);
-            },
-            value);
+            [&buffer](auto v) { return std::to_chars(buffer, buffer + sizeof buffer, v); }, value);
         out += std::holds_alternative<std::int32_t>(value) ? "i " : "f ";
         out += escapeKey(key);
         out += ' ';

@@ -435,6 +435,40 @@ TEST(Loop, PhysicsTicksEveryFiftiethOfASecond) {
     EXPECT_NEAR(engine.time(), 1.0, 1e-6);
 }
 
+TEST(Loop, ACardUpStandsTheGameStillAndRunsOnlyWhatRunsUnderCards) {
+    Journal j;
+    Engine engine;
+    bool up = false;
+    engine.registerScene("s", [&](Engine& e) {
+        e.createObject("game").add<Recorder>(j);
+        e.createObject("card").add<Recorder>(j).runsUnderCards = true;
+        e.addCard("card", [&up](Engine&) { return up; });
+    });
+    engine.loadSceneNow("s");
+    int calls = 0;
+    engine.invoke(
+        *engine.find("game")->get<Recorder>(), [&calls] { ++calls; }, 0.05);
+    engine.frame(kFrame);
+    up = true;
+    j.lines.clear();
+    for (int f = 0; f < 30; ++f)
+        engine.frame(kFrame);
+    EXPECT_EQ(engine.cardUp(), "card");
+    EXPECT_NEAR(engine.time(), kFrame, 1e-6);
+    EXPECT_NEAR(engine.realTime(), 31 * kFrame, 1e-6);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(j.lines, std::vector<std::string>(30, "update card"));
+    up = false;
+    for (int f = 0; f < 3; ++f)
+        engine.frame(kFrame);
+    EXPECT_EQ(engine.cardUp(), "");
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(j.has("update game") && j.has("fixed game"));
+    // Cards belong to their scene.
+    engine.loadSceneNow("s");
+    EXPECT_EQ(engine.cardUp(), "");
+}
+
 TEST(Loop, SceneLoadRequestedInAFrameHappensAfterIt) {
     Journal j;
     Engine engine;

@@ -130,6 +130,37 @@ TEST(FilePrefStore, WholeRealsAreExactUpTo2To53) {
     EXPECT_EQ(store.getInt("huge"), std::numeric_limits<std::int32_t>::max());
 }
 
+TEST(FilePrefStore, EveryRealComesBackAsTheSameDouble) {
+    // Values a float holds exactly are written as doubles too: a float's short text
+    // ("1.075e+09") names another double.
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1075000064.0, "1075000064"},
+        {9007199254740992.0, "9007199254740992"}, // 2^53
+        {9007199254740993.0, "9007199254740992"}, // not a double: 2^53 + 1 is 2^53
+        {16777217.0, "16777217"},                 // 2^24 + 1: no float
+        {static_cast<double>(0.1f), "0.10000000149011612"},
+        {0.1, "0.1"},
+        {-0.0, "-0"},
+        {1e300, "1e+300"},
+    };
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FilePrefStore(file).setDouble("coin", c.value);
+        EXPECT_EQ(readFile(file), std::string("f coin ") + c.text + "\n");
+        const double back = FilePrefStore(file).getDouble("coin");
+        EXPECT_EQ(back, c.value);
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value));
+    }
+    FilePrefStore(file).setFloat("coin", 0.1f);
+    EXPECT_EQ(FilePrefStore(file).getFloat("coin"), 0.1f) << "a float reads back as itself";
+}
+
 TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     const char* bad[] = {
         "i level 3",              // cut off: no final newline

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
-#include "tools/script/GameCommands.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/Scenes.h"
 #include "tests/support/JsonLines.h"
 #include "tests/support/Level6Board.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -26,9 +26,9 @@ struct ScriptRun {
 ScriptRun runScript(const std::string& script) {
     cbx::Engine engine;
     engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
-    registerScenes(engine);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(engine);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::istringstream in(script);
     std::ostringstream out, err;
     ScriptRun run;

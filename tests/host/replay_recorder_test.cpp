@@ -36,7 +36,7 @@ cbx::host::Game startedGame(std::uint64_t seed, int level, double coin) {
     start.seed = seed;
     start.screenSize = cbx::Vec2(390.0f, 844.0f);
     start.warn = [](const std::string&) {};
-    return cbx::host::startGame(std::move(start), registerScenes);
+    return cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
 }
 
 // Plays `text` back as `colorbox --replay` does; the state line it prints.
@@ -46,7 +46,8 @@ std::string playedBack(const std::string& text) {
     options.replay = (work.path() / "run.replay").string();
     std::ofstream(options.replay, std::ios::binary) << text;
     std::ostringstream out, err;
-    EXPECT_EQ(cbx::headless::playReplayFile(options, registerScenes, out, err), 0) << err.str();
+    EXPECT_EQ(cbx::tools::playReplayFile(options, cbx::scene::registerScenes, out, err), 0)
+        << err.str();
     bool ok = false;
     const cbx::Json played = cbx::Json::parse(out.str(), ok);
     EXPECT_TRUE(ok) << out.str() << err.str();
@@ -62,8 +63,8 @@ std::size_t count(const std::string& text, const std::string& what) {
 
 TEST(ReplayRecorder, MovesWithNoButtonHeldAreLeftOutAndPlayBackTheSame) {
     cbx::host::Game game = startedGame(5, 2, 40.0);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::string error;
     runner.runText("start\nwait 1\n", *game.engine, error);
     ASSERT_EQ(error, "");
@@ -87,7 +88,7 @@ TEST(ReplayRecorder, MovesWithNoButtonHeldAreLeftOutAndPlayBackTheSame) {
     EXPECT_EQ(count(text, " move 50 60\n"), 0u) << text;
     EXPECT_EQ(count(text, " down 200 300 1\n"), 1u) << text;
     EXPECT_GT(count(text, " move "), 0u) << "the drag's own moves are kept: " << text;
-    EXPECT_EQ(playedBack(text), settled(dumpState(*game.engine)));
+    EXPECT_EQ(playedBack(text), settled(cbx::scene::dumpState(*game.engine)));
 }
 
 TEST(ReplayRecorder, AVisitCutToItsLatestLevelsStillPlaysBack) {
@@ -107,7 +108,7 @@ TEST(ReplayRecorder, AVisitCutToItsLatestLevelsStillPlaysBack) {
         options.seed = 3;
         options.seedGiven = true;
         testing::internal::CaptureStdout();
-        cbx::headless::runAutoplay(options, *game.engine);
+        cbx::tools::runAutoplay(options, *game.engine);
         testing::internal::GetCapturedStdout();
         const std::string text = game.replay->text();
         ASSERT_EQ(text.find("\nresume ") != std::string::npos, c.cut) << text.substr(0, 400);
@@ -117,7 +118,7 @@ TEST(ReplayRecorder, AVisitCutToItsLatestLevelsStillPlaysBack) {
             EXPECT_EQ(text.find("\n0 start\n"), std::string::npos);
             EXPECT_NE(text.find("\npref level i 3\n"), std::string::npos) << text.substr(0, 400);
         }
-        EXPECT_EQ(playedBack(text), settled(dumpState(*game.engine)));
+        EXPECT_EQ(playedBack(text), settled(cbx::scene::dumpState(*game.engine)));
     }
 }
 

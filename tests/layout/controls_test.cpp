@@ -111,9 +111,9 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenCase> {
         config.screenSize = GetParam().points;
         engine = std::make_unique<cbx::Engine>(std::move(config));
         cbx::host::installServices(*engine);
-        registerScenes(*engine);
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::scene::registerScenes(*engine);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         std::istringstream in(text);
         std::ostringstream out, err;
         ASSERT_EQ(runner.run(in, *engine, out, err), 0) << err.str();
@@ -141,7 +141,7 @@ TEST_P(ScreenLayout, EveryWindowsControlsAreLargeOnScreenAndApart) {
     for (const WindowCase& w : windowCases()) {
         SCOPED_TRACE(w.name);
         open(w.script);
-        const json state = json::parse(dumpState(*engine).dump());
+        const json state = json::parse(cbx::scene::dumpState(*engine).dump());
         if (std::string(w.name) != "hud") {
             ASSERT_EQ(state["windows"][w.name], true);
         }
@@ -170,7 +170,7 @@ TEST_P(ScreenLayout, EveryWindowsControlsAreLargeOnScreenAndApart) {
 
 TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
     open(windowCases().front().script);
-    const json state = json::parse(dumpState(*engine).dump());
+    const json state = json::parse(cbx::scene::dumpState(*engine).dump());
     Rect propeller{};
     for (const json& c : state["controls"])
         if (c["name"] == "propeller")
@@ -228,7 +228,7 @@ TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
 TEST_P(ScreenLayout, AWindowSlidOutOfViewCannotBePressed) {
     // As the level starts the shop page lies below the screen, however tall the screen is.
     open("prefs level=2\nstart\nwait 0.05\n");
-    const json state = json::parse(dumpState(*engine).dump());
+    const json state = json::parse(cbx::scene::dumpState(*engine).dump());
     std::vector<std::string> names;
     for (const json& c : state["controls"])
         names.push_back(c["name"]);

@@ -87,7 +87,7 @@ TEST_F(LevelTest, LevelEventsReachTheDataFolderFile) {
     config.dataDir = dir.path();
     engine = std::make_unique<cbx::Engine>(config);
     engine->services().analytics = std::make_shared<LocalAnalytics>(dir.path());
-    registerScenes(*engine);
+    cbx::scene::registerScenes(*engine);
     engine->loadSceneNow("levelScene");
     game().barNtextSet(80);
     const auto lines = readLines(dir.path() / "analytics.jsonl");

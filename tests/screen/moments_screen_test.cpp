@@ -65,22 +65,22 @@ class MomentsScreen : public ::testing::TestWithParam<Screen> {
         config.screenSize = GetParam().points * kPixelsPerPoint;
         config.pixelsPerPoint = kPixelsPerPoint;
         engine = std::make_unique<cbx::Engine>(std::move(config));
-        registerScenes(*engine);
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::scene::registerScenes(*engine);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         runner.addCommand(
             "shot", {true,
-                     [this](cbx::headless::ScriptContext&, const std::vector<std::string>& args) {
+                     [this](cbx::tools::ScriptContext&, const std::vector<std::string>& args) {
                          check(shot(args.at(0)), args);
                      },
                      "MOMENT [panel=NAME] [CONTROL ...]  draw and check"});
         runner.addCommand(
             "drag-shot",
             {true,
-             [this](cbx::headless::ScriptContext& ctx, const std::vector<std::string>& args) {
+             [this](cbx::tools::ScriptContext& ctx, const std::vector<std::string>& args) {
                  int frame = 0;
                  std::string error;
-                 const bool dragged = cbx::play::dragDock(
+                 const bool dragged = cbx::scene::dragDock(
                      *engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
                      [&] {
                          ctx.runFrames(1);
@@ -141,7 +141,7 @@ class MomentsScreen : public ::testing::TestWithParam<Screen> {
     // standing out from the ring around it; a plate mostly in its own colour.
     void expectControls(const cbx::render::Image& image, const std::string& moment,
                         const std::vector<std::string>& expected) {
-        const cbx::Json state = dumpState(*engine);
+        const cbx::Json state = cbx::scene::dumpState(*engine);
         std::vector<std::string> names;
         for (const cbx::Json& control : state["controls"].items()) {
             const std::string name = control["name"].asString();

@@ -51,7 +51,7 @@ std::unique_ptr<cbx::Engine> boot(const fs::path& dir, std::shared_ptr<cbx::Pref
     config.prefs = std::move(prefs);
     auto engine = std::make_unique<cbx::Engine>(config);
     cbx::host::installServices(*engine);
-    registerScenes(*engine);
+    cbx::scene::registerScenes(*engine);
     engine->loadSceneNow("levelScene");
     return engine;
 }

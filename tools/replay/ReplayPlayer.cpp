@@ -20,7 +20,7 @@
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -186,8 +186,8 @@ int playReplayStream(std::istream& in, const std::string& name, const host::Host
         err << "colorbox: " << name << ": " << error << '\n';
         return 1;
     }
-    out << dumpState(engine).dump() << std::endl;
+    out << scene::dumpState(engine).dump() << std::endl;
     return 0;
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

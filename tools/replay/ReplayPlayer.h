@@ -15,7 +15,7 @@ struct HostOptions;
 class ReplayReader;
 } // namespace cbx::host
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 // Returns the exit code: 0, 1 when the replay is damaged (the wrong line named on `err`),
 // 2 when the file or the data folder cannot be used.
@@ -33,4 +33,4 @@ int playReplayStream(std::istream& in, const std::string& name, const host::Host
 // reader's "line N: ...").
 std::string playReplay(host::ReplayReader& reader, Engine& engine);
 
-} // namespace cbx::headless
+} // namespace cbx::tools

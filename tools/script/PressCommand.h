@@ -7,7 +7,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 class ScriptRunner;
 
@@ -20,4 +20,4 @@ bool pressIfShown(Engine& engine, const std::string& id);
 
 void registerPressCommand(ScriptRunner& runner);
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -11,7 +11,7 @@
 #include "platform/engine/Engine.h"
 #include "scene/StateDump.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -85,7 +85,7 @@ void waitCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (!args.empty())
         return ctx.fail("dump takes no arguments");
-    ctx.print(dumpState(ctx.engine()).dump());
+    ctx.print(scene::dumpState(ctx.engine()).dump());
 }
 
 } // namespace
@@ -247,4 +247,4 @@ std::optional<double> parseNumber(std::string_view text) {
     return value;
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -2,8 +2,11 @@
 // The file a native run's replay is written to as the run goes: a temporary file in the data
 // folder's replays/, appended to, then put in place as latest.replay when the run ends.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/engine/SafeFolder.h"
 
 namespace cbx::host {
 
@@ -27,9 +30,8 @@ class ReplayFile {
     std::string finish(bool keep);
 
   private:
-    std::filesystem::path folder_;
+    std::optional<SafeFolder> folder_;
     std::string temp_; // its name in the folder
-    int folderFd_ = -1;
     int fd_ = -1;
     std::string error_;
 };

@@ -92,7 +92,13 @@ void LocalAnalytics::deliver(const Json& event) {
     if (!kHaveFiles || file_.empty())
         return;
     // One write per line with O_APPEND: a line is never split by another writer's.
-    if (appendToFile(file_, event.dump() + '\n') || warned_)
+    std::optional<std::filesystem::path> aside;
+    const bool written = appendToFile(file_, event.dump() + '\n', &aside);
+    if (aside)
+        warn_("analytics events are not appended to " + file_.string() + ": " +
+              describeError(EMLINK) + "; moved it aside to " + aside->string() +
+              " and began a new one");
+    if (written || warned_)
         return;
     const int error = errno;
     warned_ = true;
