@@ -61,6 +61,7 @@ std::optional<ScreenChange> screenChange(const std::string& line) {
 }
 
 constexpr const char* kLedgerKey = "purchases";
+constexpr std::size_t kLogLinesKept = 10000;
 
 } // namespace
 
@@ -173,6 +174,9 @@ int playReplayStream(std::istream& in, const std::string& name, const host::Host
     engine.inputTap = {};
     engine.input().tap = {};
     engine.sceneTap = {};
+    // The state line reports the latest of the log only: a long run's whole log (the engine
+    // keeps up to 100 000 lines) would be most of what playing it back holds in memory.
+    engine.log().capacity = kLogLinesKept;
     *logTo = &engine;
     engine.setPixelsPerPoint(replay->pixelsPerPoint);
     engine.setSafeArea(replay->safeArea);
