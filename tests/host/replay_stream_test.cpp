@@ -38,7 +38,7 @@ fs::path temporaryReplay(const TempDir& work) {
     return found;
 }
 
-TEST(ReplayOnDisk, AKillLeavesThePreviousReplayWholeAndThisOneUpToItsLastLevel) {
+TEST(ReplayOnDisk, AKillLeavesThePreviousReplayWholeAndThisOneUpToItsLastLevelsEnd) {
     TempDir work;
     ASSERT_EQ(
         testsupport::runColorbox(work, testsupport::headlessArgs(work), "start\nwait 1\n").exitCode,
@@ -65,8 +65,10 @@ TEST(ReplayOnDisk, AKillLeavesThePreviousReplayWholeAndThisOneUpToItsLastLevel) 
     }
     ::close(input[0]);
     ::close(output[1]);
+    // Level 2 won and left, level 3 won: the win screen is up when the run is killed.
     const std::string script = "prefs level=2\nstart\nwait 0.5\ndebug-score 1000\nwait 2\n"
-                               "press next\nwait 1\ndrag 0 5\nwait 1\ndump\n";
+                               "press next\nwait 1\ndrag 0 5\nwait 1\ndebug-score 2000\n"
+                               "wait 2\ndump\n";
     ASSERT_EQ(::write(input[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
     std::string printed;
     char c = 0;
@@ -83,10 +85,11 @@ TEST(ReplayOnDisk, AKillLeavesThePreviousReplayWholeAndThisOneUpToItsLastLevel) 
     const fs::path partial = temporaryReplay(work);
     ASSERT_FALSE(partial.empty()) << "no replay was being written";
     const std::string text = testsupport::readFile(partial);
-    // Written up to the level won: its head, the inputs to "press next", whole lines.
+    // Written up to the level won last: its head and every input to the win, whole lines.
     EXPECT_EQ(text.rfind("colorbox-replay 1\n", 0), 0u) << text;
     EXPECT_NE(text.find("\npref level i 2\n"), std::string::npos) << text;
     EXPECT_NE(text.find(" press next\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" command debug-score 2000\n"), std::string::npos) << text;
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find(" end\n"), std::string::npos) << text;
 

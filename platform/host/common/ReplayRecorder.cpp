@@ -7,6 +7,7 @@
 #include "platform/engine/SafeFile.h"
 #include "platform/host/common/ReplayFile.h"
 #include "platform/host/common/ReplayText.h"
+#include "platform/services/analytics/Analytics.h"
 #include "platform/services/purchases/LocalPurchases.h"
 
 namespace cbx::host {
@@ -24,6 +25,12 @@ void ReplayRecorder::attach(Engine& engine, std::uint64_t seed, Vec2 screen) {
     engine.input().tap = [this](const PointerEvent& event) { pointer(event); };
     engine.inputTap = [this](std::int64_t frame, const std::string& line) { note(frame, line); };
     engine.sceneTap = [this] { sceneStarts(); };
+    if (auto* events = services::analytics(engine)) {
+        events->levelEnded = [this] {
+            if (file_ && headTaken_)
+                writeOut(); // the level just won or lost is whole on the disk
+        };
+    }
 }
 
 void ReplayRecorder::pointer(const PointerEvent& event) {

@@ -38,7 +38,7 @@ class ReplayRecorder {
     void attach(Engine& engine, std::uint64_t seed, Vec2 screen);
 
     // Writes the replay into the data folder's replays/ as the run goes: appended to a
-    // temporary file at every level's start and whenever kFlushBytes wait; end() puts it in
+    // temporary file at every level's end and start and whenever kFlushBytes wait; end() puts it in
     // place as latest.replay (the one before kept as previous.replay). A kill leaves the
     // previous replay whole and this one readable up to its last flush. Returns an empty
     // string, or what went wrong (nothing is recorded then).
