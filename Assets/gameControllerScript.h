@@ -120,8 +120,8 @@ class gameControllerScript : public cbx::Component {
     void propellerPowerUp();
     // Launches a propeller from propellerPlace at failCont.
     void propellerLaunch();
-    // A container standing on a cell, by the random container pick, for a propeller whose
-    // target has gone; empty when none is left.
+    // A container standing on a cell and not bursting, by the random container pick, for a
+    // propeller whose target has gone; empty when none is left.
     cbx::ObjectRef propellerTargetPick();
     // Gives back what a propeller that found nothing to remove cost.
     void propellerRefund(propellerScript::Paid paid);

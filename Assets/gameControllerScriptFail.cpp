@@ -43,6 +43,10 @@ void gameControllerScript::failCheckListAdd(cbx::ObjectRef containerOn) {
 cbx::Routine gameControllerScript::failCheck() {
     const int continuesAtStart = continuesTaken;
     co_await cbx::wait(kFailWait);
+    // A won level is never failed: "Out of space!" over the won window would charge a
+    // continue and report the next level, never played, as lost.
+    if (levelWon)
+        co_return;
     if (recordedCount(failCheckList) != unlockedPlacesCount || !canFail ||
         continuesTaken != continuesAtStart)
         co_return;

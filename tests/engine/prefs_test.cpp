@@ -1,4 +1,5 @@
 #include "platform/engine/Prefs.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +265,52 @@ TEST(FilePrefStore, AFailedWriteWarnsAndKeepsTheValueInMemory) {
     ASSERT_EQ(warnings.messages.size(), 1u);
     EXPECT_NE(warnings.messages[0].find("could not save preferences"), std::string::npos);
     EXPECT_NE(warnings.messages[0].find("No such file or directory"), std::string::npos);
+}
+
+TEST(FilePrefStore, AFailedSaveIsKeptReportedOnceAndTriedAgain) {
+    TempDir dir;
+    Warnings warnings;
+    const fs::path file = dir.path() / "prefs.txt";
+    FilePrefStore store(file, warnings.sink());
+    {
+        int failing = 2; // the next two renames fail
+        testsupport::FileFaults faults([&](cbx::FileCall call, const char*) {
+            return call == cbx::FileCall::Rename && failing-- > 0 ? EIO : 0;
+        });
+        store.setInt("level", 4);
+        store.setFloat("coin", 300.0f);
+        EXPECT_TRUE(store.unsaved());
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(store.getInt("level"), 4);
+        ASSERT_EQ(warnings.messages.size(), 1u) << "once, not at every failed save";
+        EXPECT_NE(warnings.messages[0].find("could not save preferences to " + file.string() +
+                                            ": Input/output error; the values are kept"),
+                  std::string::npos)
+            << warnings.messages[0];
+        store.setInt("propeller", 2); // the third save goes through, with everything kept
+    }
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(readFile(file), "f coin 300\ni level 4\ni propeller 2\n");
+    ASSERT_EQ(warnings.messages.size(), 2u);
+    EXPECT_NE(warnings.messages[1].find("saved to " + file.string() + " again"), std::string::npos);
+}
+
+TEST(FilePrefStore, AFileTheDiskFailsToReadIsLeftAsItIs) {
+    TempDir dir;
+    Warnings warnings;
+    const fs::path file = dir.path() / "prefs.txt";
+    writeFile(file, "i level 9\n");
+    testsupport::FileFaults faults(
+        [](cbx::FileCall call, const char*) { return call == cbx::FileCall::Read ? EIO : 0; });
+    FilePrefStore store(file, warnings.sink());
+    store.setInt("level", 1);
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_EQ(readFile(file), "i level 9\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.txt.unreadable-1")) << "not damage";
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("nothing is saved so that it stays as it is"),
+              std::string::npos)
+        << warnings.messages[0];
 }
 
 // The state after the first k writes of the child's sequence: round r (from 1) sets n, a, then

@@ -56,7 +56,7 @@ const std::vector<WindowCase>& windowCases() {
     static const std::vector<WindowCase> cases = {
         {"hud",
          "prefs level=4 coin=500\nstart\nwait 1.5\n",
-         {"settings", "shop-open", "propeller"}},
+         {"settings", "shop-open", "propeller", "target"}},
         {"settings",
          "prefs level=4\nstart\nwait 1\npress settings\n",
          {"sound", "vibration", "settings-close"}},
@@ -93,10 +93,12 @@ struct ScreenCase {
 // The phones and the tablet in points; the desktop window, and a wide one as the desktop host
 // letterboxes it.
 const ScreenCase kScreens[] = {
+    {"320x568", {320, 568}},
     {"360x640", {360, 640}},
     {"390x844", {390, 844}},
     {"430x932", {430, 932}},
     {"768x1024", {768, 1024}},
+    {"1024x768", {1024, 768}},
     {"desktop540x960", {540, 960}},
     {"wide1920x1080", cbx::letterbox({1920, 1080}, 9.0f / 16.0f).max -
                           cbx::letterbox({1920, 1080}, 9.0f / 16.0f).min},
@@ -232,7 +234,7 @@ TEST_P(ScreenLayout, AWindowSlidOutOfViewCannotBePressed) {
     std::vector<std::string> names;
     for (const json& c : state["controls"])
         names.push_back(c["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"settings", "shop-open"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"settings", "shop-open", "target"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, ::testing::ValuesIn(kScreens),

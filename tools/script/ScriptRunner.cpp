@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
 #include "scene/StateDump.h"
 
 namespace cbx::tools {
@@ -240,10 +241,10 @@ std::optional<double> parseNumber(std::string_view text) {
             return std::nullopt;
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
+    bool outOfRange = false;
+    const char* end = text.data() + text.size();
+    if (readReal(text.data(), end, value, outOfRange) != end || outOfRange || !std::isfinite(value))
         return std::nullopt;
-    }
     return value;
 }
 

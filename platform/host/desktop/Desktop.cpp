@@ -101,6 +101,7 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
         if (!drawn || Clock::now() < next)
             std::this_thread::sleep_until(next);
     }
+    engine.prefs().flush();
     error = game.replay->end();
     if (!error.empty())
         std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';

@@ -30,6 +30,7 @@ int runHeadless(const host::HostOptions& options, const Callback<void(Engine&)>&
     if (!error.empty())
         std::cerr << "colorbox: warning: this run's replay is not saved: " << error << '\n';
     const int code = drive(*game.engine, resolved);
+    game.engine->prefs().flush(); // a save that failed during the run has one more try
     // The run as a replay, whatever its end: a failed script is the one worth playing again.
     error = game.replay->end();
     if (!error.empty())

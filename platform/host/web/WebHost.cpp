@@ -371,6 +371,13 @@ EMSCRIPTEN_KEEPALIVE int colorbox_press(const char* name) {
     return game && game->engine->ui().press(name) ? 1 : 0;
 }
 
+// The browser's answer to page.js asking it to keep the stored values (1 granted, 0 not).
+EMSCRIPTEN_KEEPALIVE void colorbox_storage_persist(int granted) {
+    if (game)
+        if (services::Analytics* a = services::analytics(*game->engine))
+            a->storagePersist(granted != 0);
+}
+
 } // extern "C"
 
 } // namespace cbx::web

@@ -72,6 +72,10 @@ void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstiti
 
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
 
+void Analytics::storagePersist(bool granted) {
+    send(Json::object({{"event", "storage_persist"}, {"granted", granted}}));
+}
+
 std::vector<Json> Analytics::takeNew() {
     std::vector<Json> result;
     result.swap(recent_);
