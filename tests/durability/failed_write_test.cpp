@@ -77,9 +77,9 @@ Played play(const fs::path& dir, const std::string& script) {
         start.dataDir = dir;
         start.seed = 1;
         start.warn = [&played](const std::string& w) { played.warnings.push_back(w); };
-        cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         runner.runText(script, *game.engine, played.scriptError);
         played.coins = gameControllerScript::storedCoins(game.engine->prefs());
         played.level = game.engine->prefs().getInt("level");
