@@ -142,9 +142,10 @@ test('one tab is in charge of the stored values; a second one waits and takes ov
 async function buyThousand(page) {
   const before = (await page.evaluate(() => window.colorbox.state())).coin;
   assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
-  await waitGameTime(page, 0.2);
+  // The purchase card stops the game's clock: real time is waited for.
+  await page.waitForTimeout(300);
   assert.ok(await page.evaluate(() => window.colorbox.press('store-approve')));
-  await waitGameTime(page, 0.5);
+  await page.waitForFunction((coins) => window.colorbox.state().coin > coins, before, { timeout: 10000 });
   assert.equal((await page.evaluate(() => window.colorbox.state())).coin, before + 1000);
 }
 
