@@ -159,6 +159,8 @@ class gameControllerScript : public cbx::Component {
     cbx::ObjectRef dockContainerSummon(int dock);
     // One holding `count` balls of `color` only (the tutorial's and the rescue's).
     void oneColourContainerSummon(int dock, std::int32_t color, std::int32_t count);
+    // The score on the level-failed window's text and bar.
+    void levelFailScoreShow();
     // The stored coin balance on coinMainText.
     void coinMainTextShow();
     // The propellers left on the propeller button, or the buy label when none is left.
