@@ -193,8 +193,11 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
         layout->checkPlacesUnlock();
 }
 
-void gameControllerScript::coinMainTextShow() {
-    setText(coinMainText, coinText(storedCoins(engine().prefs())));
+void gameControllerScript::coinMainTextShow() { setCoinShown(storedCoins(engine().prefs())); }
+
+void gameControllerScript::setCoinShown(std::int64_t coins) {
+    coinShown = coins;
+    setText(coinMainText, coinText(coins));
 }
 
 void gameControllerScript::propellerCountShow() {
