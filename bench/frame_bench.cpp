@@ -48,13 +48,13 @@ std::unique_ptr<cbx::Engine> makeEngine(int level) {
     config.seed = 7;
     auto engine = std::make_unique<cbx::Engine>(config);
     cbx::host::installServices(*engine);
-    registerScenes(*engine);
+    cbx::scene::registerScenes(*engine);
     return engine;
 }
 
 // Two colours per container, neighbours sharing one, five and four of them so that no container
 // can ever gather nine of one colour from a full neighbour.
-cbx::play::Contents boardContents(int cell) {
+cbx::scene::Contents boardContents(int cell) {
     const int a = cell % 4;
     const int b = 4 + (cell / 4) % 4;
     return {a, 5, b, 4};
@@ -77,7 +77,7 @@ BoardCounts count(cbx::Engine& engine) {
         if (object->get<propellerScript>())
             ++n.propellers;
     }
-    if (auto* game = cbx::play::controller(engine))
+    if (auto* game = cbx::scene::controller(engine))
         n.examining = game->checkingActive;
     return n;
 }
@@ -85,14 +85,14 @@ BoardCounts count(cbx::Engine& engine) {
 // Loads the level and brings it to the busiest board. Aborts the benchmark on a failure.
 bool buildWorstBoard(cbx::Engine& engine, benchmark::State& state) {
     engine.loadSceneNow("levelScene");
-    auto* game = cbx::play::controller(engine);
+    auto* game = cbx::scene::controller(engine);
     if (!game) {
         state.SkipWithError("the level scene has no game controller");
         return false;
     }
     game->unlockedPlacesCount = kCells;
     for (int i = 0; i < kCells; ++i) {
-        auto* cell = cbx::play::cell(engine, i).get<boxPlaceScript>();
+        auto* cell = cbx::scene::cell(engine, i).get<boxPlaceScript>();
         if (cell && (cell->locked || cell->lockedFull)) {
             cell->lockedFull = false;
             cell->unlock();
@@ -101,7 +101,7 @@ bool buildWorstBoard(cbx::Engine& engine, benchmark::State& state) {
     std::vector<cbx::ObjectRef> put;
     for (int i = 0; i < kCells; ++i) {
         std::string error;
-        cbx::ObjectRef made = cbx::play::putContainer(engine, i, boardContents(i), &error);
+        cbx::ObjectRef made = cbx::scene::putContainer(engine, i, boardContents(i), &error);
         if (!made) {
             state.SkipWithError(
                 ("cannot put a container on cell " + std::to_string(i) + ": " + error).c_str());

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
         plan.emplace_back(static_cast<int>(level), frames);
         total += frames;
     }
-    registerScenes(engine);
+    cbx::scene::registerScenes(engine);
     idleLevels(engine, *prefs, plan);
     std::printf("idle level scene: %zu levels, %ld frames\n", plan.size(), total);
     return 0;

@@ -11,7 +11,7 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 cbx::Vec3 cellPosition(int index) {
     const int row = index / kColumns;
@@ -191,8 +191,10 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
     auto& trigger = cbx::Collider::box(target, {1.6f, 2.0f, 0.8f});
     trigger.isTrigger = true;
     trigger.layer = cbx::layers::kIgnoreRaycast;
-    addMesh(target, cbx::Mesh::Sphere,
-            cbx::makeMaterial("score target", {1.0f, 0.85f, 0.3f, 1.0f}));
+    // The ball is drawn by a child, so that the screen layout can stretch it to look round
+    // where the camera sees it off-centre while the count's pulse scales the whole target.
+    cbx::Object& ball = engine.createObject("targetBall", target.ref());
+    addMesh(ball, cbx::Mesh::Sphere, cbx::makeMaterial("score target", {1.0f, 0.85f, 0.3f, 1.0f}));
     cbx::AnimClip count;
     count.duration = 0.2;
     count.apply = [](cbx::Object& o, float t) {
@@ -206,4 +208,4 @@ void buildBoard(cbx::Engine& engine, LevelScene& scene) {
     scene.propellerPlace = launch.ref();
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -8,7 +8,7 @@
 #include "platform/engine/Physics.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -91,4 +91,4 @@ cbx::Prefab makeContainerTemplate(const cbx::Prefab& ballPref) {
     return prefab;
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -4,7 +4,7 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -77,4 +77,4 @@ void buildControllers(cbx::Engine& engine, LevelScene& scene) {
     l.places = scene.cells;
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -11,7 +11,7 @@
 #include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
-namespace cbx::play {
+namespace cbx::scene {
 
 namespace {
 
@@ -170,4 +170,4 @@ DockContents& addDockContents(Engine& engine, const std::vector<Contents>& conte
     return dock;
 }
 
-} // namespace cbx::play
+} // namespace cbx::scene

@@ -18,7 +18,7 @@ class Engine;
 class gameControllerScript;
 class containerScript;
 
-namespace cbx::play {
+namespace cbx::scene {
 
 // Balls of a container: `firstCount` of `firstColor` in the lowest slots, then `secondCount`
 // of `secondColor` (999 and 0 when there is none).
@@ -65,4 +65,4 @@ class DockContents : public Component {
 // Makes the object carrying DockContents in the running scene.
 DockContents& addDockContents(Engine& engine, const std::vector<Contents>& contents);
 
-} // namespace cbx::play
+} // namespace cbx::scene

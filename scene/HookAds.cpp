@@ -6,7 +6,7 @@
 #include "scene/ServiceCards.h"
 
 // The advertising manager on "maxAds", its notice template, and the local services' cards.
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -44,4 +44,4 @@ void hookAds(cbx::Engine& engine, LevelScene& scene) {
     registerServiceWindowProbes(engine);
 }
 
-} // namespace scene
+} // namespace cbx::scene

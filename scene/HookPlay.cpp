@@ -11,7 +11,7 @@
 #include "platform/engine/Physics.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -144,4 +144,4 @@ void hookPlay(cbx::Engine& engine, LevelScene&) {
     buildSoundCues(engine);
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -10,7 +10,7 @@
 #include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -129,4 +129,4 @@ cbx::Prefab makePropellerTemplate() {
     return prefab;
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -3,10 +3,10 @@
 #include "scene/SceneParts.h"
 
 // The review prompt on "reviewController" (its card comes with the local review service).
-namespace scene {
+namespace cbx::scene {
 
 void hookReview(cbx::Engine&, LevelScene& scene) {
     scene.reviewController->add<reviewManagerScript>();
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -11,7 +11,7 @@
 #include "scene/StateDump.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 bool soundSetting(cbx::Engine& engine) { return engine.prefs().getInt(kSoundOffKey) == 0; }
 bool vibrationSetting(cbx::Engine& engine) { return engine.prefs().getInt(kVibrationOffKey) == 0; }
@@ -129,4 +129,4 @@ void hookSettings(cbx::Engine& engine, LevelScene& scene) {
     });
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -10,7 +10,7 @@
 
 // The coin shop on "shop" with its four packs and the bought window, and the multiplier bar of
 // the level-won window with its moving indicator.
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -182,4 +182,4 @@ void hookShop(cbx::Engine& engine, LevelScene& scene) {
     buildMultiplier(engine, scene);
 }
 
-} // namespace scene
+} // namespace cbx::scene

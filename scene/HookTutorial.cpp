@@ -5,7 +5,7 @@
 
 // The hint chain of the first level: each hint names the next. A hint's rectangle is drawn at
 // its scale: the scene's 0.18 to start with, 0.22 once sized up, nothing at zero.
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 constexpr float kHintSceneScale = 0.18f;
@@ -32,4 +32,4 @@ void hookTutorial(cbx::Engine& engine, LevelScene& scene) {
     buildTutorialGuide(engine, scene);
 }
 
-} // namespace scene
+} // namespace cbx::scene

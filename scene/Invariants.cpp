@@ -12,7 +12,7 @@
 #include "platform/engine/Object.h"
 #include "scene/DebugBoard.h"
 
-namespace cbx::play {
+namespace cbx::scene {
 
 namespace {
 constexpr float kSlotTolerance = 1e-3f;
@@ -310,4 +310,4 @@ std::vector<std::string> BallLedger::check(Engine& engine, std::int64_t bursts) 
     return faults;
 }
 
-} // namespace cbx::play
+} // namespace cbx::scene

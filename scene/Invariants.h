@@ -19,7 +19,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::play {
+namespace cbx::scene {
 
 // Nothing is moving or being decided: no examination, nothing queued, no ball or container
 // gliding, no container about to burst, no ball icon in flight.
@@ -88,4 +88,4 @@ class BallLedger {
     ComponentList<boxPlaceScript> cells_;
 };
 
-} // namespace cbx::play
+} // namespace cbx::scene

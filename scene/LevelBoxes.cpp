@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 constexpr std::int32_t kNone = containerScript::kNoColor;
@@ -70,4 +70,4 @@ void buildLevelBoxes(cbx::Engine& engine, LevelScene& scene) {
     }
 }
 
-} // namespace scene
+} // namespace cbx::scene

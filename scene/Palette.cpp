@@ -1,7 +1,7 @@
 #include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 glm::vec4 rgb(int hex) {
@@ -57,4 +57,4 @@ const std::array<cbx::MaterialRef, 3>& cellMaterials() {
     return mats;
 }
 
-} // namespace scene
+} // namespace cbx::scene

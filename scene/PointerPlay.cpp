@@ -7,7 +7,7 @@
 #include "platform/engine/Object.h"
 #include "scene/DebugBoard.h"
 
-namespace cbx::play {
+namespace cbx::scene {
 
 namespace {
 constexpr int kDragFrames = 8;   // frames of pointer movement from the dock to the cell
@@ -18,6 +18,26 @@ bool failWith(std::string* error, std::string why) {
         *error = std::move(why);
     return false;
 }
+
+// The drag plane is the one the handler builds at the press: through the container, facing the
+// camera. The pointer is aimed so that the container, which floats kHeldZOffset further along z
+// than the pointer's plane point, ends over the goal.
+struct DragAim {
+    Engine& engine;
+    const Camera& camera;
+    Plane plane;
+
+    DragAim(Engine& e, const Camera& c, Vec3 from)
+        : engine(e), camera(c), plane(Plane::through(c.object().forward(), from)) {}
+
+    Vec2 at(Vec3 goal) const {
+        Vec3 aim{goal.x, 0.0f, goal.z - DragAndDrop::kHeldZOffset};
+        if (plane.normal.y != 0.0f)
+            aim.y = -(plane.distance + plane.normal.x * aim.x + plane.normal.z * aim.z) /
+                    plane.normal.y;
+        return camera.worldToScreenPoint(aim, engine.screenSize());
+    }
+};
 } // namespace
 
 FrameStep frameStep(Engine& engine) {
@@ -41,23 +61,13 @@ bool dragDockPath(Engine& engine, int dock, const std::vector<Vec3>& over, const
     if (!camera)
         return failWith(error, "the scene has no main camera");
     const Vec3 from = container->position();
-    // The drag plane is the one the handler builds at the press: through the container,
-    // facing the camera. The pointer is aimed so that the container, which floats one unit
-    // further along z than the pointer's plane point, ends over each point.
-    const Plane plane = Plane::through(camera->object().forward(), from);
-    auto aimAt = [&](Vec3 goal) {
-        Vec3 aim{goal.x, 0.0f, goal.z - DragAndDrop::kHeldZOffset};
-        if (plane.normal.y != 0.0f)
-            aim.y = -(plane.distance + plane.normal.x * aim.x + plane.normal.z * aim.z) /
-                    plane.normal.y;
-        return camera->worldToScreenPoint(aim, engine.screenSize());
-    };
+    const DragAim aim(engine, *camera, from);
     Vec2 at = camera->worldToScreenPoint(from, engine.screenSize());
     engine.input().pointerDown(at);
     step();
     for (const Vec3& goal : over) {
         const Vec2 start = at;
-        const Vec2 end = aimAt(goal);
+        const Vec2 end = aim.at(goal);
         for (int i = 1; i <= kDragFrames; ++i) {
             float t = static_cast<float>(i) / kDragFrames;
             engine.input().pointerMove(start + (end - start) * t);
@@ -72,6 +82,18 @@ bool dragDockPath(Engine& engine, int dock, const std::vector<Vec3>& over, const
     engine.input().pointerUp(at);
     step();
     return true;
+}
+
+std::optional<DragLine> dragLineOnto(Engine& engine, int dock, int cellIdx) {
+    const ObjectRef container = dockContainer(engine, dock);
+    const ObjectRef target = cell(engine, cellIdx);
+    Camera* camera = Camera::main(engine);
+    if (!container || !target || !camera)
+        return std::nullopt;
+    const Vec3 from = container->position();
+    const DragAim aim(engine, *camera, from);
+    return DragLine{camera->worldToScreenPoint(from, engine.screenSize()),
+                    aim.at(target->position())};
 }
 
 std::optional<Vec3> offBoardPoint(Engine& engine) {
@@ -121,4 +143,4 @@ bool tapCell(Engine& engine, int cellIdx, const FrameStep& step, std::string* er
     return true;
 }
 
-} // namespace cbx::play
+} // namespace cbx::scene

@@ -13,7 +13,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::play {
+namespace cbx::scene {
 
 // Runs one frame of game time (1/60 s headless).
 using FrameStep = cbx::Callback<void()>;
@@ -39,7 +39,16 @@ bool dragDock(Engine& engine, int dock, std::optional<int> cell, const FrameStep
 bool dragDockPath(Engine& engine, int dock, const std::vector<Vec3>& over, const FrameStep& step,
                   std::string* error = nullptr);
 
+// Where a player presses and lets go to drag dock container `dock` onto cell `cell`, as
+// dragDock does, in screen pixels: on the container, and aimed so that the held container ends
+// over the cell. nullopt when there is no such container or cell or no camera.
+struct DragLine {
+    Vec2 start;
+    Vec2 end;
+};
+std::optional<DragLine> dragLineOnto(Engine& engine, int dock, int cell);
+
 // Presses and releases on cell `cell`.
 bool tapCell(Engine& engine, int cell, const FrameStep& step, std::string* error = nullptr);
 
-} // namespace cbx::play
+} // namespace cbx::scene

@@ -22,7 +22,7 @@ class UIText;
 } // namespace cbx
 class gameControllerScript;
 
-namespace scene {
+namespace cbx::scene {
 
 // --- board geometry (world units; y up, the board in the x-z plane, row 0 at the far end) ---
 inline constexpr int kRows = 5;
@@ -62,9 +62,9 @@ inline constexpr float kFrameNear = kDockZ - 0.85f;
 inline constexpr float kFrameFar = 8.45f;
 
 // --- UI (units of UI.h: 1080 wide on a phone) ---
-// 44 points on the narrowest screen the game holds (360 points wide): the least size of every
-// control. uiButton never makes a smaller one.
-inline constexpr float kMinControl = 132.0f;
+// 44 points on the smallest phone the game holds (320 x 568 points, where 1080 units are 320
+// points): the least size of every control. uiButton never makes a smaller one.
+inline constexpr float kMinControl = 150.0f;
 inline constexpr float kHudEdge = 24.0f;       // margin from the safe area's edges
 inline constexpr float kBannerHeight = 150.0f; // the advertisement banner along the bottom
 inline constexpr float kPropellerButton = 170.0f;
@@ -95,6 +95,7 @@ struct LevelScene {
     cbx::ObjectRef canvas; // the UI root
     cbx::ObjectRef levelBanner, bar, barText, coinText, coinIcon;
     cbx::ObjectRef propellerButton, propellerCount, propellerBuyLabel;
+    cbx::ObjectRef targetButton, targetHint; // a tap on the target sphere, and what it says
     cbx::ObjectRef shopButton, settingsButton;
     cbx::ObjectRef banner; // the advertisement banner strip
 
@@ -195,4 +196,4 @@ struct StartContainer {
 };
 std::span<const StartContainer> levelBoxTable();
 
-} // namespace scene
+} // namespace cbx::scene

@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "scene/SceneParts.h"
 
+namespace cbx::scene {
+
 namespace {
 
 void buildLevelScene(cbx::Engine& engine) {
@@ -35,3 +37,5 @@ void buildLevelScene(cbx::Engine& engine) {
 } // namespace
 
 void registerScenes(cbx::Engine& engine) { engine.registerScene("levelScene", buildLevelScene); }
+
+} // namespace cbx::scene

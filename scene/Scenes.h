@@ -4,4 +4,8 @@ namespace cbx {
 class Engine;
 }
 
+namespace cbx::scene {
+
 void registerScenes(cbx::Engine& engine);
+
+} // namespace cbx::scene

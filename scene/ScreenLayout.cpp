@@ -2,6 +2,7 @@
 // score target between the HUD's top and bottom bands as large as the screen allows, the score
 // bar stands beside the target, and the banner spans the safe area. Runs at the scene's start
 // and again whenever the screen changes (a resized window, a turned phone).
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/Camera.h"
@@ -9,16 +10,16 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
-constexpr float kBarHeight = 46.0f;
+constexpr float kBarHeight = 72.0f;
 constexpr float kBarGap = 24.0f; // between the target sphere and the bar
 
 class screenLayout : public cbx::Component {
   public:
-    cbx::ObjectRef camera, target, barBack, bar, barText, banner;
+    cbx::ObjectRef camera, target, barBack, bar, barText, banner, targetButton, targetHint;
 
     void awake() override { apply(); }
 
@@ -44,6 +45,7 @@ class screenLayout : public cbx::Component {
             return;
         const cbx::UiScreen ui = e.uiScreen();
         fitCamera(ui);
+        roundTarget();
         placeScoreBar(ui);
         if (auto* rect = banner.get<cbx::UIRect>())
             rect->size.x = ui.safe.max.x - ui.safe.min.x;
@@ -68,6 +70,36 @@ class screenLayout : public cbx::Component {
         camera->localPosition = {0.0f, kPlacedY + height, z};
     }
 
+    // Off the camera's axis a sphere looks stretched away from the middle of the screen: the
+    // drawn ball is stretched along z so the sphere as seen is as tall as it is wide.
+    void roundTarget() {
+        auto* cam = camera.get<cbx::Camera>();
+        cbx::Object* ball = target ? target->child("targetBall") : nullptr;
+        if (!cam || !ball)
+            return;
+        const cbx::Vec3 at = target->position();
+        float stretch = 1.0f;
+        for (int pass = 0; pass < 3; ++pass) {
+            cbx::Vec2 lo(1e9f), hi(-1e9f);
+            for (int i = 0; i <= 12; ++i)
+                for (int j = 0; j < 24; ++j) {
+                    const float theta = 3.14159265f * static_cast<float>(i) / 12.0f;
+                    const float phi = 6.28318531f * static_cast<float>(j) / 24.0f;
+                    const cbx::Vec3 p{0.5f * std::sin(theta) * std::cos(phi),
+                                      0.5f * std::cos(theta),
+                                      0.5f * stretch * std::sin(theta) * std::sin(phi)};
+                    const cbx::Vec2 s = cam->worldToScreenPoint(at + p, screen_);
+                    lo = glm::min(lo, s);
+                    hi = glm::max(hi, s);
+                }
+            const cbx::Vec2 size = hi - lo;
+            if (size.y <= 0.0f)
+                return;
+            stretch *= size.x / size.y;
+        }
+        ball->localScale = {1.0f, 1.0f, stretch};
+    }
+
     void placeScoreBar(const cbx::UiScreen& ui) {
         auto* cam = camera.get<cbx::Camera>();
         if (!cam || !target)
@@ -89,10 +121,20 @@ class screenLayout : public cbx::Component {
         }
         if (auto* rect = bar.get<cbx::UIRect>())
             rect->size = {width, kBarHeight};
+        // The score is written on the bar itself, clear of the board below it.
         if (auto* rect = barText.get<cbx::UIRect>()) {
-            rect->offset = corner + cbx::Vec2(0.0f, kBarHeight + 4.0f);
-            rect->size = {width, 50.0f};
+            rect->offset = corner;
+            rect->size = {width, kBarHeight};
         }
+        // The tap on the target covers the sphere, never less than a control; its hint lies
+        // over the bar beside it.
+        const float tap = std::max(kMinControl, 2.0f * radius + 20.0f);
+        if (auto* rect = targetButton.get<cbx::UIRect>()) {
+            rect->offset = centre - cbx::Vec2(tap * 0.5f) - ui.safe.min;
+            rect->size = cbx::Vec2(tap);
+        }
+        if (auto* rect = targetHint.get<cbx::UIRect>())
+            rect->offset = cbx::Vec2(left, centre.y - rect->size.y * 0.5f) - ui.safe.min;
     }
 };
 
@@ -107,6 +149,8 @@ void buildScreenLayout(cbx::Engine& engine, LevelScene& scene) {
         layout.barBack = scene.bar->parent() ? scene.bar->parent()->ref() : cbx::ObjectRef();
     layout.barText = scene.barText;
     layout.banner = scene.banner;
+    layout.targetButton = scene.targetButton;
+    layout.targetHint = scene.targetHint;
 }
 
-} // namespace scene
+} // namespace cbx::scene

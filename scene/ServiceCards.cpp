@@ -14,7 +14,7 @@
 #include "scene/StateDump.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -228,4 +228,4 @@ void registerServiceWindowProbes(cbx::Engine& engine) {
         registerWindowProbe(engine, probe.key, probe.shown);
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -6,7 +6,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace scene {
+namespace cbx::scene {
 
 struct LevelScene;
 
@@ -15,4 +15,4 @@ void buildServiceCards(cbx::Engine& engine, LevelScene& scene);
 // The dump's windows of this feature: bought, notice, adCard, storeCard, review.
 void registerServiceWindowProbes(cbx::Engine& engine);
 
-} // namespace scene
+} // namespace cbx::scene

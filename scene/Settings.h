@@ -5,7 +5,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace scene {
+namespace cbx::scene {
 
 inline constexpr const char* kSoundOffKey = "soundOff";
 inline constexpr const char* kVibrationOffKey = "vibrationOff";
@@ -15,4 +15,4 @@ bool vibrationSetting(cbx::Engine& engine);
 // Makes the engine's sound and the haptics service follow the stored settings.
 void applySettings(cbx::Engine& engine);
 
-} // namespace scene
+} // namespace cbx::scene

@@ -6,7 +6,7 @@
 #include "platform/engine/Render.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -47,4 +47,4 @@ void buildSoundCues(cbx::Engine& engine) {
     loop.volume = 0.5f;
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -13,6 +13,8 @@
 #include "scene/DebugBoard.h"
 #include "scene/Settings.h"
 
+namespace cbx::scene {
+
 namespace {
 
 using cbx::Json;
@@ -121,7 +123,7 @@ cbx::Json dumpState(cbx::Engine& engine) {
     state["coin"] = engine.prefs().getDouble("coin");
     state["propeller"] = engine.prefs().getInt("propeller");
 
-    auto* game = cbx::play::controller(engine);
+    auto* game = controller(engine);
     auto* layout = engine.find("levelController").get<levelControllerScript>();
     state["score"] = game ? Json(game->score) : Json(nullptr);
     state["target"] = game ? Json(game->target) : Json(nullptr);
@@ -197,3 +199,5 @@ cbx::Json dumpState(cbx::Engine& engine) {
     state["analytics"] = events;
     return state;
 }
+
+} // namespace cbx::scene

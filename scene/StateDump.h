@@ -9,6 +9,8 @@ namespace cbx {
 class Engine;
 }
 
+namespace cbx::scene {
+
 cbx::Json dumpState(cbx::Engine& engine);
 
 // A window the dump reports under "windows" (key: bought, notice, adCard, storeCard, review,
@@ -21,3 +23,5 @@ void registerWindowProbe(cbx::Engine& engine, const std::string& key,
 // The dump's "controls": every control a tap can press now, {name, x, y, w, h} in points from
 // the top left of the screen, the name the one `press` takes.
 cbx::Json controlsJson(cbx::Engine& engine);
+
+} // namespace cbx::scene

@@ -18,7 +18,7 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -262,4 +262,4 @@ void buildTutorialGuide(cbx::Engine& engine, LevelScene& scene) {
     view.cells = scene.cells;
 }
 
-} // namespace scene
+} // namespace cbx::scene

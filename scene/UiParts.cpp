@@ -5,7 +5,7 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,
                     cbx::Vec2 anchor, cbx::Vec2 offset, cbx::Vec2 size) {
@@ -156,4 +156,4 @@ cbx::Object& uiIconText(cbx::Engine& engine, const std::string& name, const cbx:
     return row;
 }
 
-} // namespace scene
+} // namespace cbx::scene

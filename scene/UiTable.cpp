@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -103,4 +103,4 @@ cbx::Object& buildUi(cbx::Engine& engine, LevelScene& scene, cbx::Object* root, 
     return *built.front();
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -7,7 +7,7 @@
 
 #include "scene/SceneParts.h"
 
-namespace scene {
+namespace cbx::scene {
 
 // A colour a row gives its picture or its text; rows point at constants of this.
 struct UiColor {
@@ -195,4 +195,4 @@ cbx::Object& buildUi(cbx::Engine& engine, LevelScene& scene, cbx::Object* root,
     return buildUi(engine, scene, root, rows, N);
 }
 
-} // namespace scene
+} // namespace cbx::scene

@@ -8,7 +8,7 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
-namespace scene {
+namespace cbx::scene {
 
 namespace {
 
@@ -148,8 +148,7 @@ constexpr UiRow kLevelWon[] = {
 constexpr UiRow kLevelFailed[] = {
     /* 0 */ uiWindowRow("levelFailUi", 20).off().in(&S::levelFailWindow).then(failWindowMotion),
     /* 1 */
-    uiPanelRow("firstPage", 0, 0, -60, 940, 1100, "Out of space!")
-        .in(&S::levelFailFirstPage),
+    uiPanelRow("firstPage", 0, 0, -60, 940, 1100, "Out of space!").in(&S::levelFailFirstPage),
     uiRectRow("hint", 1, TC, 0, 150, 880, 70)
         .says("No room left. Clear two boxes and go on?", 36)
         .inked(kHintInk),
@@ -163,9 +162,7 @@ constexpr UiRow kLevelFailed[] = {
     uiTagRow(7, "adMark", "Free"),
     uiButtonRow("decline", "No thanks", 1, TC, 0, 780, 380, 132, &G::continueWindowDown, kQuiet),
     /* 10 */
-    uiPanelRow("secondPage", 0, 0, -60, 940, 760, "Level failed")
-        .off()
-        .in(&S::levelFailSecondPage),
+    uiPanelRow("secondPage", 0, 0, -60, 940, 760, "Level failed").off().in(&S::levelFailSecondPage),
     uiRectRow("hint", 10, TC, 0, 220, 820, 140)
         .says("Nothing is lost: the level starts again from the beginning.", 44)
         .inked(kHintInk),
@@ -224,4 +221,4 @@ void buildWindows(cbx::Engine& engine, LevelScene& scene) {
     buildUi(engine, scene, canvas, kClaimWindow);
 }
 
-} // namespace scene
+} // namespace cbx::scene

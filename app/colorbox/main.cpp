@@ -16,9 +16,9 @@
 
 namespace {
 
-void moreCommands(cbx::headless::ScriptRunner& runner) {
+void moreCommands(cbx::tools::ScriptRunner& runner) {
 #ifdef COLORBOX_WITH_SCREEN
-    cbx::desktop::registerScreenCommands(runner);
+    cbx::tools::registerScreenCommands(runner);
 #else
     (void)runner;
 #endif
@@ -26,8 +26,8 @@ void moreCommands(cbx::headless::ScriptRunner& runner) {
 
 int drive(cbx::Engine& engine, const cbx::host::HostOptions& options) {
     if (options.autoplay)
-        return cbx::headless::runAutoplay(options, engine);
-    return cbx::headless::runScriptFile(options.script, engine, moreCommands);
+        return cbx::tools::runAutoplay(options, engine);
+    return cbx::tools::runScriptFile(options.script, engine, moreCommands);
 }
 
 } // namespace
@@ -37,17 +37,18 @@ int main(int argc, char** argv) {
     if (!options)
         return 2;
     if (options->help) {
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         moreCommands(runner);
-        std::cout << cbx::host::usage(cbx::headless::commandTable(runner));
+        std::cout << cbx::host::usage(cbx::tools::commandTable(runner));
         return 0;
     }
     if (!options->replay.empty())
-        return cbx::headless::playReplayFile(*options, registerScenes, std::cout, std::cerr);
+        return cbx::tools::playReplayFile(*options, cbx::scene::registerScenes, std::cout,
+                                          std::cerr);
 #ifdef COLORBOX_WITH_SCREEN
     if (cbx::desktop::wantsWindow(*options))
-        return cbx::desktop::runDesktop(*options, registerScenes);
+        return cbx::desktop::runDesktop(*options, cbx::scene::registerScenes);
 #endif
-    return cbx::headless::runHeadless(*options, registerScenes, drive);
+    return cbx::headless::runHeadless(*options, cbx::scene::registerScenes, drive);
 }

@@ -54,9 +54,9 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_tools_run(const char* script, const char* se
     start.screenSize = cbx::Vec2(static_cast<float>(width), static_cast<float>(height));
     // Warnings go to the console (startGame's default), where the native game's standard error
     // would.
-    cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     return copyString(runner.runText(script, *game.engine, lastError));
 }
 

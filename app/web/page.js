@@ -12,6 +12,10 @@
   var marks = [];
   function mark(step) { marks.push([step, performance.now()]); }
   mark('page script');
+  // The build's version, from this script's own address (colorbox.js?v=ID, app/web/publish.mjs):
+  // every file the page fetches is asked for under it, so none can come from another build.
+  var version = (document.currentScript && document.currentScript.src.split('?')[1]) || '';
+  function versioned(name) { return version ? name + '?' + version : name; }
 
   // One tab is in charge of the stored values (progress, coins, the purchase ledger): two games
   // on one local storage would write over each other. The game starts only in the tab that
@@ -52,8 +56,8 @@
   // compiling on this thread otherwise). A worker's start needs this thread for a moment, and so
   // would a message to it: so it is made first and fetches for itself.
   var warmup = null;
-  try { warmup = new Worker('colorbox.js'); } catch (e) {}
-  var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
+  try { warmup = new Worker(versioned('colorbox.js')); } catch (e) {}
+  var code = fetch(versioned('colorbox.wasm'), { credentials: 'same-origin' }).then(function (response) {
     if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
     return response.arrayBuffer();
   });
@@ -160,12 +164,12 @@
     if (tools) return tools;
     var glue = new Promise(function (ok, fail) {
       var script = document.createElement('script');
-      script.src = 'colorbox-tools.js';
+      script.src = versioned('colorbox-tools.js');
       script.onload = ok;
       script.onerror = function () { fail(new Error('colorbox: colorbox-tools.js could not be loaded')); };
       document.head.appendChild(script);
     });
-    var wasm = fetch('colorbox-tools.wasm').then(function (response) {
+    var wasm = fetch(versioned('colorbox-tools.wasm')).then(function (response) {
       if (!response.ok) throw new Error('colorbox: colorbox-tools.wasm could not be loaded (' + response.status + ')');
       return response.arrayBuffer();
     }).then(function (bytes) { return WebAssembly.compile(bytes); });
@@ -260,7 +264,7 @@
   // is made, and asked for at once the context would hold it back until after the start-up.
   // Right after it, in the same task, the code is instantiated and the game's main() runs:
   // nothing of the page's (the parser's end, style, a paint) comes in between. The game's
-  // start-up (app/web/main.cpp) then sends its shader programs to the context first and builds
+  // start-up (platform/host/web/WebHost.cpp) then sends its shader programs to the context first and builds
   // the scene while they compile.
   var contextAsked = false;
   function askForContext() {
@@ -326,10 +330,47 @@
         updateHidden();
       }, 0);
     },
-    // The warm-up is of no more use once the game has drawn.
-    onFirstFrame: function () { if (warmup) warmup.terminate(); },
+    // The warm-up is of no more use once the game has drawn. The offline copy is made a moment
+    // later, so that the service worker's start and downloads never hold the first frames back.
+    onFirstFrame: function () {
+      if (warmup) warmup.terminate();
+      setTimeout(keepOfflineCopy, 1000);
+    },
+    // The store is worth keeping from the first win or purchase on (the game's analytics and
+    // its purchase ledger say when; platform/host/web).
+    onAnalyticsEvent: function (line) { if (/"event":"level_complete"/.test(line)) askToKeepStore(); },
+    onStored: function (key) { if (key === 'colorbox.purchases') askToKeepStore(); },
     onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
   };
+  // The service worker (sw.js) keeps this build's files, so that the next start plays with no
+  // network. Browsers offer it on https and on this machine's own addresses only.
+  function keepOfflineCopy() {
+    if (!navigator.serviceWorker || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('colorbox: no offline copy of the game (' + error + ')');
+    });
+  }
+
+  // Asks the browser once to keep the stored values (progress, coins, purchases) when it clears
+  // storage to free space, and records its answer in the analytics ("storage_persist").
+  var keepAsked = false;
+  function askToKeepStore() {
+    if (keepAsked || !navigator.storage || !navigator.storage.persist) return;
+    keepAsked = true;
+    var asked = 'colorbox.persistAsked';
+    try {
+      if (window.localStorage.getItem(asked)) return;
+      window.localStorage.setItem(asked, '1');
+    } catch (e) {
+      return;
+    }
+    navigator.storage.persisted().then(function (already) {
+      return already || navigator.storage.persist();
+    }).then(function (granted) {
+      if (ready) Module._colorbox_storage_persist(granted ? 1 : 0);
+    }, function () {});
+  }
+
   sizeCanvas();
   // The browser loads a page's local storage on its first use; done now, before the context is
   // asked for, the game's first read later finds it loaded.

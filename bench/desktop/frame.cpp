@@ -62,7 +62,7 @@ int main() {
     config.screenSize = viewport.max - viewport.min;
     config.pixelsPerPoint = window.pixelsPerPoint();
     cbx::Engine engine(std::move(config));
-    registerScenes(engine);
+    cbx::scene::registerScenes(engine);
 
     Timings timings;
     auto drawTimed = [&] {
@@ -75,33 +75,32 @@ int main() {
         timings.cpu.push_back(cpuMs() - cpuStart);
         timings.calls.push_back(window.renderer().drawCalls());
     };
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
-    runner.addCommand(
-        "timed", {true,
-                  [&](cbx::headless::ScriptContext& ctx, const std::vector<std::string>& args) {
-                      const int frames = static_cast<int>(std::stod(args.at(0)) * 60);
-                      for (int i = 0; i < frames; ++i) {
-                          ctx.runFrames(1);
-                          drawTimed();
-                      }
-                  },
-                  "SECONDS  run and draw every frame, timed"});
-    runner.addCommand(
-        "timed-drag",
-        {true,
-         [&](cbx::headless::ScriptContext& ctx, const std::vector<std::string>& args) {
-             std::string why;
-             if (!cbx::play::dragDock(
-                     engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
-                     [&] {
-                         ctx.runFrames(1);
-                         drawTimed();
-                     },
-                     &why))
-                 ctx.fail(why);
-         },
-         "D C  drag dock D to cell C, each frame drawn and timed"});
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
+    runner.addCommand("timed",
+                      {true,
+                       [&](cbx::tools::ScriptContext& ctx, const std::vector<std::string>& args) {
+                           const int frames = static_cast<int>(std::stod(args.at(0)) * 60);
+                           for (int i = 0; i < frames; ++i) {
+                               ctx.runFrames(1);
+                               drawTimed();
+                           }
+                       },
+                       "SECONDS  run and draw every frame, timed"});
+    runner.addCommand("timed-drag",
+                      {true,
+                       [&](cbx::tools::ScriptContext& ctx, const std::vector<std::string>& args) {
+                           std::string why;
+                           if (!cbx::scene::dragDock(
+                                   engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
+                                   [&] {
+                                       ctx.runFrames(1);
+                                       drawTimed();
+                                   },
+                                   &why))
+                               ctx.fail(why);
+                       },
+                       "D C  drag dock D to cell C, each frame drawn and timed"});
     // The first level's tutorial: two drops make the first burst of nine.
     std::istringstream script(
         "start\ntimed 2\ntimed-drag 0 9\ntimed 1.6\ntimed-drag 1 10\ntimed 3\n");

@@ -6,7 +6,7 @@
 namespace cbx {
 
 class Camera : public Component {
-public:
+  public:
     float fieldOfView = 60.0f; // vertical, degrees
     float nearPlane = 0.3f;
     float farPlane = 1000.0f;

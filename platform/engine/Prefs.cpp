@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/NumberText.h"
 
 namespace cbx {
 
@@ -163,11 +164,11 @@ template <class T> bool parseWhole(std::string_view text, T& value) {
 }
 
 bool parseRealValue(std::string_view text, double& value) {
-    // from_chars reads "nan"/"inf" (a value the game stores is kept as it is, the game checks
-    // its own ranges) and never depends on the locale.
-    if (!text.empty() && text[0] == '+')
-        return false;
-    return parseWhole(text, value);
+    // readReal takes "nan"/"inf" (a value the game stores is kept as it is, the game checks its
+    // own ranges), no '+' or blank first, and never depends on the locale.
+    const char* end = text.data() + text.size();
+    bool outOfRange = false;
+    return readReal(text.data(), end, value, outOfRange) == end && !outOfRange;
 }
 
 } // namespace
@@ -261,20 +262,21 @@ std::string FilePrefStore::serialize(const std::map<std::string, Value>& values)
     std::string out;
     char buffer[64];
     for (const auto& [key, value] : values) {
-        // Reals as the shortest text that reads back as the same value, locale-independent; a
-        // value that is a float (every one written through setFloat) as the float's text.
-        auto result = std::visit(
-            [&buffer](auto v) {
-                if constexpr (std::is_same_v<decltype(v), double>)
-                    if (static_cast<double>(toFloat(v)) == v)
-                        return std::to_chars(buffer, buffer + sizeof buffer, toFloat(v));
-                return std::to_chars(buffer, buffer + sizeof buffer, v);
+        // Reals as the shortest text that reads back as the same double, locale-independent.
+        // Never a float's text: 1075000064 is a float, but its "1.075e+09" reads 1075000000.
+        char* const last = buffer + sizeof buffer;
+        char* end = std::visit(
+            [&buffer, last](auto v) -> char* {
+                if constexpr (std::is_same_v<decltype(v), std::int32_t>)
+                    return std::to_chars(buffer, last, v).ptr;
+                else
+                    return writeShortest(buffer, last, v);
             },
             value);
         out += std::holds_alternative<std::int32_t>(value) ? "i " : "f ";
         out += escapeKey(key);
         out += ' ';
-        out.append(buffer, result.ptr);
+        out.append(buffer, end);
         out += '\n';
     }
     return out;
@@ -295,6 +297,14 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std
     if (read.status == ReadStatus::Read && parse(read.text, values_))
         return;
 
+    if (read.status == ReadStatus::Failed) {
+        // The disk failed to read it: it is not damaged, and saving over it would lose it.
+        saveDisabled_ = true;
+        warn_("preferences file " + file_.string() + " could not be read (" + read.why() +
+              "); started with empty preferences, and nothing is saved so that it stays as it "
+              "is; restart the game to read it again");
+        return;
+    }
     salvaged_ = true;
     const std::string why = read.status == ReadStatus::Read ? "malformed contents" : read.why();
     // Whatever still reads is the player's progress; a link, FIFO or device is not read at all.
@@ -337,11 +347,17 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std
 void FilePrefStore::save() {
     if (saveDisabled_)
         return;
-    if (!writeFileAtomically(file_, serialize(values_))) {
-        int error = errno;
-        warn_("could not save preferences to " + file_.string() + ": " + describeError(error) +
-              "; the change is kept for this run only");
+    if (writeFileAtomically(file_, serialize(values_))) {
+        if (unsaved_)
+            warn_("preferences saved to " + file_.string() + " again");
+        unsaved_ = false;
+        return;
     }
+    const int error = errno;
+    if (!unsaved_)
+        warn_("could not save preferences to " + file_.string() + ": " + describeError(error) +
+              "; the values are kept and saved again with the next change");
+    unsaved_ = true;
 }
 
 } // namespace cbx

@@ -6,7 +6,7 @@
 namespace cbx {
 
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 0x853c49e6748fea9bULL) { setSeed(seed); }
     void setSeed(std::uint64_t seed);
     // PCG32's own seeding with an explicit stream (pcg32_srandom), as in its reference outputs.
@@ -19,7 +19,7 @@ public:
     // Uniform float in [0, 1], both ends included.
     float value();
 
-private:
+  private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;
 };

@@ -23,7 +23,7 @@ inline MaterialRef makeMaterial(std::string name, glm::vec4 color, int symbol = 
 enum class Mesh { None, Box, Sphere, Quad, Cylinder, Torus };
 
 class MeshRenderer : public Component {
-public:
+  public:
     Mesh mesh = Mesh::Box;
     MaterialRef material;
     bool visible = true;
@@ -31,14 +31,14 @@ public:
 
 // Text drawn in the 3D scene, facing the camera (for example a cell's lock score).
 class WorldText : public Component {
-public:
+  public:
     std::string text;
     float height = 0.4f; // world units
     glm::vec4 color{1.0f};
 };
 
 class AudioSource : public Component {
-public:
+  public:
     std::string clip; // name of a generated sound
     float pitch = 1.0f;
     float volume = 1.0f;
@@ -49,7 +49,7 @@ public:
     int playCount() const { return playCount_; }
     void start() override;
 
-private:
+  private:
     int playCount_ = 0;
 };
 

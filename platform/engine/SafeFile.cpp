@@ -10,6 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <system_error>
+#include <vector>
+
+#include "platform/engine/FileCalls.h"
 
 namespace cbx {
 
@@ -20,26 +23,12 @@ RenameHook& renameHook() {
     return hook;
 }
 
-bool writeAll(int fd, const char* data, std::size_t left) {
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Some file systems cannot sync a folder; the rename is then as durable as they make it.
 bool syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = files::open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    int result = ::fsync(fd);
+    int result = files::fsync(fd, folder.c_str());
     int error = errno;
     ::close(fd);
     if (result != 0 && error != EINVAL && error != EROFS) {
@@ -54,17 +43,46 @@ bool isLink(const std::filesystem::path& file) {
     return ::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-// A name no other write (of this process or another) uses: the pid and a running number; an
-// existing file of that name (left by a killed game with the same pid) is skipped by O_EXCL.
-std::filesystem::path tempName(const std::filesystem::path& file, unsigned attempt) {
-    static unsigned long counter = 0;
-    std::filesystem::path temp = file;
-    temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
-            (attempt ? "-" + std::to_string(attempt) : "");
-    return temp;
+// The data folder a DataFolderLock holds, as it was when locked: a write into it checks that
+// the path still leads there (the folder was not moved away and another put in its place).
+struct HeldFolder {
+    std::filesystem::path path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    int fd = -1;
+};
+
+// Never destroyed: a lock held in a static lives until after the statics of this file go.
+std::vector<HeldFolder>& heldFolders() {
+    static auto* held = new std::vector<HeldFolder>;
+    return *held;
+}
+
+// False (errno ESTALE) when `file` lies in a held data folder that its path no longer leads to.
+bool inHeldFolder(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path().lexically_normal();
+    for (const HeldFolder& held : heldFolders()) {
+        const auto [end, rest] =
+            std::mismatch(held.path.begin(), held.path.end(), folder.begin(), folder.end());
+        if (end != held.path.end())
+            continue; // not in it
+        struct stat st {};
+        if (::stat(held.path.c_str(), &st) != 0 || st.st_dev != held.device ||
+            st.st_ino != held.inode) {
+            errno = ESTALE;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
+
+std::string temporaryName(const std::string& name, unsigned attempt) {
+    static unsigned long counter = 0;
+    return name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) +
+           (attempt ? "-" + std::to_string(attempt) : "");
+}
 
 std::string FileRead::why() const {
     switch (status) {
@@ -83,10 +101,12 @@ std::string FileRead::why() const {
     return describeError(error);
 }
 
-FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit) {
+namespace {
+FileRead readOnce(const std::filesystem::path& file, std::size_t limit) {
     FileRead result;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    int fd = files::open(AT_FDCWD, file.c_str(),
+                         O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         result.error = errno;
         result.status = errno == ENOENT  ? ReadStatus::Missing
@@ -103,14 +123,14 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit) {
         return result;
     }
     result.status = ReadStatus::Read;
-    char buffer[8192];
+    // Read in one piece when the size is known: a 16 MB ledger is one call, not two thousand.
+    result.text.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), limit) + 1);
+    char buffer[65536];
     for (;;) {
         // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
         const std::size_t room = limit + 1 - result.text.size();
-        ssize_t n = ::read(fd, buffer, std::min(room, sizeof buffer));
+        ssize_t n = files::read(fd, buffer, std::min(room, sizeof buffer), file.c_str());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
             result.error = errno;
             result.status = ReadStatus::Failed;
             break;
@@ -127,35 +147,48 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit) {
     ::close(fd);
     return result;
 }
+} // namespace
+
+FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit) {
+    // An I/O error is tried once more before a caller is told: it may have passed.
+    FileRead result = readOnce(file, limit);
+    if (result.status == ReadStatus::Failed)
+        result = readOnce(file, limit);
+    return result;
+}
 
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents) {
     if (isLink(file)) {
         errno = ELOOP; // replacing a planted link is not what the player asked for either
         return false;
     }
+    if (!inHeldFolder(file))
+        return false;
     std::filesystem::path folder = file.parent_path();
     if (folder.empty())
         folder = ".";
     std::filesystem::path temp;
     int fd = -1;
     for (unsigned attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        temp = tempName(file, attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        temp = file.parent_path() / temporaryName(file.filename().string(), attempt);
+        fd = files::open(AT_FDCWD, temp.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST)
             return false;
     }
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, contents.data(), contents.size()) && ::fsync(fd) == 0;
+    bool ok = files::writeAll(fd, contents.data(), contents.size(), temp.c_str()) &&
+              files::fsync(fd, temp.c_str()) == 0;
     int error = errno;
-    if (::close(fd) != 0 && ok) {
+    if (files::close(fd, temp.c_str()) != 0 && ok) {
         ok = false;
         error = errno;
     }
     if (ok) {
         if (renameHook())
             renameHook()(file, false);
-        if (::rename(temp.c_str(), file.c_str()) != 0) {
+        if (files::rename(AT_FDCWD, temp.c_str(), AT_FDCWD, file.c_str()) != 0) {
             ok = false;
             error = errno;
         } else if (renameHook()) {
@@ -167,25 +200,60 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& c
         errno = error;
         return false;
     }
-    return syncFolder(folder);
+    // The new contents are in place: a folder sync that fails is tried once more, since the
+    // caller can only take "false" as "not written".
+    return syncFolder(folder) || syncFolder(folder);
 }
 
-bool appendToFile(const std::filesystem::path& file, const std::string& text) {
-    // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of hanging the game.
-    int fd = ::open(file.c_str(),
-                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                    0644);
+namespace {
+// O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of hanging the game.
+int openForAppend(const std::filesystem::path& file, struct stat& st) {
+    const int fd = files::open(
+        AT_FDCWD, file.c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0)
-        return false;
-    struct stat st {};
+        return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
-        return false;
+        return -1;
     }
-    bool ok = writeAll(fd, text.data(), text.size());
+    return fd;
+}
+} // namespace
+
+bool appendToFile(const std::filesystem::path& file, const std::string& text,
+                  std::optional<std::filesystem::path>* setAside) {
+    if (!inHeldFolder(file))
+        return false;
+    struct stat st {};
+    int fd = openForAppend(file, st);
+    if (fd < 0)
+        return false;
+    if (st.st_nlink > 1) {
+        // Another name shares the file (a hard link from elsewhere): appending would write into
+        // a file that is not the game's. The game's name is moved aside and begins anew.
+        ::close(fd);
+        std::optional<std::filesystem::path> aside = keepAside(file);
+        if (!aside)
+            return false;
+        if (setAside)
+            *setAside = std::move(aside);
+        fd = openForAppend(file, st);
+        if (fd < 0)
+            return false;
+        if (st.st_nlink > 1) {
+            ::close(fd);
+            errno = EMLINK;
+            return false;
+        }
+    }
+    bool ok = files::writeAll(fd, text.data(), text.size(), file.c_str());
     int error = errno;
-    ::close(fd);
+    if (files::close(fd, file.c_str()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
     errno = error;
     return ok;
 }
@@ -204,8 +272,8 @@ void removeStaleTemps(const std::filesystem::path& file) {
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;
         const std::string rest = name.substr(prefix.size());
-        if (rest.empty() || rest[0] == '-')
-            ::unlink((folder / name).c_str()); // a link goes itself; what it points to stays
+        if (rest.empty() || rest[0] == '-') // a link goes itself; what it points to stays
+            files::unlink(AT_FDCWD, (folder / name).c_str());
     }
     ::closedir(dir);
 }
@@ -222,7 +290,7 @@ std::filesystem::path firstFreeAsideName(const std::filesystem::path& file) {
 
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file) {
     std::filesystem::path aside = firstFreeAsideName(file);
-    if (::rename(file.c_str(), aside.c_str()) != 0)
+    if (files::rename(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str()) != 0)
         return std::nullopt;
     return aside;
 }
@@ -230,6 +298,11 @@ std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file
 std::string describeError(int error) {
     if (error == ELOOP)
         return "it is a symbolic link, and the game never reads or writes through one";
+    if (error == ESTALE)
+        return "the data folder was moved or replaced while the game ran, and the game writes "
+               "only to the folder it locked; restart the game";
+    if (error == EMLINK)
+        return "it has another name (a hard link) elsewhere, so it is not the game's own";
     return std::strerror(error);
 }
 
@@ -255,42 +328,78 @@ void setRenameHookForTests(RenameHook hook) { renameHook() = std::move(hook); }
 
 std::optional<DataFolderLock> DataFolderLock::acquire(const std::filesystem::path& folder,
                                                       std::string& why) {
+    // The folder itself is locked: deleting or replacing "colorbox.lock" while a game runs
+    // does not let a second one in. The lock file is kept (and locked) for a person looking.
+    const int folderFd =
+        files::open(AT_FDCWD, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    if (folderFd < 0) {
+        why = "cannot open it: " + describeError(errno);
+        return std::nullopt;
+    }
+    struct stat folderStat {};
+    if (::fstat(folderFd, &folderStat) != 0) {
+        why = "cannot look at it: " + describeError(errno);
+        ::close(folderFd);
+        return std::nullopt;
+    }
+    // A file system that cannot lock a folder (some network ones) leaves the lock file's lock.
+    if (files::flock(folderFd, LOCK_EX | LOCK_NB, folder.c_str()) != 0 && errno == EWOULDBLOCK) {
+        ::close(folderFd);
+        why = "it is in use by another game";
+        return std::nullopt;
+    }
     const std::filesystem::path file = folder / "colorbox.lock";
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
-                    0644);
+    int fd = files::open(AT_FDCWD, file.c_str(),
+                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         why = "cannot open its lock file " + file.string() + ": " + describeError(errno);
+        ::close(folderFd);
         return std::nullopt;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        ::close(folderFd);
         why = "its lock file " + file.string() + " is not a regular file; remove it";
         return std::nullopt;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A game that locks only the file (an older one) is kept out too.
+    if (files::flock(fd, LOCK_EX | LOCK_NB, file.c_str()) != 0) {
         const int error = errno;
         ::close(fd);
+        ::close(folderFd);
         why = error == EWOULDBLOCK ? "it is in use by another game"
                                    : "cannot lock " + file.string() + ": " + describeError(error);
         return std::nullopt;
     }
-    return DataFolderLock(fd);
+    heldFolders().push_back(
+        {folder.lexically_normal(), folderStat.st_dev, folderStat.st_ino, folderFd});
+    return DataFolderLock(fd, folderFd);
+}
+
+void DataFolderLock::release() {
+    if (folderFd_ >= 0) {
+        auto& held = heldFolders();
+        held.erase(std::remove_if(held.begin(), held.end(),
+                                  [this](const HeldFolder& h) { return h.fd == folderFd_; }),
+                   held.end());
+        ::close(folderFd_);
+    }
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = folderFd_ = -1;
 }
 
 DataFolderLock& DataFolderLock::operator=(DataFolderLock&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
+        release();
         fd_ = other.fd_;
-        other.fd_ = -1;
+        folderFd_ = other.folderFd_;
+        other.fd_ = other.folderFd_ = -1;
     }
     return *this;
 }
 
-DataFolderLock::~DataFolderLock() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
+DataFolderLock::~DataFolderLock() { release(); }
 
 } // namespace cbx

@@ -37,7 +37,7 @@ struct FileRead {
 };
 
 // Reads `file` if it is a regular file of at most `limit` bytes. Never blocks on a FIFO and
-// never follows a link at the last component.
+// never follows a link at the last component. A read the disk fails is tried once more.
 FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit);
 
 // Writes `contents` to `file` so that a reader sees the old or the new contents, never a mix,
@@ -47,8 +47,14 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit);
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& contents);
 
 // Appends `text` to the regular file `file` (created when missing), never through a link and
-// never to a FIFO or device (ELOOP / EINVAL). Returns false with errno set on failure.
-bool appendToFile(const std::filesystem::path& file, const std::string& text);
+// never to a FIFO or device (ELOOP / EINVAL). A file with another name (a hard link) is not the
+// game's: it is moved aside (the new name goes to `setAside`) and a fresh file begun. Returns
+// false with errno set on failure.
+bool appendToFile(const std::filesystem::path& file, const std::string& text,
+                  std::optional<std::filesystem::path>* setAside = nullptr);
+
+// The name of a fresh temporary file for `name`: "<name>.tmp-<pid>-<n>[-<attempt>]".
+std::string temporaryName(const std::string& name, unsigned attempt);
 
 // Removes the temporary files a killed write of `file` left behind. Only while this process
 // holds the data folder (DataFolderLock), or the temporary file of a running write goes.
@@ -62,7 +68,8 @@ std::filesystem::path firstFreeAsideName(const std::filesystem::path& file);
 // Returns the new name, or nothing with errno set.
 std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file);
 
-// An error number as a message; ELOOP says that the file is a link the game will not follow.
+// An error number as a message; ELOOP says that the file is a link the game will not follow,
+// ESTALE that the locked data folder was moved away, EMLINK that a file has another name.
 std::string describeError(int error);
 
 // A piece of a file for a message: at most `max` bytes of it, bytes outside printable ASCII
@@ -74,23 +81,28 @@ std::string quoteForMessage(std::string_view text, std::size_t max = 200);
 using RenameHook = Callback<void(const std::filesystem::path& file, bool done)>;
 void setRenameHookForTests(RenameHook hook);
 
-// An exclusive lock on a data folder ("colorbox.lock" in it, flock), held while the object
-// lives: two games on one folder would mix their writes.
+// An exclusive lock on a data folder (flock on the folder itself and on "colorbox.lock" in it),
+// held while the object lives: two games on one folder would mix their writes. While it is
+// held, writes into the folder's path fail (ESTALE) once the path leads to another folder.
 class DataFolderLock {
   public:
     // Nothing, with `why` filled, when the folder is in use by another game or cannot be
     // locked.
     static std::optional<DataFolderLock> acquire(const std::filesystem::path& folder,
                                                  std::string& why);
-    DataFolderLock(DataFolderLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    DataFolderLock(DataFolderLock&& other) noexcept : fd_(other.fd_), folderFd_(other.folderFd_) {
+        other.fd_ = other.folderFd_ = -1;
+    }
     DataFolderLock& operator=(DataFolderLock&& other) noexcept;
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
     ~DataFolderLock();
 
   private:
-    explicit DataFolderLock(int fd) : fd_(fd) {}
+    DataFolderLock(int fd, int folderFd) : fd_(fd), folderFd_(folderFd) {}
+    void release();
     int fd_ = -1;
+    int folderFd_ = -1;
 };
 
 } // namespace cbx

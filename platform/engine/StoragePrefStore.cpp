@@ -33,9 +33,16 @@ StoragePrefStore::StoragePrefStore(std::shared_ptr<KeyValueStorage> storage, std
 void StoragePrefStore::save() {
     if (saveDisabled_)
         return;
-    if (!storage_->set(key_, FilePrefStore::serialize(values_)))
+    if (storage_->set(key_, FilePrefStore::serialize(values_))) {
+        if (unsaved_)
+            warn_("the preferences are stored again");
+        unsaved_ = false;
+        return;
+    }
+    if (!unsaved_)
         warn_("the preferences could not be stored (local storage is full or switched off); "
-              "the change is kept for this visit only");
+              "they are kept and stored again with the next change");
+    unsaved_ = true;
 }
 
 } // namespace cbx

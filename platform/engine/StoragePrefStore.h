@@ -20,6 +20,7 @@ class StoragePrefStore : public MemoryPrefStore {
     void save();
     // False when a damaged value could not be kept aside: nothing is saved then.
     bool saving() const { return !saveDisabled_; }
+    bool unsaved() const override { return unsaved_ || saveDisabled_; }
 
   private:
     void changed() override { save(); }
@@ -27,6 +28,7 @@ class StoragePrefStore : public MemoryPrefStore {
     std::string key_;
     Callback<void(const std::string&)> warn_;
     bool saveDisabled_ = false;
+    bool unsaved_ = false; // the latest save was refused; reported once until one is stored
 };
 
 } // namespace cbx

@@ -4,17 +4,17 @@
 #include <fstream>
 #include <iterator>
 
-#ifndef COLORBOX_ASSET_DIR
-#define COLORBOX_ASSET_DIR "assets"
+#ifndef COLORBOX_FONT_DIR
+#define COLORBOX_FONT_DIR "fonts"
 #endif
 
 namespace cbx::render {
 
 std::string fontFilePath() {
-    // COLORBOX_ASSETS overrides the built-in place (an installed or moved game).
-    const char* overridden = std::getenv("COLORBOX_ASSETS");
-    const std::string dir = overridden && *overridden ? overridden : COLORBOX_ASSET_DIR;
-    return dir + "/fonts/DejaVuSans-Bold.outlines";
+    // COLORBOX_FONT_DIR overrides the built-in place (an installed or moved game).
+    const char* overridden = std::getenv("COLORBOX_FONT_DIR");
+    const std::string dir = overridden && *overridden ? overridden : COLORBOX_FONT_DIR;
+    return dir + "/DejaVuSans-Bold.outlines";
 }
 
 std::vector<std::uint8_t> loadFontFile() {

@@ -1,5 +1,5 @@
 #pragma once
-// Where the shipped font's outlines (GlyphOutlines.h) live: the repository's assets folder
+// Where the shipped font's outlines (GlyphOutlines.h) live: the repository's fonts folder
 // natively; the web build has the file compiled in.
 #include <cstdint>
 #include <string>

@@ -32,7 +32,7 @@ std::unique_ptr<cbx::Engine> boot(const fs::path& dir) {
     config.dataDir = dir;
     config.prefs = std::make_shared<cbx::FilePrefStore>(dir / "prefs.txt");
     auto engine = std::make_unique<cbx::Engine>(config);
-    registerScenes(*engine);
+    cbx::scene::registerScenes(*engine);
     engine->loadSceneNow("levelScene");
     return engine;
 }

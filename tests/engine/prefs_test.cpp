@@ -1,4 +1,5 @@
 #include "platform/engine/Prefs.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +131,37 @@ TEST(FilePrefStore, WholeRealsAreExactUpTo2To53) {
     EXPECT_EQ(store.getInt("huge"), std::numeric_limits<std::int32_t>::max());
 }
 
+TEST(FilePrefStore, EveryRealComesBackAsTheSameDouble) {
+    // Values a float holds exactly are written as doubles too: a float's short text
+    // ("1.075e+09") names another double.
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1075000064.0, "1075000064"},
+        {9007199254740992.0, "9007199254740992"}, // 2^53
+        {9007199254740993.0, "9007199254740992"}, // not a double: 2^53 + 1 is 2^53
+        {16777217.0, "16777217"},                 // 2^24 + 1: no float
+        {static_cast<double>(0.1f), "0.10000000149011612"},
+        {0.1, "0.1"},
+        {-0.0, "-0"},
+        {1e300, "1e+300"},
+    };
+    TempDir dir;
+    const fs::path file = dir.path() / "prefs.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        FilePrefStore(file).setDouble("coin", c.value);
+        EXPECT_EQ(readFile(file), std::string("f coin ") + c.text + "\n");
+        const double back = FilePrefStore(file).getDouble("coin");
+        EXPECT_EQ(back, c.value);
+        EXPECT_EQ(std::signbit(back), std::signbit(c.value));
+    }
+    FilePrefStore(file).setFloat("coin", 0.1f);
+    EXPECT_EQ(FilePrefStore(file).getFloat("coin"), 0.1f) << "a float reads back as itself";
+}
+
 TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     const char* bad[] = {
         "i level 3",              // cut off: no final newline
@@ -233,6 +265,52 @@ TEST(FilePrefStore, AFailedWriteWarnsAndKeepsTheValueInMemory) {
     ASSERT_EQ(warnings.messages.size(), 1u);
     EXPECT_NE(warnings.messages[0].find("could not save preferences"), std::string::npos);
     EXPECT_NE(warnings.messages[0].find("No such file or directory"), std::string::npos);
+}
+
+TEST(FilePrefStore, AFailedSaveIsKeptReportedOnceAndTriedAgain) {
+    TempDir dir;
+    Warnings warnings;
+    const fs::path file = dir.path() / "prefs.txt";
+    FilePrefStore store(file, warnings.sink());
+    {
+        int failing = 2; // the next two renames fail
+        testsupport::FileFaults faults([&](cbx::FileCall call, const char*) {
+            return call == cbx::FileCall::Rename && failing-- > 0 ? EIO : 0;
+        });
+        store.setInt("level", 4);
+        store.setFloat("coin", 300.0f);
+        EXPECT_TRUE(store.unsaved());
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(store.getInt("level"), 4);
+        ASSERT_EQ(warnings.messages.size(), 1u) << "once, not at every failed save";
+        EXPECT_NE(warnings.messages[0].find("could not save preferences to " + file.string() +
+                                            ": Input/output error; the values are kept"),
+                  std::string::npos)
+            << warnings.messages[0];
+        store.setInt("propeller", 2); // the third save goes through, with everything kept
+    }
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(readFile(file), "f coin 300\ni level 4\ni propeller 2\n");
+    ASSERT_EQ(warnings.messages.size(), 2u);
+    EXPECT_NE(warnings.messages[1].find("saved to " + file.string() + " again"), std::string::npos);
+}
+
+TEST(FilePrefStore, AFileTheDiskFailsToReadIsLeftAsItIs) {
+    TempDir dir;
+    Warnings warnings;
+    const fs::path file = dir.path() / "prefs.txt";
+    writeFile(file, "i level 9\n");
+    testsupport::FileFaults faults(
+        [](cbx::FileCall call, const char*) { return call == cbx::FileCall::Read ? EIO : 0; });
+    FilePrefStore store(file, warnings.sink());
+    store.setInt("level", 1);
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_EQ(readFile(file), "i level 9\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.txt.unreadable-1")) << "not damage";
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("nothing is saved so that it stays as it is"),
+              std::string::npos)
+        << warnings.messages[0];
 }
 
 // The state after the first k writes of the child's sequence: round r (from 1) sets n, a, then

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/engine/SafeFile.h"
+#include "platform/engine/SafeFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -115,6 +117,73 @@ TEST(SafeFile, OneGameHoldsAFolder) {
     EXPECT_NE(why.find("in use by another game"), std::string::npos) << why;
     first.reset();
     EXPECT_TRUE(cbx::DataFolderLock::acquire(dir.path(), why)) << "freed when the game ends";
+}
+
+TEST(SafeFile, TheLockHoldsHoweverTheFolderIsChanged) {
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directory(data);
+    std::string why;
+    auto held = cbx::DataFolderLock::acquire(data, why);
+    ASSERT_TRUE(held) << why;
+    // The lock file deleted, then replaced by a new one: the folder stays held.
+    fs::remove(data / "colorbox.lock");
+    EXPECT_FALSE(cbx::DataFolderLock::acquire(data, why));
+    writeFile(data / "colorbox.lock", "");
+    EXPECT_FALSE(cbx::DataFolderLock::acquire(data, why));
+    EXPECT_NE(why.find("in use by another game"), std::string::npos) << why;
+    EXPECT_TRUE(cbx::writeFileAtomically(data / "prefs.txt", "i level 2\n"));
+
+    // The folder moved away and another put in its place: a second game may take the new one,
+    // and this one no longer writes there.
+    fs::rename(data, dir.path() / "moved");
+    fs::create_directory(data);
+    auto second = cbx::DataFolderLock::acquire(data, why);
+    EXPECT_TRUE(second) << why;
+    EXPECT_FALSE(cbx::writeFileAtomically(data / "prefs.txt", "i level 3\n"));
+    EXPECT_EQ(errno, ESTALE);
+    EXPECT_FALSE(cbx::appendToFile(data / "analytics.jsonl", "{}\n"));
+    EXPECT_EQ(errno, ESTALE);
+    EXPECT_NE(cbx::describeError(ESTALE).find("moved or replaced"), std::string::npos);
+    EXPECT_FALSE(fs::exists(data / "prefs.txt"));
+    EXPECT_EQ(readFile(dir.path() / "moved" / "prefs.txt"), "i level 2\n");
+}
+
+TEST(SafeFolder, RefusesALinkAndWritesOnlyInsideTheFolderItOpened) {
+    TempDir dir;
+    const fs::path target = dir.path() / "target";
+    fs::create_directory(target);
+    fs::create_directory_symlink(target, dir.path() / "link");
+    writeFile(dir.path() / "file", "x");
+    errno = 0;
+    EXPECT_FALSE(cbx::SafeFolder::open(dir.path() / "link", true));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_FALSE(cbx::SafeFolder::open(dir.path() / "file", true));
+    EXPECT_EQ(errno, ENOTDIR);
+
+    auto folder = cbx::SafeFolder::open(dir.path() / "replays", true);
+    ASSERT_TRUE(folder) << std::strerror(errno);
+    ASSERT_TRUE(folder->replace("latest.replay", "one\n"));
+    // Swapped for a link after it was opened: the writes still land in the folder opened.
+    fs::rename(dir.path() / "replays", dir.path() / "opened");
+    fs::create_directory_symlink(target, dir.path() / "replays");
+    ASSERT_TRUE(folder->rename("latest.replay", "previous.replay"));
+    ASSERT_TRUE(folder->replace("latest.replay", "two\n"));
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_EQ(readFile(dir.path() / "opened" / "previous.replay"), "one\n");
+    EXPECT_EQ(readFile(dir.path() / "opened" / "latest.replay"), "two\n");
+
+    fs::create_symlink(target, dir.path() / "opened" / "planted");
+    EXPECT_FALSE(folder->replace("planted", "x"));
+    EXPECT_EQ(errno, ELOOP);
+    std::string temp;
+    const int fd = folder->createTemp("latest.replay", temp);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(folder->has(temp));
+    folder->removeStaleTemps("latest.replay");
+    EXPECT_FALSE(folder->has(temp));
+    EXPECT_TRUE(folder->has("latest.replay"));
 }
 
 } // namespace

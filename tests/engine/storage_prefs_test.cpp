@@ -91,8 +91,19 @@ TEST(StoragePrefStore, AWriteTheStorageRefusesIsSaidAndKeptInMemory) {
     store.setDouble("a much longer key than fits", 1.0);
     EXPECT_EQ(store.getDouble("a much longer key than fits"), 1.0);
     ASSERT_EQ(warnings.lines.size(), 1u);
-    EXPECT_NE(warnings.lines[0].find("kept for this visit only"), std::string::npos);
+    EXPECT_NE(warnings.lines[0].find("stored again with the next change"), std::string::npos);
     EXPECT_EQ(storage->values["colorbox.prefs"], "i level 2\n");
+    EXPECT_TRUE(store.unsaved());
+    store.setInt("level", 3);
+    EXPECT_EQ(warnings.lines.size(), 1u) << "said once, not at every refused write";
+    // Room again: the next write stores everything kept.
+    storage->quota = 1000;
+    store.setInt("propeller", 1);
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(storage->values["colorbox.prefs"],
+              "f a%20much%20longer%20key%20than%20fits 1\ni level 3\ni propeller 1\n");
+    ASSERT_EQ(warnings.lines.size(), 2u);
+    EXPECT_NE(warnings.lines[1].find("stored again"), std::string::npos);
 }
 
 } // namespace

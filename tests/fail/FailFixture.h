@@ -19,15 +19,15 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
-#include "tests/support/JsonPrint.h"
 #include "scene/DebugBoard.h"
 #include "scene/PointerPlay.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonPrint.h"
 #include "tests/support/Level6Board.h"
 
 namespace fail_test {
 
-using cbx::play::Contents;
+using cbx::scene::Contents;
 
 inline Contents one(int colour, int count) { return {colour, count, 999, 0}; }
 inline Contents two(int c1, int n1, int c2, int n2) { return {c1, n1, c2, n2}; }
@@ -48,7 +48,7 @@ class FailFixture : public ::testing::Test {
         config.seed = seed;
         engine = std::make_unique<cbx::Engine>(config);
         engine->services().analytics = analytics;
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
         analytics->events.clear();
     }
@@ -59,9 +59,9 @@ class FailFixture : public ::testing::Test {
     }
     void runFor(double seconds) { frame(static_cast<int>(seconds * 60.0 + 0.5)); }
 
-    gameControllerScript& game() { return *cbx::play::controller(*engine); }
+    gameControllerScript& game() { return *cbx::scene::controller(*engine); }
     boxPlaceScript& cellAt(int index) {
-        return *cbx::play::cell(*engine, index).get<boxPlaceScript>();
+        return *cbx::scene::cell(*engine, index).get<boxPlaceScript>();
     }
     static containerScript& cs(const cbx::ObjectRef& ref) { return *ref.get<containerScript>(); }
 
@@ -70,7 +70,7 @@ class FailFixture : public ::testing::Test {
     static Contents quiet(int cell) { return one(testsupport::quietColour(cell), 3); }
     cbx::ObjectRef put(int cell, const Contents& contents) {
         std::string error;
-        cbx::ObjectRef made = cbx::play::putContainer(*engine, cell, contents, &error);
+        cbx::ObjectRef made = cbx::scene::putContainer(*engine, cell, contents, &error);
         EXPECT_TRUE(made) << error;
         return made;
     }
@@ -86,13 +86,13 @@ class FailFixture : public ::testing::Test {
         std::vector<Contents> list;
         for (int i = 0; i < containers; ++i)
             list.push_back(one(5 + i % 3, 2));
-        cbx::play::addDockContents(*engine, list);
+        cbx::scene::addDockContents(*engine, list);
         frame();
     }
     // Drags dock container `dock` onto `cell` and runs until it has landed.
     void land(int dock, int cell) {
         std::string error;
-        ASSERT_TRUE(cbx::play::dragDock(
+        ASSERT_TRUE(cbx::scene::dragDock(
             *engine, dock, cell, [this] { frame(); }, &error))
             << error;
         for (int i = 0; i < 240 && !placedOn(cell); ++i)
@@ -102,7 +102,7 @@ class FailFixture : public ::testing::Test {
     bool placedOn(int cell) {
         for (const auto& ref : engine->findAllWithTag("container")) {
             auto* c = ref.get<containerScript>();
-            if (c && c->placed && c->selectedBoxPlace == cbx::play::cell(*engine, cell))
+            if (c && c->placed && c->selectedBoxPlace == cbx::scene::cell(*engine, cell))
                 return true;
         }
         return false;

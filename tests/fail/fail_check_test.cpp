@@ -12,7 +12,7 @@ class FailCheck : public FailFixture {
     // A full board whose last landing (dock 0 onto cell 18) completes the eight of colour 4 on
     // cell 17, so a burst frees both cells during the fail check that landing starts.
     void landTheBurstingLast() {
-        cbx::play::addDockContents(*engine, {one(4, 1), one(6, 2), one(7, 2)});
+        cbx::scene::addDockContents(*engine, {one(4, 1), one(6, 2), one(7, 2)});
         frame();
         fillLevel6Except({17, 18});
         put(17, one(4, 8));
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, ContinueForCoins,
 TEST_F(FailCheck, DecliningSendsOneLevelFailEventAndTurnsThePage) {
     startLevel();
     failLevel6();
-    ASSERT_TRUE(cbx::headless::pressControl(*engine, "decline").empty());
+    ASSERT_TRUE(cbx::tools::pressControl(*engine, "decline").empty());
     frame();
     const auto events = analytics->named("level_fail");
     ASSERT_EQ(events.size(), 1u);
@@ -170,21 +170,21 @@ TEST_F(FailCheck, DecliningSendsOneLevelFailEventAndTurnsThePage) {
     EXPECT_TRUE(failWindow().getBool("secondWindow"));
     EXPECT_FALSE(game().levelFailUi->child("firstPage")->activeSelf());
     // The first page is gone: its controls cannot be pressed again.
-    EXPECT_FALSE(cbx::headless::pressControl(*engine, "decline").empty());
+    EXPECT_FALSE(cbx::tools::pressControl(*engine, "decline").empty());
     EXPECT_EQ(analytics->named("level_fail").size(), 1u);
 }
 
 TEST_F(FailCheck, ADoubleTapOnContinuePaysOnceAndTheBalanceNeverGoesBelowZero) {
     startLevel(kLevel6, 150.0f);
     failLevel6();
-    ASSERT_TRUE(cbx::headless::pressControl(*engine, "continue-coins").empty());
+    ASSERT_TRUE(cbx::tools::pressControl(*engine, "continue-coins").empty());
     game().levelFailContinueWithCoin(); // the same frame, the window still in view
     EXPECT_FLOAT_EQ(coins(), 50.0f);
     runFor(0.5);
     // Once the window has moved out of view its controls cannot be reached.
-    EXPECT_FALSE(cbx::headless::pressControl(*engine, "continue-coins").empty());
+    EXPECT_FALSE(cbx::tools::pressControl(*engine, "continue-coins").empty());
     // The power-up waits while the rescue's propellers are on their way.
-    EXPECT_TRUE(cbx::headless::pressControl(*engine, "propeller").empty());
+    EXPECT_TRUE(cbx::tools::pressControl(*engine, "propeller").empty());
     EXPECT_EQ(prefs->getInt("propeller"), 2);
     runFor(5.0);
     EXPECT_FLOAT_EQ(coins(), 50.0f);

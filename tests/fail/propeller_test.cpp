@@ -264,13 +264,13 @@ TEST_F(Propeller, ARetargetedPropellerNeverTakesABurstingContainer) {
 TEST_F(Propeller, LevelThreeHandsThePropellerOverThroughTheClaimWindow) {
     startLevel(3);
     EXPECT_EQ(game().propellerPowerUpBut->localScale, cbx::Vec3(0.0f));
-    EXPECT_FALSE(cbx::headless::pressControl(*engine, "propeller").empty())
+    EXPECT_FALSE(cbx::tools::pressControl(*engine, "propeller").empty())
         << "a hidden button was pressed";
     runFor(1.5);
     EXPECT_FALSE(game().propellerClaimWindow->activeSelf());
     runFor(0.2);
     ASSERT_TRUE(game().propellerClaimWindow->activeSelf());
-    ASSERT_TRUE(cbx::headless::pressControl(*engine, "claim").empty());
+    ASSERT_TRUE(cbx::tools::pressControl(*engine, "claim").empty());
     EXPECT_EQ(game().propellerClaimWindow.get<cbx::Animator>()->state(), "propellerClaimAnim");
     runFor(0.6);
     EXPECT_EQ(game().propellerPowerUpBut->localScale, cbx::Vec3(0.0f));

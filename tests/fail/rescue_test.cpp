@@ -172,8 +172,8 @@ TEST_F(Rescue, ClearingTheDockGivesBackACellThatWasBeingEntered) {
     startLevel(kLevel6);
     quietDock(3);
     std::string error;
-    cbx::ObjectRef going = cbx::play::dockContainer(*engine, 0);
-    ASSERT_TRUE(cbx::play::dragDock(
+    cbx::ObjectRef going = cbx::scene::dockContainer(*engine, 0);
+    ASSERT_TRUE(cbx::scene::dragDock(
         *engine, 0, 5, [this] { frame(); }, &error))
         << error;
     ASSERT_TRUE(cs(going).moveToBoxPlace);

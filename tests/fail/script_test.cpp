@@ -26,9 +26,9 @@ struct ScriptRun {
 ScriptRun runScript(const std::string& script) {
     cbx::Engine engine;
     engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
-    registerScenes(engine);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(engine);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::istringstream in(script);
     std::ostringstream out, err;
     ScriptRun run;

@@ -70,6 +70,45 @@ TEST(DataFolder, LinksPlantedInTheFolderAreNeverWrittenThrough) {
     EXPECT_NE(readFile(data / "prefs.txt").find("f coin 625"), std::string::npos);
 }
 
+TEST(DataFolder, FilesTheGameDoesNotOwnAreLeftAlone) {
+    TempDir work;
+    const fs::path data = work.path() / "data";
+    const fs::path elsewhere = work.path() / "elsewhere";
+    fs::create_directories(data);
+    fs::create_directories(elsewhere);
+    // The replays folder is a link to another folder, the analytics log a second name of a file
+    // outside the data folder.
+    fs::create_directory_symlink(elsewhere, data / "replays");
+    std::ofstream(elsewhere / "latest.replay") << "someone's file\n";
+    std::ofstream(elsewhere / "log.jsonl") << "someone's log\n";
+    fs::create_hard_link(elsewhere / "log.jsonl", data / "analytics.jsonl");
+
+    auto run = runColorbox(work, headlessArgs(work), "start\nwait 0.5\ndump\n", "timeout 20");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(readFile(elsewhere / "latest.replay"), "someone's file\n");
+    EXPECT_FALSE(fs::exists(elsewhere / "previous.replay"));
+    EXPECT_EQ(readFile(elsewhere / "log.jsonl"), "someone's log\n");
+    EXPECT_TRUE(fs::is_symlink(data / "replays")) << "the link itself stays";
+    EXPECT_NE(run.err.find("cannot use " + (data / "replays").string() + ": it is a symbolic link"),
+              std::string::npos)
+        << run.err;
+    const fs::path aside = data / "analytics.jsonl.unreadable-1";
+    EXPECT_NE(run.err.find("it has another name (a hard link) elsewhere, so it is not the game's "
+                           "own; moved it aside to " +
+                           aside.string()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(readFile(aside), "someone's log\n") << "moved, not written";
+    EXPECT_NE(readFile(data / "analytics.jsonl").find("game_start"), std::string::npos);
+
+    // Once the link is gone the game makes its own folder, and keeps the replay before.
+    fs::remove(data / "replays");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(runColorbox(work, headlessArgs(work), "start\n", "timeout 20").exitCode, 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "replays" / "latest.replay")));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data / "replays" / "previous.replay")));
+}
+
 TEST(DataFolder, AFileThatIsNoFileOrTooLargeIsKeptAsideWithAMessage) {
     struct Case {
         const char* name;

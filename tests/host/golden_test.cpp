@@ -73,9 +73,9 @@ TEST(Golden, AScriptRunFromMemoryEndsInTheSameStates) {
         start.prefs = std::make_shared<cbx::MemoryPrefStore>();
         start.seed = kSeed;
         start.screenSize = cbx::Vec2(390.0f, 844.0f); // the headless screen, as --screen
-        cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         std::string error;
         const std::string printed = runner.runText(
             testsupport::readFile(kGolden / (name + ".script")), *game.engine, error);
@@ -88,9 +88,9 @@ TEST(Golden, AScriptRunFromMemoryEndsInTheSameStates) {
 
 TEST(Golden, AMistakeInAScriptFromMemoryNamesItsLine) {
     cbx::Engine engine;
-    registerScenes(engine);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(engine);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::string error;
     const std::string printed = runner.runText("start\ndump\nfly away\ndump\n", engine, error);
     EXPECT_EQ(testsupport::jsonObjectLines(printed).size(), 1u);

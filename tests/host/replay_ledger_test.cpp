@@ -38,15 +38,15 @@ TEST(ReplayLedger, AnUnwritableLedgerPlaysBackWithNothingBought) {
     start.warn = [](const std::string&) {};
     start.purchases =
         std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases");
-    cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::string error;
     runner.runText("prefs coin=35 level=2\nstart\nwait 0.5\npress shop-open\nwait 0.5\n"
                    "press buy-1k\nwait 0.2\nstore approve\nwait 0.5\n",
                    *game.engine, error);
     ASSERT_EQ(error, "");
-    const cbx::Json recorded = dumpState(*game.engine);
+    const cbx::Json recorded = cbx::scene::dumpState(*game.engine);
     ASSERT_EQ(recorded["coin"].asInt(), 35) << "the purchase was bought after all";
 
     const std::string text = game.replay->text();
@@ -56,7 +56,8 @@ TEST(ReplayLedger, AnUnwritableLedgerPlaysBackWithNothingBought) {
     options.replay = (work.path() / "run.replay").string();
     std::ofstream(options.replay, std::ios::binary) << text;
     std::ostringstream out, err;
-    ASSERT_EQ(cbx::headless::playReplayFile(options, registerScenes, out, err), 0) << err.str();
+    ASSERT_EQ(cbx::tools::playReplayFile(options, cbx::scene::registerScenes, out, err), 0)
+        << err.str();
     bool ok = false;
     const cbx::Json played = cbx::Json::parse(out.str(), ok);
     ASSERT_TRUE(ok) << out.str();

@@ -18,7 +18,7 @@ namespace {
 
 // The parts of the state a half-run command would change.
 std::string gameOf(cbx::Engine& engine) {
-    const cbx::Json state = dumpState(engine);
+    const cbx::Json state = cbx::scene::dumpState(engine);
     return state["frame"].dump() + state["cells"].dump() + state["containers"].dump() +
            state["coin"].dump() + state["score"].dump() + state["windows"].dump() +
            state["controls"].dump();
@@ -35,9 +35,9 @@ Played run(const std::string& script) {
     start.prefs = std::make_shared<cbx::MemoryPrefStore>();
     start.seed = 3;
     start.screenSize = cbx::Vec2(390.0f, 844.0f);
-    cbx::host::Game game = cbx::host::startGame(std::move(start), registerScenes);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     Played out;
     out.printed = runner.runText(script, *game.engine, out.error);
     out.game = gameOf(*game.engine);

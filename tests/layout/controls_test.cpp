@@ -56,7 +56,7 @@ const std::vector<WindowCase>& windowCases() {
     static const std::vector<WindowCase> cases = {
         {"hud",
          "prefs level=4 coin=500\nstart\nwait 1.5\n",
-         {"settings", "shop-open", "propeller"}},
+         {"settings", "shop-open", "propeller", "target"}},
         {"settings",
          "prefs level=4\nstart\nwait 1\npress settings\n",
          {"sound", "vibration", "settings-close"}},
@@ -93,10 +93,12 @@ struct ScreenCase {
 // The phones and the tablet in points; the desktop window, and a wide one as the desktop host
 // letterboxes it.
 const ScreenCase kScreens[] = {
+    {"320x568", {320, 568}},
     {"360x640", {360, 640}},
     {"390x844", {390, 844}},
     {"430x932", {430, 932}},
     {"768x1024", {768, 1024}},
+    {"1024x768", {1024, 768}},
     {"desktop540x960", {540, 960}},
     {"wide1920x1080", cbx::letterbox({1920, 1080}, 9.0f / 16.0f).max -
                           cbx::letterbox({1920, 1080}, 9.0f / 16.0f).min},
@@ -111,9 +113,9 @@ class ScreenLayout : public ::testing::TestWithParam<ScreenCase> {
         config.screenSize = GetParam().points;
         engine = std::make_unique<cbx::Engine>(std::move(config));
         cbx::host::installServices(*engine);
-        registerScenes(*engine);
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::scene::registerScenes(*engine);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         std::istringstream in(text);
         std::ostringstream out, err;
         ASSERT_EQ(runner.run(in, *engine, out, err), 0) << err.str();
@@ -141,7 +143,7 @@ TEST_P(ScreenLayout, EveryWindowsControlsAreLargeOnScreenAndApart) {
     for (const WindowCase& w : windowCases()) {
         SCOPED_TRACE(w.name);
         open(w.script);
-        const json state = json::parse(dumpState(*engine).dump());
+        const json state = json::parse(cbx::scene::dumpState(*engine).dump());
         if (std::string(w.name) != "hud") {
             ASSERT_EQ(state["windows"][w.name], true);
         }
@@ -170,7 +172,7 @@ TEST_P(ScreenLayout, EveryWindowsControlsAreLargeOnScreenAndApart) {
 
 TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
     open(windowCases().front().script);
-    const json state = json::parse(dumpState(*engine).dump());
+    const json state = json::parse(cbx::scene::dumpState(*engine).dump());
     Rect propeller{};
     for (const json& c : state["controls"])
         if (c["name"] == "propeller")
@@ -228,11 +230,11 @@ TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
 TEST_P(ScreenLayout, AWindowSlidOutOfViewCannotBePressed) {
     // As the level starts the shop page lies below the screen, however tall the screen is.
     open("prefs level=2\nstart\nwait 0.05\n");
-    const json state = json::parse(dumpState(*engine).dump());
+    const json state = json::parse(cbx::scene::dumpState(*engine).dump());
     std::vector<std::string> names;
     for (const json& c : state["controls"])
         names.push_back(c["name"]);
-    EXPECT_EQ(names, (std::vector<std::string>{"settings", "shop-open"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"settings", "shop-open", "target"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayout, ::testing::ValuesIn(kScreens),

@@ -15,8 +15,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
-#include "tests/support/JsonPrint.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonPrint.h"
 
 class LevelTest : public ::testing::Test {
   protected:
@@ -34,7 +34,7 @@ class LevelTest : public ::testing::Test {
         config.seed = seed;
         engine = std::make_unique<cbx::Engine>(config);
         engine->services().analytics = analytics;
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
     }
 

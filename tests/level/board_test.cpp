@@ -13,8 +13,8 @@ TEST_F(LevelTest, NeighbourSphereFindsExactlyTheCellsAround) {
     // One container on every cell, at the height a landing leaves it.
     std::vector<cbx::ObjectRef> onCell(20);
     for (int i = 0; i < 20; ++i) {
-        cbx::Vec3 p = scene::cellPosition(i);
-        p.y = scene::kPlacedY;
+        cbx::Vec3 p = cbx::scene::cellPosition(i);
+        p.y = cbx::scene::kPlacedY;
         onCell[static_cast<std::size_t>(i)] = engine->instantiate(game().containerPref, p);
     }
     for (int i = 0; i < 20; ++i) {
@@ -46,31 +46,31 @@ TEST_F(LevelTest, CameraSeesTheBoardDocksAndTargetInPortrait) {
         return s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y;
     };
     for (int i = 0; i < 20; ++i)
-        EXPECT_TRUE(inside(scene::cellPosition(i))) << i;
+        EXPECT_TRUE(inside(cbx::scene::cellPosition(i))) << i;
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(inside(scene::dockPosition(i))) << i;
-    EXPECT_TRUE(inside(scene::kTargetPosition));
+        EXPECT_TRUE(inside(cbx::scene::dockPosition(i))) << i;
+    EXPECT_TRUE(inside(cbx::scene::kTargetPosition));
     // row 0 is at the top, the docks at the bottom, cell 0 on the left
-    const auto top = camera->worldToScreenPoint(scene::cellPosition(0), screen);
-    const auto right = camera->worldToScreenPoint(scene::cellPosition(3), screen);
-    const auto dock = camera->worldToScreenPoint(scene::dockPosition(1), screen);
+    const auto top = camera->worldToScreenPoint(cbx::scene::cellPosition(0), screen);
+    const auto right = camera->worldToScreenPoint(cbx::scene::cellPosition(3), screen);
+    const auto dock = camera->worldToScreenPoint(cbx::scene::dockPosition(1), screen);
     EXPECT_LT(top.y, dock.y);
     EXPECT_LT(top.x, right.x);
     // a spawn 12 units beside a dock is out of sight
-    EXPECT_FALSE(inside(scene::dockPosition(0) + cbx::Vec3(12.0f, 0.0f, 0.0f)));
+    EXPECT_FALSE(inside(cbx::scene::dockPosition(0) + cbx::Vec3(12.0f, 0.0f, 0.0f)));
 }
 
 TEST_F(LevelTest, DownwardRayFromAHeldContainerHitsTheCellBelow) {
     startLevel(2);
     // cells the level 2 box leaves free; over a taken cell the ray meets its container
     for (int i : {0, 9, 19}) {
-        cbx::Vec3 from = scene::cellPosition(i);
+        cbx::Vec3 from = cbx::scene::cellPosition(i);
         from.y = 1.06f;
         const auto hit = engine->physics().raycast(cbx::Ray{from, {0.0f, -1.0f, 0.0f}});
         ASSERT_TRUE(hit) << i;
         EXPECT_EQ(hit.collider->object().get<boxPlaceScript>(), &cell(i));
     }
-    cbx::Vec3 over = scene::cellPosition(5);
+    cbx::Vec3 over = cbx::scene::cellPosition(5);
     over.y = 1.06f;
     const auto hit = engine->physics().raycast(cbx::Ray{over, {0.0f, -1.0f, 0.0f}});
     ASSERT_TRUE(hit);

@@ -80,7 +80,7 @@ TEST_F(LevelTest, RandomFillingStaysInItsRangesAndIsNeverFull) {
         // the inner body shows the colour's material
         auto* ball = c.balls[0].get<ballScript>();
         EXPECT_EQ(ball->ballInside.get<cbx::MeshRenderer>()->material,
-                  scene::ballMaterials()[static_cast<std::size_t>(c.firstColor)]);
+                  cbx::scene::ballMaterials()[static_cast<std::size_t>(c.firstColor)]);
         EXPECT_EQ(ball->object().parent(), &c.object());
         engine->destroy(c.objectRef());
     }
@@ -102,8 +102,8 @@ TEST_F(LevelTest, BallsSitAtTheirSlotAnchors) {
 TEST_F(LevelTest, StartOnBoardContainersFillFromTheSceneAndAreRecorded) {
     startLevel(2);
     auto& g = game();
-    std::vector<scene::StartContainer> level2;
-    for (const auto& e : scene::levelBoxTable())
+    std::vector<cbx::scene::StartContainer> level2;
+    for (const auto& e : cbx::scene::levelBoxTable())
         if (e.level == 2)
             level2.push_back(e);
     const auto placed = placedContainers();
@@ -141,7 +141,7 @@ TEST_F(LevelTest, StartOnBoardWithOnlyASecondColourTakesTheLowSlots) {
     startLevel(2);
     auto& g = game();
     // Built as a level box container would be, then started.
-    cbx::ObjectRef made = engine->instantiate(g.containerPref, scene::cellPosition(0));
+    cbx::ObjectRef made = engine->instantiate(g.containerPref, cbx::scene::cellPosition(0));
     auto* c = made.get<containerScript>();
     c->startOnScene = true;
     c->selectedBoxPlace = layout().places[0];
@@ -205,8 +205,8 @@ TEST_F(LevelTest, ColourRecountFollowsTheSlots) {
 }
 
 TEST(LevelBoxes, EveryBoxIsAFairStartOnFreeCells) {
-    std::map<int, std::vector<scene::StartContainer>> byLevel;
-    for (const auto& e : scene::levelBoxTable())
+    std::map<int, std::vector<cbx::scene::StartContainer>> byLevel;
+    for (const auto& e : cbx::scene::levelBoxTable())
         byLevel[e.level].push_back(e);
     EXPECT_EQ(byLevel.size(), 9u);
     for (int level : {2, 3, 4, 5, 7, 8, 10, 11, 14}) {

@@ -8,7 +8,7 @@ TEST_F(LevelTest, DumpShowsTheBoardTheDockAndTheHud) {
     prefs->setInt("propeller", 1);
     startLevel(3);
     run(0.1);
-    const auto state = dumpState(*engine);
+    const auto state = cbx::scene::dumpState(*engine);
     for (const char* key : {"time", "frame", "level", "coin", "propeller", "score", "target", "won",
                             "failed", "unlockedPlacesCount", "checkingActive", "cells",
                             "containers", "checkList", "windows", "log", "analytics"})
@@ -48,22 +48,23 @@ TEST_F(LevelTest, DumpShowsTheBoardTheDockAndTheHud) {
 
     // The next dump only holds what happened since.
     run(1.6);
-    const auto later = dumpState(*engine);
+    const auto later = cbx::scene::dumpState(*engine);
     EXPECT_TRUE(later["analytics"].empty());
     EXPECT_EQ(later["windows"]["claim"], true);
 }
 
 TEST_F(LevelTest, DumpReportsTheWonWindowAndRegisteredProbes) {
     startLevel(1);
-    registerWindowProbe(*engine, "review", [](cbx::Engine& e) { return e.frameCount() > 0; });
+    cbx::scene::registerWindowProbe(*engine, "review",
+                                    [](cbx::Engine& e) { return e.frameCount() > 0; });
     game().barNtextSet(80);
     run(1.6);
-    const auto state = dumpState(*engine);
+    const auto state = cbx::scene::dumpState(*engine);
     EXPECT_EQ(state["won"], true);
     EXPECT_EQ(state["windows"]["levelWon"], true);
     EXPECT_EQ(state["windows"]["review"], true);
-    registerWindowProbe(*engine, "review", {});
-    EXPECT_EQ(dumpState(*engine)["windows"]["review"], false);
+    cbx::scene::registerWindowProbe(*engine, "review", {});
+    EXPECT_EQ(cbx::scene::dumpState(*engine)["windows"]["review"], false);
 }
 
 } // namespace

@@ -165,7 +165,7 @@ std::string levelSceneTree() {
     cbx::EngineConfig config;
     config.prefs = std::make_shared<cbx::MemoryPrefStore>();
     cbx::Engine engine(config);
-    registerScenes(engine);
+    cbx::scene::registerScenes(engine);
     engine.loadSceneNow("levelScene");
     engine.frame(1.0 / 60.0);
     const TreeWriter writer(engine);

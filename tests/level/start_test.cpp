@@ -28,8 +28,8 @@ TEST_F(LevelTest, VeryFirstStartStoresFirstRunValuesAndShowsThem) {
     for (int i = 0; i < 3; ++i) {
         auto* c = conts[static_cast<std::size_t>(i)]->get<containerScript>();
         EXPECT_EQ(conts[static_cast<std::size_t>(i)]->position(),
-                  scene::dockPosition(i) + cbx::Vec3(12.0f, 0.0f, 0.0f));
-        EXPECT_EQ(c->firstPlace, scene::dockPosition(i));
+                  cbx::scene::dockPosition(i) + cbx::Vec3(12.0f, 0.0f, 0.0f));
+        EXPECT_EQ(c->firstPlace, cbx::scene::dockPosition(i));
         EXPECT_TRUE(c->moveToFirstPlace);
         EXPECT_FALSE(c->random);
         EXPECT_EQ(c->secondColor, 999);
@@ -65,8 +65,8 @@ TEST_F(LevelTest, VeryFirstStartStoresFirstRunValuesAndShowsThem) {
     // 12 units at 0.4 per physics tick: at their docks within 30 ticks
     run(0.7);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(
-            cbx::arrived(conts[static_cast<std::size_t>(i)]->position(), scene::dockPosition(i)));
+        EXPECT_TRUE(cbx::arrived(conts[static_cast<std::size_t>(i)]->position(),
+                                 cbx::scene::dockPosition(i)));
         EXPECT_FALSE(conts[static_cast<std::size_t>(i)]->get<containerScript>()->moveToFirstPlace);
     }
 }
@@ -145,7 +145,7 @@ TEST_F(LevelTest, WithoutAnAnalyticsServiceNothingIsSentAndTheLevelStarts) {
     cbx::EngineConfig config;
     config.prefs = prefs;
     engine = std::make_unique<cbx::Engine>(config);
-    registerScenes(*engine);
+    cbx::scene::registerScenes(*engine);
     engine->loadSceneNow("levelScene");
     run(0.5);
     EXPECT_EQ(game().target, 100);

@@ -22,7 +22,7 @@
 
 namespace play_test {
 
-using cbx::play::Contents;
+using cbx::scene::Contents;
 
 inline Contents one(int colour, int count) { return {colour, count, 999, 0}; }
 inline Contents two(int c1, int n1, int c2, int n2) { return {c1, n1, c2, n2}; }
@@ -35,9 +35,9 @@ class PlayFixture : public ::testing::Test {
         engine.prefs().setInt("level", level);
         engine.prefs().setInt("propeller", 2);
         engine.prefs().setFloat("coin", 200.0f);
-        registerScenes(engine);
+        cbx::scene::registerScenes(engine);
         engine.loadSceneNow("levelScene");
-        step = cbx::play::frameStep(engine);
+        step = cbx::scene::frameStep(engine);
         frame();
         clearBoard();
         engine.log().takeNew();
@@ -57,15 +57,15 @@ class PlayFixture : public ::testing::Test {
     }
     void runFor(double seconds) { frame(static_cast<int>(seconds * 60.0 + 0.5)); }
 
-    gameControllerScript& game() { return *cbx::play::controller(engine); }
+    gameControllerScript& game() { return *cbx::scene::controller(engine); }
     boxPlaceScript& cellAt(int index) {
-        return *cbx::play::cell(engine, index).get<boxPlaceScript>();
+        return *cbx::scene::cell(engine, index).get<boxPlaceScript>();
     }
 
     // A container standing on `cell` with these contents, started (placed, filled).
     cbx::ObjectRef put(int cell, const Contents& contents) {
         std::string error;
-        cbx::ObjectRef made = cbx::play::putContainer(engine, cell, contents, &error);
+        cbx::ObjectRef made = cbx::scene::putContainer(engine, cell, contents, &error);
         EXPECT_TRUE(made) << error;
         frame();
         return made;
@@ -78,11 +78,11 @@ class PlayFixture : public ::testing::Test {
     // Runs until nothing moves any more (or the limit passes).
     void settle(double limitSeconds = 30.0) {
         double end = engine.time() + limitSeconds;
-        while (!cbx::play::atRest(engine) && engine.time() < end)
+        while (!cbx::scene::atRest(engine) && engine.time() < end)
             frame();
     }
     void expectSound() {
-        for (const auto& fault : cbx::play::boardFaults(engine))
+        for (const auto& fault : cbx::scene::boardFaults(engine))
             ADD_FAILURE() << fault;
     }
     std::vector<std::string> newLog() { return engine.log().takeNew(); }
@@ -92,7 +92,7 @@ class PlayFixture : public ::testing::Test {
 
     cbx::Engine engine;
     std::shared_ptr<cbx::services::RecordingHaptics> haptics;
-    cbx::play::FrameStep step;
+    cbx::scene::FrameStep step;
 };
 
 } // namespace play_test

@@ -12,13 +12,13 @@ nlohmann::json play(std::uint64_t seed, int& exitCode) {
     cbx::EngineConfig config;
     config.seed = seed;
     cbx::Engine engine(config);
-    registerScenes(engine);
+    cbx::scene::registerScenes(engine);
     cbx::host::HostOptions options;
     options.autoplay = true;
     options.seed = seed;
     options.seedGiven = true;
     testing::internal::CaptureStdout();
-    exitCode = cbx::headless::runAutoplay(options, engine);
+    exitCode = cbx::tools::runAutoplay(options, engine);
     std::string out = testing::internal::GetCapturedStdout();
     return nlohmann::json::parse(out);
 }

@@ -43,12 +43,12 @@ TEST_F(Exchange, SixBallsSwapUntilTheBoardRepeatsThenItRests) {
                 ++glidingFrames;
                 break;
             }
-        for (const auto& fault : cbx::play::boardFaults(engine))
+        for (const auto& fault : cbx::scene::boardFaults(engine))
             ADD_FAILURE() << "at " << engine.time() << " s: " << fault;
-        if (restFrame < 0 && cbx::play::atRest(engine))
+        if (restFrame < 0 && cbx::scene::atRest(engine))
             restFrame = f;
         if (restFrame >= 0) {
-            EXPECT_TRUE(cbx::play::atRest(engine)) << "at rest once, at rest for good";
+            EXPECT_TRUE(cbx::scene::atRest(engine)) << "at rest once, at rest for good";
         }
     }
     // Six each way at least once, then the repeat is seen and the board rests within seconds.
@@ -86,13 +86,13 @@ TEST_F(Exchange, CheckerStillCatchesABallThatWillNotEndOnItsSlot) {
         ball.moveToTarget = c.gliding;
         ball.targetVector = c.gliding ? off : anchor;
         ballObject.setPosition(c.gliding ? anchor + cbx::Vec3(0.5f, 0.0f, 0.0f) : off);
-        auto faults = cbx::play::boardFaults(engine);
+        auto faults = cbx::scene::boardFaults(engine);
         EXPECT_EQ(faults, std::vector<std::string>{c.fault});
 
         // Headed for its own anchor, the same ball is sound wherever it is on the way.
         ball.moveToTarget = true;
         ball.targetVector = anchor;
-        EXPECT_TRUE(cbx::play::boardFaults(engine).empty());
+        EXPECT_TRUE(cbx::scene::boardFaults(engine).empty());
         ball.moveToTarget = false;
         ballObject.setPosition(anchor);
     }

@@ -255,7 +255,7 @@ TEST_F(Match, ImportanceFillPassesOverABurstingContainer) {
     auto r = put(5, two(0, 3, 1, 1));
     auto full = put(6, one(0, 9));
     auto front = put(4, one(0, 9)); // ranked in front of the full one: ties go to the newcomer
-    cbx::play::BallLedger ledger;
+    cbx::scene::BallLedger ledger;
     ASSERT_TRUE(
         ledger.check(engine, haptics->count(cbx::services::HapticPreset::SoftImpact)).empty());
     cs(full).fullSame = true;

@@ -13,15 +13,15 @@ using cbx::services::HapticPreset;
 class Placement : public PlayFixture {
   protected:
     void SetUp() override { settle(); } // the first group has glided in
-    cbx::Vec2 screenOf(cbx::Vec3 world) { return *cbx::play::screenPointOf(engine, world); }
-    cbx::Vec3 cellPos(int index) { return cbx::play::cell(engine, index)->position(); }
+    cbx::Vec2 screenOf(cbx::Vec3 world) { return *cbx::scene::screenPointOf(engine, world); }
+    cbx::Vec3 cellPos(int index) { return cbx::scene::cell(engine, index)->position(); }
 };
 
 TEST_F(Placement, DropLandsOnTheCellAndRunsTheLanding) {
-    cbx::ObjectRef held = cbx::play::dockContainer(engine, 0);
+    cbx::ObjectRef held = cbx::scene::dockContainer(engine, 0);
     ASSERT_TRUE(held);
     std::string error;
-    ASSERT_TRUE(cbx::play::dragDockPath(engine, 0, {cellPos(8)}, step, &error)) << error;
+    ASSERT_TRUE(cbx::scene::dragDockPath(engine, 0, {cellPos(8)}, step, &error)) << error;
     EXPECT_FLOAT_EQ(held->position().y, 1.06f); // still held height on the release frame
     EXPECT_FALSE(cellAt(8).empty);              // taken at the release
     settle();
@@ -36,17 +36,17 @@ TEST_F(Placement, DropLandsOnTheCellAndRunsTheLanding) {
 TEST_F(Placement, LockedCellNeverReplacesTheChoice) {
     cellAt(9).locked = true;
     cellAt(9).empty = false;
-    cbx::ObjectRef held = cbx::play::dockContainer(engine, 0);
-    ASSERT_TRUE(cbx::play::dragDockPath(engine, 0, {cellPos(8), cellPos(9)}, step));
+    cbx::ObjectRef held = cbx::scene::dockContainer(engine, 0);
+    ASSERT_TRUE(cbx::scene::dragDockPath(engine, 0, {cellPos(8), cellPos(9)}, step));
     settle();
-    EXPECT_TRUE(cs(held).selectedBoxPlace == cbx::play::cell(engine, 8));
+    EXPECT_TRUE(cs(held).selectedBoxPlace == cbx::scene::cell(engine, 8));
     EXPECT_FLOAT_EQ(held->position().x, cellPos(8).x);
 }
 
 TEST_F(Placement, ReleaseWithNoCellGoesBackToTheDock) {
-    cbx::ObjectRef held = cbx::play::dockContainer(engine, 1);
+    cbx::ObjectRef held = cbx::scene::dockContainer(engine, 1);
     const cbx::Vec3 dock = cs(held).firstPlace;
-    ASSERT_TRUE(cbx::play::dragDock(engine, 1, std::nullopt, step));
+    ASSERT_TRUE(cbx::scene::dragDock(engine, 1, std::nullopt, step));
     EXPECT_TRUE(cs(held).moveToFirstPlace);
     settle();
     EXPECT_FALSE(cs(held).placed);
@@ -74,18 +74,18 @@ TEST_F(Placement, ADropLandsOnlyWhereThePlayerLetsGo) {
         clearBoard();
         settle();
         auto placed = put(10, one(0, 2));
-        cbx::ObjectRef held = cbx::play::dockContainer(engine, 0);
+        cbx::ObjectRef held = cbx::scene::dockContainer(engine, 0);
         ASSERT_TRUE(held);
         const cbx::Vec3 dock = cs(held).firstPlace;
         std::vector<cbx::Vec3> path;
         for (const char* stop : c.path) {
             const std::string s = stop;
-            path.push_back(s == "none"     ? *cbx::play::offBoardPoint(engine)
+            path.push_back(s == "none"     ? *cbx::scene::offBoardPoint(engine)
                            : s == "dock"   ? dock
                            : s == "placed" ? placed->position()
                                            : cellPos(std::stoi(s)));
         }
-        ASSERT_TRUE(cbx::play::dragDockPath(engine, 0, path, step));
+        ASSERT_TRUE(cbx::scene::dragDockPath(engine, 0, path, step));
         for (int i = 0; i < 20; ++i) {
             const bool lit =
                 cellAt(i).placeIn.get<cbx::MeshRenderer>()->material == cellAt(i).mats[1];
@@ -108,7 +108,7 @@ TEST_F(Placement, ADropLandsOnlyWhereThePlayerLetsGo) {
 
 // While the container is carried, only the cell under it is lit.
 TEST_F(Placement, OnlyTheCellUnderTheHeldContainerIsLit) {
-    cbx::ObjectRef held = cbx::play::dockContainer(engine, 0);
+    cbx::ObjectRef held = cbx::scene::dockContainer(engine, 0);
     engine.input().pointerDown(screenOf(held->position()));
     frame();
     auto lit = [&] {
@@ -129,7 +129,7 @@ TEST_F(Placement, OnlyTheCellUnderTheHeldContainerIsLit) {
     };
     hold(cellPos(8));
     EXPECT_EQ(lit(), std::vector<int>{8});
-    hold(*cbx::play::offBoardPoint(engine));
+    hold(*cbx::scene::offBoardPoint(engine));
     EXPECT_EQ(lit(), std::vector<int>{});
     hold(cellPos(13));
     EXPECT_EQ(lit(), std::vector<int>{13});
@@ -155,8 +155,8 @@ TEST_F(Placement, APlacedContainerIgnoresThePointer) {
 }
 
 TEST_F(Placement, PressedWhileGlidingGivesTheCellBack) {
-    cbx::ObjectRef held = cbx::play::dockContainer(engine, 2);
-    ASSERT_TRUE(cbx::play::dragDockPath(engine, 2, {cellPos(8)}, step));
+    cbx::ObjectRef held = cbx::scene::dockContainer(engine, 2);
+    ASSERT_TRUE(cbx::scene::dragDockPath(engine, 2, {cellPos(8)}, step));
     frame(); // gliding onto cell 8
     ASSERT_TRUE(cs(held).moveToBoxPlace);
     cbx::Camera* camera = cbx::Camera::main(engine);
@@ -172,7 +172,7 @@ TEST_F(Placement, PressedWhileGlidingGivesTheCellBack) {
     }
     engine.input().pointerUp(screenOf(aim));
     settle();
-    EXPECT_TRUE(cs(held).selectedBoxPlace == cbx::play::cell(engine, 16));
+    EXPECT_TRUE(cs(held).selectedBoxPlace == cbx::scene::cell(engine, 16));
     EXPECT_TRUE(cellAt(8).empty);
     EXPECT_FALSE(cellAt(16).empty);
     expectSound();
@@ -187,11 +187,11 @@ TEST_F(Placement, ThirdLandingRefillsTheDockBeforeTheQueueIsExamined) {
     };
     const int cells[] = {0, 8};
     for (int dock = 0; dock < 2; ++dock) {
-        ASSERT_TRUE(cbx::play::dragDock(engine, dock, cells[dock], step));
+        ASSERT_TRUE(cbx::scene::dragDock(engine, dock, cells[dock], step));
         settle();
     }
     newLog();
-    ASSERT_TRUE(cbx::play::dragDock(engine, 2, 19, step));
+    ASSERT_TRUE(cbx::scene::dragDock(engine, 2, 19, step));
     std::vector<std::string> lines;
     for (int f = 0; f < 60 && countOf(lines, "made a container") == 0; ++f) {
         frame();
@@ -216,9 +216,9 @@ class TutorialLevel : public PlayFixture {
 
 TEST_F(TutorialLevel, SixAndThreeOfColourZeroSideBySideScoreNine) {
     settle();
-    ASSERT_TRUE(cbx::play::dragDock(engine, 0, 5, step));
+    ASSERT_TRUE(cbx::scene::dragDock(engine, 0, 5, step));
     settle();
-    ASSERT_TRUE(cbx::play::dragDock(engine, 1, 6, step));
+    ASSERT_TRUE(cbx::scene::dragDock(engine, 1, 6, step));
     settle();
     EXPECT_EQ(game().score, 9);
     EXPECT_TRUE(cellAt(5).empty && cellAt(6).empty);

@@ -55,7 +55,7 @@ TEST_F(Queue, OneWholeBoardCheckPerLandingAndOnlyPlacedContainers) {
     put(10, one(1, 2));
     newLog();
     std::string error;
-    ASSERT_TRUE(cbx::play::dragDock(engine, 0, 19, step, &error)) << error;
+    ASSERT_TRUE(cbx::scene::dragDock(engine, 0, 19, step, &error)) << error;
     settle();
     auto lines = newLog();
     EXPECT_EQ(countOf(lines, "CHECK ALL"), 1);

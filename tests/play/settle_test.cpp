@@ -25,12 +25,12 @@ class Settle : public PlayFixture {
     // the pointer.
     void land(const Contents& contents, int cell) {
         for (int dock = 0; dock < 3; ++dock) {
-            cbx::ObjectRef held = cbx::play::dockContainer(engine, dock);
+            cbx::ObjectRef held = cbx::scene::dockContainer(engine, dock);
             if (!held)
                 continue;
-            cbx::play::setContents(cs(held), contents);
+            cbx::scene::setContents(cs(held), contents);
             std::string error;
-            ASSERT_TRUE(cbx::play::dragDock(engine, dock, cell, step, &error)) << error;
+            ASSERT_TRUE(cbx::scene::dragDock(engine, dock, cell, step, &error)) << error;
             return;
         }
         FAIL() << "no container at the dock";
@@ -41,7 +41,7 @@ class Settle : public PlayFixture {
         while (engine.time() < end) {
             frame();
             cuts += countOf(newLog(), kCut);
-            if (cbx::play::atRest(engine))
+            if (cbx::scene::atRest(engine))
                 return true;
         }
         return false;
@@ -86,7 +86,7 @@ TEST_F(Settle, ABoardThatWouldCycleForEverRests) {
         expectSound();
         // At rest for good.
         frame(120);
-        EXPECT_TRUE(cbx::play::atRest(engine));
+        EXPECT_TRUE(cbx::scene::atRest(engine));
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(Settle, RemovingTheExaminedContainerLetsTheQueueGoOn) {
     EXPECT_EQ(countOf(lines, "CHECK"), 1);
     EXPECT_FALSE(game().checkList[0]);
     settle();
-    EXPECT_TRUE(cbx::play::atRest(engine));
+    EXPECT_TRUE(cbx::scene::atRest(engine));
 }
 
 // Random boards on level 16 with a random landing: the balls stay on the board or burst, every
@@ -152,7 +152,7 @@ TEST_P(RandomBoards, ComeToRest) {
         std::shuffle(cells.begin(), cells.end(), random);
         const int count = draw(2, static_cast<int>(cells.size()) - 2);
         for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(cbx::play::putContainer(engine, cells[i], contents()));
+            ASSERT_TRUE(cbx::scene::putContainer(engine, cells[i], contents()));
         frame();
         const Contents landing = contents();
         const int balls = ballsOnCells() + landing.firstCount + landing.secondCount;
@@ -164,7 +164,7 @@ TEST_P(RandomBoards, ComeToRest) {
         EXPECT_LE(cuts, 1);
         const int burst = game().score - scoreBefore;
         EXPECT_EQ(ballsOnCells() + burst, balls) << "balls lost or made";
-        for (const auto& fault : cbx::play::boardFaults(engine))
+        for (const auto& fault : cbx::scene::boardFaults(engine))
             ADD_FAILURE() << fault;
         game().score = 0; // never let the level be won mid-run
         if (HasFailure())

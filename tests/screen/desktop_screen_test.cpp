@@ -60,7 +60,7 @@ class DesktopScreen : public ::testing::Test {
         config.seed = 3;
         config.screenSize = window.framebufferSize();
         engine = std::make_unique<cbx::Engine>(std::move(config));
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         window.attach(*engine);
         engine->loadSceneNow("levelScene");
     }
@@ -89,7 +89,7 @@ TEST_F(DesktopScreen, LevelThreeShowsCellsDockContainersAndScore) {
     ASSERT_TRUE(cbx::render::writePng((dir / "desktop-level3.png").string(), shot));
     ASSERT_EQ(shot.width, static_cast<int>(window.framebufferSize().x));
 
-    const cbx::Json state = dumpState(*engine);
+    const cbx::Json state = cbx::scene::dumpState(*engine);
     ASSERT_EQ(state["level"], 3);
     const cbx::Camera* camera = cbx::Camera::main(*engine);
     ASSERT_NE(camera, nullptr);

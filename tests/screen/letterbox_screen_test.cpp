@@ -26,7 +26,7 @@ TEST(LetterboxScreen, AWideWindowKeepsTheGameAtNineBySixteenBetweenBlackBars) {
     config.prefs = std::make_shared<cbx::MemoryPrefStore>();
     config.seed = 3;
     auto engine = std::make_unique<cbx::Engine>(std::move(config));
-    registerScenes(*engine);
+    cbx::scene::registerScenes(*engine);
     window.attach(*engine);
     engine->loadSceneNow("levelScene");
     for (int i = 0; i < 30; ++i) {

@@ -13,14 +13,14 @@
 #include "platform/engine/Prefs.h"
 #include "platform/engine/UI.h"
 #include "platform/host/desktop/Window.h"
-#include "tools/script/GameCommands.h"
-#include "tools/script/PressCommand.h"
-#include "tools/script/ScriptRunner.h"
 #include "platform/render/ImageFile.h"
 #include "scene/Scenes.h"
 #include "scene/StateDump.h"
 #include "tests/support/JsonPrint.h"
 #include "tests/support/Level6Board.h"
+#include "tools/script/GameCommands.h"
+#include "tools/script/PressCommand.h"
+#include "tools/script/ScriptRunner.h"
 
 namespace {
 
@@ -46,13 +46,13 @@ class WindowsScreen : public ::testing::Test {
         config.seed = 7;
         config.screenSize = window.framebufferSize();
         engine = std::make_unique<cbx::Engine>(std::move(config));
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
     }
 
     // Runs a headless script on this engine (it starts the level scene).
     void script(const std::string& text) {
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         std::istringstream in(text);
         std::ostringstream out, err;
         ASSERT_EQ(runner.run(in, *engine, out, err), 0) << err.str();
@@ -64,7 +64,7 @@ class WindowsScreen : public ::testing::Test {
     }
 
     void press(const std::string& id) {
-        ASSERT_EQ(cbx::headless::pressControl(*engine, id), "");
+        ASSERT_EQ(cbx::tools::pressControl(*engine, id), "");
         frames(30); // the page turns or slides in
     }
 
@@ -158,10 +158,10 @@ TEST_F(WindowsScreen, LevelFailedShowsBothPagesWithTheirButtons) {
     // Level 6 with its sixteen usable cells filled by containers that leave each other alone.
     script("prefs level=6 coin=0\nstart\n" + testsupport::level6QuietPuts() + "wait 0.5\n");
     const cbx::render::Image before = shot("windows-full-board.png");
-    ASSERT_EQ(dumpState(*engine)["windows"]["levelFailed"], false);
+    ASSERT_EQ(cbx::scene::dumpState(*engine)["windows"]["levelFailed"], false);
 
     frames(3 * 60 + 30); // the fail check's wait, then the window slides in
-    ASSERT_EQ(dumpState(*engine)["windows"]["levelFailed"], true);
+    ASSERT_EQ(cbx::scene::dumpState(*engine)["windows"]["levelFailed"], true);
     const cbx::render::Image first = shot("windows-level-failed.png");
     const cbx::ObjectRef failWindow = engine->find("levelFailUi");
     ASSERT_TRUE(failWindow);
@@ -172,7 +172,7 @@ TEST_F(WindowsScreen, LevelFailedShowsBothPagesWithTheirButtons) {
         expectButtonVisible(first, id);
 
     press("decline");
-    ASSERT_EQ(dumpState(*engine)["windows"]["levelFailedSecond"], true);
+    ASSERT_EQ(cbx::scene::dumpState(*engine)["windows"]["levelFailedSecond"], true);
     const cbx::render::Image second = shot("windows-level-failed-second.png");
     expectTitle(second, *failWindow);
     expectButtonVisible(second, "retry");
@@ -183,7 +183,7 @@ TEST_F(WindowsScreen, ShopPageShowsItsPacksAndClose) {
     script("prefs level=2 coin=0\nstart\nwait 1\n");
     const cbx::render::Image before = shot("windows-before-shop.png");
     press("shop-open");
-    ASSERT_EQ(dumpState(*engine)["windows"]["shop"], true);
+    ASSERT_EQ(cbx::scene::dumpState(*engine)["windows"]["shop"], true);
     const cbx::render::Image shop = shot("windows-shop.png");
     const cbx::ObjectRef page = engine->find("shopPage");
     ASSERT_TRUE(page);

@@ -19,11 +19,11 @@
 #include "platform/engine/UI.h"
 #include "platform/services/ads/ScriptedAds.h"
 #include "platform/services/analytics/Analytics.h"
-#include "tests/support/JsonPrint.h"
 #include "platform/services/purchases/ScriptedPurchases.h"
 #include "platform/services/review/ScriptedReview.h"
 #include "scene/DebugBoard.h"
 #include "scene/Scenes.h"
+#include "tests/support/JsonPrint.h"
 
 namespace services_test {
 
@@ -65,7 +65,7 @@ class ServicesTest : public ::testing::Test {
         engine->services().review = review;
         engine->log().echo = [this](const std::string& line) { order.push_back(line); };
         prefs->order = &order;
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
     }
 
@@ -80,7 +80,7 @@ class ServicesTest : public ::testing::Test {
         return *engine->find("gameController").get<gameControllerScript>();
     }
     boxPlaceScript& cellAt(int index) {
-        return *cbx::play::cell(*engine, index).get<boxPlaceScript>();
+        return *cbx::scene::cell(*engine, index).get<boxPlaceScript>();
     }
     maxAdsScript& maxAds() { return *engine->find("maxAds").get<maxAdsScript>(); }
     shopScript& shop() { return *engine->find("shop").get<shopScript>(); }

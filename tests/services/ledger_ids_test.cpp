@@ -43,7 +43,7 @@ class LedgerScene : public ::testing::Test {
         config.prefs = prefs;
         engine = std::make_unique<cbx::Engine>(config);
         cbx::host::installServices(*engine);
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
         frames(10);
     }

@@ -31,7 +31,7 @@ class StoredLedger : public ::testing::Test {
         auto engine = std::make_unique<cbx::Engine>(config);
         engine->services().purchases = std::make_shared<LocalPurchases>(
             storage, kKey, [this](const std::string& w) { warnings.push_back(w); });
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
         frames(*engine, 10);
         return engine;

@@ -250,7 +250,7 @@ class LocalScene : public ::testing::Test {
         engine->prefs().setInt("level", 2);
         engine->prefs().setFloat("coin", coins);
         cbx::host::installServices(*engine);
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
         engine->loadSceneNow("levelScene");
     }
     void run(double seconds) {
@@ -292,9 +292,9 @@ TEST_F(LocalScene, ScriptBuysAPackThroughTheConfirmCard) {
     config.dataDir = dir.path();
     cbx::Engine e(config);
     cbx::host::installServices(e);
-    registerScenes(e);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(e);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::stringstream out, err;
     ASSERT_EQ(runner.run(script, e, out, err), 0) << err.str();
     const std::vector<nlohmann::json> dumps = testsupport::jsonObjectLines(out.str());
@@ -318,7 +318,7 @@ TEST_F(LocalScene, KilledBetweenPaymentAndCreditTheNextStartCreditsOnce) {
         config.prefs = prefs;
         auto e = std::make_unique<cbx::Engine>(config);
         cbx::host::installServices(*e);
-        registerScenes(*e);
+        cbx::scene::registerScenes(*e);
         e->loadSceneNow("levelScene");
         return e;
     };

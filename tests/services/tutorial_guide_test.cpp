@@ -48,7 +48,8 @@ class TutorialGuide : public ServicesTest {
 
     void drag(int dock, int cell) {
         std::string error;
-        ASSERT_TRUE(cbx::play::dragDock(*engine, dock, cell, cbx::play::frameStep(*engine), &error))
+        ASSERT_TRUE(
+            cbx::scene::dragDock(*engine, dock, cell, cbx::scene::frameStep(*engine), &error))
             << error;
         run(1.0); // the landing, and the next hint after its quarter second
     }
@@ -61,16 +62,16 @@ TEST_F(TutorialGuide, TheHandGlidesFromABoxToTheMiddleOfTheBoard) {
     // Appearing, the fingertip is on the leftmost box's upper edge, the hand above it.
     while (std::fmod(engine->time(), 2.4) > 0.2)
         frame();
-    const cbx::Object& box = *cbx::play::dockContainer(*engine, 0);
+    const cbx::Object& box = *cbx::scene::dockContainer(*engine, 0);
     const cbx::Vec2 boxTop =
-        uiPointOf(box.position() + cbx::Vec3(0.0f, 0.0f, scene::kContainerSize * 0.5f));
+        uiPointOf(box.position() + cbx::Vec3(0.0f, 0.0f, cbx::scene::kContainerSize * 0.5f));
     EXPECT_NEAR(fingertip().x, boxTop.x, 2.0f);
     EXPECT_NEAR(fingertip().y, boxTop.y, 2.0f);
     // Nothing of the hand lies over the box: below the fingertip is only the picture's margin.
     const cbx::UiRectArea hand = hint().get<cbx::UIRect>()->area();
     EXPECT_LE(hand.max.y, boxTop.y + 0.05f * (hand.max.y - hand.min.y));
     untilResting();
-    const cbx::Vec2 cell = uiPointOf(cbx::play::cell(*engine, 9)->position());
+    const cbx::Vec2 cell = uiPointOf(cbx::scene::cell(*engine, 9)->position());
     EXPECT_NEAR(fingertip().x, cell.x, 2.0f);
     EXPECT_NEAR(fingertip().y, cell.y, 2.0f);
 }
@@ -88,7 +89,7 @@ TEST_F(TutorialGuide, TheSecondHintPointsBesideTheFirstBox) {
         drag(0, c.first);
         EXPECT_EQ(line(), "Put it next to a box with the same colour");
         untilResting();
-        const cbx::Vec2 cell = uiPointOf(cbx::play::cell(*engine, c.beside)->position());
+        const cbx::Vec2 cell = uiPointOf(cbx::scene::cell(*engine, c.beside)->position());
         EXPECT_NEAR(fingertip().x, cell.x, 2.0f);
         EXPECT_NEAR(fingertip().y, cell.y, 2.0f);
     }

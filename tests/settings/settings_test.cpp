@@ -35,13 +35,13 @@ class Settings : public ::testing::Test {
         engine->services().haptics = haptics;
         cbx::host::installServices(*engine);
         engine->audioOut = [this](const cbx::AudioSource&) { ++soundsOut; };
-        registerScenes(*engine);
+        cbx::scene::registerScenes(*engine);
     }
 
     // Runs script lines on the engine; returns what `dump` printed, one state per line.
     std::vector<json> run(const std::string& text) {
-        cbx::headless::ScriptRunner runner;
-        cbx::headless::registerGameCommands(runner);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
         std::istringstream in(text);
         std::ostringstream out, err;
         EXPECT_EQ(runner.run(in, *engine, out, err), 0) << err.str();

@@ -35,9 +35,9 @@ inline ScriptRun runLocalScript(const std::string& script, std::uint64_t seed = 
     cbx::Engine engine(std::move(config));
     engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
     cbx::host::installServices(engine);
-    registerScenes(engine);
-    cbx::headless::ScriptRunner runner;
-    cbx::headless::registerGameCommands(runner);
+    cbx::scene::registerScenes(engine);
+    cbx::tools::ScriptRunner runner;
+    cbx::tools::registerGameCommands(runner);
     std::istringstream in(script);
     std::ostringstream out, err;
     ScriptRun run;

@@ -10,7 +10,7 @@
 
 namespace testsupport {
 
-inline constexpr const char* kTrueTypeFont = COLORBOX_ASSET_DIR "/fonts/DejaVuSans-Bold.ttf";
+inline constexpr const char* kTrueTypeFont = COLORBOX_FONT_DIR "/DejaVuSans-Bold.ttf";
 
 // Its bytes; empty when it cannot be read.
 inline std::vector<std::uint8_t> trueTypeFont() {

@@ -82,6 +82,9 @@ test('the page holds its policy without the header, and WebAssembly needs wasm-u
     const body = (await response.text()).replace(" 'wasm-unsafe-eval'", '');
     const headers = { ...response.headers() };
     delete headers['content-security-policy'];
+    // The body is sent again as text, not as the server's compressed copy.
+    delete headers['content-encoding'];
+    delete headers['content-length'];
     await route.fulfill({ response, headers, body });
   });
   await page.goto(`${env.url}index.html`);

@@ -26,7 +26,7 @@
 #include "tools/script/PressCommand.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -102,7 +102,7 @@ std::optional<Move> chooseMove(Engine& engine) {
     Vec3 cellAt[20] = {};
     bool anyFree = false;
     for (int cellIdx = 0; cellIdx < 20; ++cellIdx) {
-        ObjectRef target = play::cell(engine, cellIdx);
+        ObjectRef target = scene::cell(engine, cellIdx);
         auto* place = target.get<boxPlaceScript>();
         if (!place || !place->empty || place->locked)
             continue;
@@ -113,7 +113,7 @@ std::optional<Move> chooseMove(Engine& engine) {
     std::optional<Move> best;
     std::optional<Neighbours> near;
     for (int dock = 0; dock < 3 && anyFree; ++dock) {
-        ObjectRef container = play::dockContainer(engine, dock);
+        ObjectRef container = scene::dockContainer(engine, dock);
         auto* held = container.get<containerScript>();
         if (!held || held->moveToFirstPlace)
             continue;
@@ -136,7 +136,7 @@ bool failed(gameControllerScript& game) {
 
 // A propeller of the rescue (or the power-up) is on its way or about to be sent.
 bool rescueFlying(Engine& engine) {
-    if (auto* game = play::controller(engine); game && game->propellerActive)
+    if (auto* game = scene::controller(engine); game && game->propellerActive)
         return true;
     for (const auto& object : engine.objects())
         if (!object->markedForDestroy() && object->get<propellerScript>())
@@ -173,7 +173,7 @@ class LevelRun {
 
   private:
     bool ended() {
-        game_ = play::controller(engine_);
+        game_ = scene::controller(engine_);
         return !game_ || game_->levelWon ||
                (continueWithCoins_ ? failWindowUp(*game_) : failed(*game_));
     }
@@ -192,7 +192,7 @@ class LevelRun {
         double stillSince = -1.0;
         const double giveUp = std::min(timeLimit_, engine_.time() + kSettleLimit);
         // One look a frame: nothing runs between the look after a step and the loop's test.
-        play::RestWatch::Look look{rest_.atRest(engine_), false};
+        scene::RestWatch::Look look{rest_.atRest(engine_), false};
         while (!ended() && !look.atRest && engine_.time() < giveUp) {
             step_();
             look = rest_.look(engine_);
@@ -228,9 +228,9 @@ class LevelRun {
     std::shared_ptr<services::RecordingHaptics> haptics_;
     bool continueWithCoins_;
     gameControllerScript* game_ = nullptr;
-    play::FrameStep step_;
-    play::BallLedger ledger_;
-    play::RestWatch rest_;
+    scene::FrameStep step_;
+    scene::BallLedger ledger_;
+    scene::RestWatch rest_;
     double levelStart_ = 0.0;
     double timeLimit_ = 0.0;
     int moves_ = 0;
@@ -247,13 +247,13 @@ int LevelRun::play(bool load, std::chrono::steady_clock::time_point wallStart, L
     }
     levelStart_ = engine_.time();
     timeLimit_ = levelStart_ + kGameTimeLimit;
-    game_ = play::controller(engine_);
+    game_ = scene::controller(engine_);
     if (!game_) {
         std::cerr << "autoplay: the level scene has no game controller\n";
         return 1;
     }
     const std::int32_t level = engine_.prefs().getInt("level");
-    step_ = play::frameStep(engine_);
+    step_ = scene::frameStep(engine_);
     settle();
     if (!checkInvariants())
         return 2;
@@ -283,7 +283,7 @@ int LevelRun::playMoves() {
             settle();
             // The rescue's propellers take containers off the board without a burst: the ball
             // count starts afresh from here.
-            ledger_ = play::BallLedger();
+            ledger_ = scene::BallLedger();
             if (!checkInvariants())
                 return 2;
             continue;
@@ -303,9 +303,9 @@ int LevelRun::playMoves() {
             settle();
             continue;
         }
-        ObjectRef picked = play::dockContainer(engine_, move->dock);
+        ObjectRef picked = scene::dockContainer(engine_, move->dock);
         std::string error;
-        if (!play::dragDock(engine_, move->dock, move->cell, step_, &error)) {
+        if (!scene::dragDock(engine_, move->dock, move->cell, step_, &error)) {
             std::cerr << "autoplay: " << error << '\n';
             return 1;
         }
@@ -351,7 +351,7 @@ void LevelRun::printLine(std::int32_t level, std::chrono::steady_clock::time_poi
 
 void LevelRun::reportStuck() {
     std::cerr << "autoplay: the level did not end (within " << kGameTimeLimit
-              << " s of game time); at rest: " << (play::atRest(engine_) ? "yes" : "no") << '\n';
+              << " s of game time); at rest: " << (scene::atRest(engine_) ? "yes" : "no") << '\n';
     for (const auto& object : engine_.objects()) {
         auto* c = object->get<containerScript>();
         if (!c || !object->activeInHierarchy())
@@ -398,4 +398,4 @@ int runAutoplay(const host::HostOptions& options, Engine& engine) {
     return 0;
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -6,9 +6,9 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 // Returns the process exit code. The engine has its scenes registered and nothing loaded.
 int runAutoplay(const host::HostOptions& options, cbx::Engine& engine);
 
-} // namespace cbx::headless
+} // namespace cbx::tools

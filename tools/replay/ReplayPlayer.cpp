@@ -20,7 +20,7 @@
 #include "tools/script/PressCommand.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -166,8 +166,8 @@ int playReplayFile(const host::HostOptions& options,
         err << "colorbox: " << options.replay << ": " << error << '\n';
         return 1;
     }
-    out << dumpState(engine).dump() << std::endl;
+    out << scene::dumpState(engine).dump() << std::endl;
     return 0;
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

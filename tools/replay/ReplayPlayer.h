@@ -14,7 +14,7 @@ struct HostOptions;
 struct Replay;
 } // namespace cbx::host
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 // Returns the exit code: 0, 1 when the replay is damaged (the wrong line named on `err`),
 // 2 when the file or the data folder cannot be used.
@@ -26,4 +26,4 @@ int playReplayFile(const host::HostOptions& options,
 // nothing recording) to its last frame. Returns an empty string, or what went wrong.
 std::string playReplay(const host::Replay& replay, Engine& engine);
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -10,33 +10,33 @@
 #include "platform/render/ImageFile.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::desktop {
+namespace cbx::tools {
 
 namespace {
 
 // The window is opened by the first screenshot of a run, so scripts without one never need a
 // display.
 struct ScreenshotWindow {
-    std::unique_ptr<Window> window;
+    std::unique_ptr<desktop::Window> window;
 };
 
-void screenshotCommand(headless::ScriptContext& ctx, const std::vector<std::string>& args) {
+void screenshotCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (args.size() != 1)
         return ctx.fail("screenshot needs one file name: screenshot build/shots/failed.png");
     auto& slot = ctx.data<ScreenshotWindow>();
     if (!slot.window) {
-        if (!displayAvailable()) {
+        if (!desktop::displayAvailable()) {
             return ctx.fail(
                 "screenshot needs a display to draw on; run under one, or headless with "
                 "xvfb-run -a colorbox ...");
         }
-        auto window = std::make_unique<Window>();
+        auto window = std::make_unique<desktop::Window>();
         std::string error;
         if (!window->open(540, 960, "Colorbox screenshot", error))
             return ctx.fail("screenshot: " + error);
         slot.window = std::move(window);
     }
-    Window& window = *slot.window;
+    desktop::Window& window = *slot.window;
     window.pollEvents();
     // Drawn off the window at the script's own screen, at three pixels a point like a phone:
     // the layout is the one the script plays on, whatever the window's size.
@@ -68,11 +68,11 @@ void screenshotCommand(headless::ScriptContext& ctx, const std::vector<std::stri
 
 } // namespace
 
-void registerScreenCommands(headless::ScriptRunner& runner) {
+void registerScreenCommands(ScriptRunner& runner) {
     runner.addCommand("screenshot",
                       {true, screenshotCommand,
                        "FILE  draw the game in a window (needs a display, e.g. xvfb-run -a) and "
                        "save it as a PNG"});
 }
 
-} // namespace cbx::desktop
+} // namespace cbx::tools

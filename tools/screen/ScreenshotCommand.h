@@ -1,12 +1,10 @@
 #pragma once
 // `screenshot FILE`: the script command of screen builds that draws the game as it stands into
 // a window and saves it as a PNG, so any state a script reaches can be looked at.
-namespace cbx::headless {
+namespace cbx::tools {
+
 class ScriptRunner;
-}
 
-namespace cbx::desktop {
+void registerScreenCommands(ScriptRunner& runner);
 
-void registerScreenCommands(headless::ScriptRunner& runner);
-
-} // namespace cbx::desktop
+} // namespace cbx::tools

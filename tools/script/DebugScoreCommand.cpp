@@ -9,7 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -35,4 +35,4 @@ void registerDebugScoreCommand(ScriptRunner& runner) {
                        "N  test hook: add N points through the game's own score update", true});
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -7,7 +7,7 @@
 #include "tools/script/ScriptRunner.h"
 #include "tools/script/ServiceCommands.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 void registerGameCommands(ScriptRunner& runner) {
     registerPlayCommands(runner);
@@ -17,4 +17,4 @@ void registerGameCommands(ScriptRunner& runner) {
     registerScreenCommand(runner);
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -10,7 +10,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 class ScriptRunner;
 
@@ -23,4 +23,4 @@ void registerGameCommands(ScriptRunner& runner);
 int runScriptFile(const std::string& script, Engine& engine,
                   const cbx::Callback<void(ScriptRunner&)>& moreCommands = {});
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -11,13 +11,13 @@
 #include "scene/PointerPlay.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
 // Dock contents given by debug-dock, handed to the scene when it starts.
 struct DockQueue {
-    std::vector<play::Contents> contents;
+    std::vector<scene::Contents> contents;
 };
 
 // An index from 0 to `last`; nullopt after failing the command.
@@ -33,15 +33,15 @@ std::optional<int> indexArg(ScriptContext& ctx, const std::string& text, int las
 }
 
 // Contents such as 0:6,1:2; nullopt after failing the command.
-std::optional<play::Contents> contentsArg(ScriptContext& ctx, const std::string& text) {
+std::optional<scene::Contents> contentsArg(ScriptContext& ctx, const std::string& text) {
     std::string error;
-    auto contents = play::parseContents(text, error);
+    auto contents = scene::parseContents(text, error);
     if (!contents)
         ctx.fail(error);
     return contents;
 }
 
-play::FrameStep stepOf(ScriptContext& ctx) {
+scene::FrameStep stepOf(ScriptContext& ctx) {
     return [&ctx] { ctx.runFrames(1); };
 }
 
@@ -60,17 +60,17 @@ void dragCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         const std::string& stop = args[i];
         std::optional<Vec3> at;
         if (stop == "none") {
-            at = play::offBoardPoint(ctx.engine());
+            at = scene::offBoardPoint(ctx.engine());
         } else if (stop.rfind("dock", 0) == 0 && stop.size() > 4) {
             const std::optional<int> to = indexArg(ctx, stop.substr(4), 2, "drag: the dock stop");
             if (!to)
                 return;
-            at = play::dockPoint(ctx.engine(), *to);
+            at = scene::dockPoint(ctx.engine(), *to);
         } else {
             const std::optional<int> index = indexArg(ctx, stop, 19, "drag: the cell");
             if (!index)
                 return;
-            ObjectRef cell = play::cell(ctx.engine(), *index);
+            ObjectRef cell = scene::cell(ctx.engine(), *index);
             if (cell)
                 at = cell->position();
         }
@@ -79,7 +79,7 @@ void dragCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
         path.push_back(*at);
     }
     std::string error;
-    if (!play::dragDockPath(ctx.engine(), *dock, path, stepOf(ctx), &error))
+    if (!scene::dragDockPath(ctx.engine(), *dock, path, stepOf(ctx), &error))
         return ctx.fail("drag: " + error);
 }
 
@@ -90,7 +90,7 @@ void tapCellCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (!cell)
         return;
     std::string error;
-    if (!play::tapCell(ctx.engine(), *cell, stepOf(ctx), &error))
+    if (!scene::tapCell(ctx.engine(), *cell, stepOf(ctx), &error))
         return ctx.fail("tap-cell: " + error);
 }
 
@@ -100,11 +100,11 @@ void debugPutCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     const std::optional<int> cell = indexArg(ctx, args[0], 19, "debug-put: the cell");
     if (!cell)
         return;
-    const std::optional<play::Contents> contents = contentsArg(ctx, args[1]);
+    const std::optional<scene::Contents> contents = contentsArg(ctx, args[1]);
     if (!contents)
         return;
     std::string error;
-    if (!play::putContainer(ctx.engine(), *cell, *contents, &error))
+    if (!scene::putContainer(ctx.engine(), *cell, *contents, &error))
         return ctx.fail("debug-put: " + error);
     ctx.runFrames(1); // its start-up places it and records it for the fail check
 }
@@ -116,7 +116,7 @@ void debugDockCommand(ScriptContext& ctx, const std::vector<std::string>& args) 
         return ctx.fail("debug-dock needs contents, one per container: debug-dock 0:6 0:3");
     auto& queue = ctx.data<DockQueue>();
     for (const auto& arg : args) {
-        std::optional<play::Contents> contents = contentsArg(ctx, arg);
+        std::optional<scene::Contents> contents = contentsArg(ctx, arg);
         if (!contents)
             return;
         queue.contents.push_back(std::move(*contents));
@@ -144,8 +144,8 @@ void registerPlayCommands(ScriptRunner& runner) {
     runner.afterStart([](ScriptContext& ctx) {
         auto& queue = ctx.data<DockQueue>();
         if (!queue.contents.empty())
-            play::addDockContents(ctx.engine(), queue.contents);
+            scene::addDockContents(ctx.engine(), queue.contents);
     });
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -1,10 +1,10 @@
 #pragma once
 // The script commands of a player's move and the board test hooks: drag, tap-cell,
 // debug-put and debug-dock.
-namespace cbx::headless {
+namespace cbx::tools {
 
 class ScriptRunner;
 
 void registerPlayCommands(ScriptRunner& runner);
 
-} // namespace cbx::headless
+} // namespace cbx::tools

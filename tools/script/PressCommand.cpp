@@ -5,7 +5,7 @@
 #include "platform/engine/UI.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -62,4 +62,4 @@ void registerPressCommand(ScriptRunner& runner) {
                                 "continue-ad, decline, next, ..."});
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -7,7 +7,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 class ScriptRunner;
 
@@ -21,4 +21,4 @@ bool pressIfShown(Engine& engine, const std::string& id);
 
 void registerPressCommand(ScriptRunner& runner);
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -7,7 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -89,4 +89,4 @@ void registerScreenCommand(ScriptRunner& runner) {
                                  "points, pixels per point, safe area insets in points"});
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

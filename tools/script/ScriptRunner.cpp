@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
 #include "scene/StateDump.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -85,7 +86,7 @@ void waitCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 void dumpCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
     if (!args.empty())
         return ctx.fail("dump takes no arguments");
-    ctx.print(dumpState(ctx.engine()).dump());
+    ctx.print(scene::dumpState(ctx.engine()).dump());
 }
 
 } // namespace
@@ -227,11 +228,11 @@ std::optional<double> parseNumber(std::string_view text) {
             return std::nullopt;
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
+    bool outOfRange = false;
+    const char* end = text.data() + text.size();
+    if (readReal(text.data(), end, value, outOfRange) != end || outOfRange || !std::isfinite(value))
         return std::nullopt;
-    }
     return value;
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -17,7 +17,7 @@ namespace cbx {
 class Engine;
 }
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 class ScriptRunner;
 
@@ -133,4 +133,4 @@ std::optional<std::int64_t> parseInteger(std::string_view text);
 std::string commandTable(const ScriptRunner& runner);
 std::optional<double> parseNumber(std::string_view text); // finite decimal numbers only
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -15,7 +15,7 @@
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out, std::ostream& err) {
     ScriptContext ctx(*this, engine, [&out](const std::string& line) {
@@ -78,4 +78,4 @@ int runScriptFile(const std::string& script, Engine& engine,
     return runner.run(file, engine, std::cout, std::cerr);
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

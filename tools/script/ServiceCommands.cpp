@@ -9,7 +9,7 @@
 #include "platform/services/purchases/LocalPurchases.h"
 #include "tools/script/ScriptRunner.h"
 
-namespace cbx::headless {
+namespace cbx::tools {
 
 namespace {
 
@@ -77,4 +77,4 @@ void registerServiceCommands(ScriptRunner& runner) {
                                 "approve|cancel|fail  answer the purchase card showing now", true});
 }
 
-} // namespace cbx::headless
+} // namespace cbx::tools

@@ -14,13 +14,11 @@ namespace {
 
 constexpr std::string_view kMagic = "colorbox-replay";
 
-// The web build's std::to_chars for reals is the game's own shortest text (CharconvCompat.h), so
-// both builds write the same digits.
+// The game's own shortest text, so that every build writes the same digits.
 template <class T> void appendReal(std::string& out, T value) {
     char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (written.ec == std::errc())
-        out.append(buffer, written.ptr);
+    if (char* end = writeShortest(buffer, buffer + sizeof buffer, value))
+        out.append(buffer, end);
     else
         out += '0';
 }

@@ -10,6 +10,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Render.h"
+#include "platform/host/common/FramePacer.h"
 #include "platform/host/common/HostSetup.h"
 #include "platform/host/desktop/Window.h"
 #include "platform/render/AudioPlayer.h"
@@ -78,19 +79,16 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
     engine.loadSceneNow("levelScene");
 
     using Clock = std::chrono::steady_clock;
-    constexpr double kFrameSeconds = 1.0 / 60.0;
-    auto last = Clock::now();
-    double owed = 0.0; // game time the wall clock has run ahead of the game
+    const auto started = Clock::now();
+    auto secondsAt = [started](Clock::time_point t) {
+        return std::chrono::duration<double>(t - started).count();
+    };
+    host::FramePacer pacer(0.0);
     endOnStopSignals();
     while (!window.shouldClose() && !stopAsked) {
         const auto frameStart = Clock::now();
         window.pollEvents();
-        // Game time goes in whole frames of 1/60 s, as headless, so the replay of this run
-        // plays back frame for frame. A long stall counts as a short one, not a jump.
-        owed += std::min(std::chrono::duration<double>(frameStart - last).count(), 0.1);
-        last = frameStart;
-        for (; owed >= kFrameSeconds; owed -= kFrameSeconds)
-            engine.frame(kFrameSeconds);
+        pacer.step(engine, secondsAt(frameStart));
         audio.setMuted(!engine.soundOn());
         const bool drawn = window.draw(engine, true);
         // Swapping waits for the display; a skipped frame waits here instead.
@@ -100,6 +98,7 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
         if (!drawn || Clock::now() < next)
             std::this_thread::sleep_until(next);
     }
+    engine.prefs().flush();
     error = host::writeLatestReplay(*prepared, game.replay->text());
     if (!error.empty())
         std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';

@@ -1,5 +1,6 @@
 #include "platform/host/desktop/Window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #define GLFW_INCLUDE_NONE
@@ -15,6 +16,13 @@ bool displayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+Vec2 windowSizeOnScreen(Vec2 wanted, Vec2 screen) {
+    if (screen.x <= 0.0f || screen.y <= 0.0f || wanted.x <= 0.0f || wanted.y <= 0.0f)
+        return wanted;
+    const float scale = std::min({1.0f, 0.9f * screen.x / wanted.x, 0.9f * screen.y / wanted.y});
+    return glm::floor(wanted * scale);
 }
 
 Window::~Window() {
@@ -35,6 +43,14 @@ bool Window::open(int width, int height, const std::string& title, std::string& 
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
+    if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
+        if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+            const Vec2 size = windowSizeOnScreen(
+                Vec2(static_cast<float>(width), static_cast<float>(height)),
+                Vec2(static_cast<float>(mode->width), static_cast<float>(mode->height)));
+            width = static_cast<int>(size.x);
+            height = static_cast<int>(size.y);
+        }
     window_ = glfwCreateWindow(width, height, title.c_str(), nullptr, nullptr);
     if (!window_) {
         // Some drivers only offer ES through GLX; try that before giving up.

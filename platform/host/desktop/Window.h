@@ -23,8 +23,9 @@ class Window {
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Opens a portrait window (resizable, kept at the reference 9:16 shape) and makes the
-    // renderer. False with a message in `error` when there is no display or no GLES 3 context.
+    // Opens a portrait window (resizable, kept at the reference 9:16 shape, no taller than 90 %
+    // of the screen it opens on) and makes the renderer. False with a message in `error` when there
+    // is no display or no GLES 3 context.
     bool open(int width, int height, const std::string& title, std::string& error);
     // Mouse events from now on go to this engine's input (screen pixels of the framebuffer).
     void attach(Engine& engine);
@@ -55,6 +56,11 @@ class Window {
     bool drawnOnce_ = false;
     bool cursorHidden_ = false;
 };
+
+// The size a window asked for as `wanted` opens at on a screen of `screen` (both in screen
+// coordinates): at most 90 % of the screen's height and width, the shape of `wanted` kept, so
+// its bottom and its title bar stay on a low laptop screen. A zero screen keeps `wanted`.
+Vec2 windowSizeOnScreen(Vec2 wanted, Vec2 screen);
 
 // True when an X11 or Wayland display is there to open a window on.
 bool displayAvailable();

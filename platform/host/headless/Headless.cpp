@@ -27,6 +27,7 @@ int runHeadless(const host::HostOptions& options, const Callback<void(Engine&)>&
     start.screenSize = Vec2(options.screenWidth, options.screenHeight);
     host::Game game = host::startGame(std::move(start), registerGame);
     const int code = drive(*game.engine, resolved);
+    game.engine->prefs().flush(); // a save that failed during the run has one more try
     // The run as a replay, whatever its end: a failed script is the one worth playing again.
     const std::string error = host::writeLatestReplay(resolved.dataDir, game.replay->text());
     if (!error.empty())

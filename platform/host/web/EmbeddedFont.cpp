@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-// Made by the build from assets/fonts/DejaVuSans-Bold.outlines (cmake/EmbedFile.cmake).
+// Made by the build from fonts/DejaVuSans-Bold.outlines (cmake/EmbedFile.cmake).
 extern const unsigned char colorboxFontBytes[];
 extern const std::size_t colorboxFontBytesSize;
 

@@ -66,6 +66,10 @@ void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstiti
 
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
 
+void Analytics::storagePersist(bool granted) {
+    send(Json::object({{"event", "storage_persist"}, {"granted", granted}}));
+}
+
 std::vector<Json> Analytics::takeNew() {
     std::vector<Json> result;
     result.swap(recent_);
@@ -92,7 +96,13 @@ void LocalAnalytics::deliver(const Json& event) {
     if (!kHaveFiles || file_.empty())
         return;
     // One write per line with O_APPEND: a line is never split by another writer's.
-    if (appendToFile(file_, event.dump() + '\n') || warned_)
+    std::optional<std::filesystem::path> aside;
+    const bool written = appendToFile(file_, event.dump() + '\n', &aside);
+    if (aside)
+        warn_("analytics events are not appended to " + file_.string() + ": " +
+              describeError(EMLINK) + "; moved it aside to " + aside->string() +
+              " and began a new one");
+    if (written || warned_)
         return;
     const int error = errno;
     warned_ = true;
