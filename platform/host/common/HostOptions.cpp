@@ -57,12 +57,16 @@ bool dataDir(Parsed& parsed, const std::string& v, std::ostream& err) {
 }
 
 bool seed(Parsed& parsed, const std::string& v, std::ostream& err) {
-    auto seed = parseInteger(v);
-    if (!seed || *seed < 0 || v[0] == '+') {
-        err << "colorbox: --seed needs a non-negative integer, got '" << v << "'\n";
+    // Every seed the game prints is one of these (a fresh one is any 64-bit value).
+    std::uint64_t seed = 0;
+    const char* last = v.data() + v.size();
+    auto [end, ec] = std::from_chars(v.data(), last, seed);
+    if (v.empty() || ec != std::errc() || end != last) {
+        err << "colorbox: --seed needs a whole number from 0 to 18446744073709551615, got '" << v
+            << "'\n";
         return false;
     }
-    parsed.options.seed = static_cast<std::uint64_t>(*seed);
+    parsed.options.seed = seed;
     parsed.options.seedGiven = true;
     return true;
 }
