@@ -115,23 +115,22 @@ void MomentsScreen::play(const std::string& text) {
                        },
                        "MOMENT [panel=NAME] [topbar] [board] [CONTROL ...]  draw and check"});
     runner.addCommand(
-        "drag-shot",
-        {true,
-         [this](cbx::tools::ScriptContext& ctx, const std::vector<std::string>& args) {
-             int frame = 0;
-             std::string error;
-             const bool dragged = cbx::scene::dragDock(
-                 *engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
-                 [&] {
-                     ctx.runFrames(1);
-                     if (++frame == 10) // held over the cell, before the release
-                         check(shot(args.at(2)), {args.at(2)});
-                 },
-                 &error);
-             if (!dragged)
-                 ctx.fail(error);
-         },
-         "D C MOMENT  drag and draw while held"});
+        "drag-shot", {true,
+                      [this](cbx::tools::ScriptContext& ctx, const std::vector<std::string>& args) {
+                          int frame = 0;
+                          std::string error;
+                          const bool dragged = cbx::scene::dragDock(
+                              *engine, std::stoi(args.at(0)), std::stoi(args.at(1)),
+                              [&] {
+                                  ctx.runFrames(1);
+                                  if (++frame == 10) // held over the cell, before the release
+                                      check(shot(args.at(2)), {args.at(2)});
+                              },
+                              &error);
+                          if (!dragged)
+                              ctx.fail(error);
+                      },
+                      "D C MOMENT  drag and draw while held"});
     std::istringstream in(text);
     std::ostringstream out, err;
     ASSERT_EQ(runner.run(in, *engine, out, err), 0) << err.str();

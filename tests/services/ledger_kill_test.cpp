@@ -197,8 +197,7 @@ TEST(LedgerNoteTest, AHandOverThatCannotBeRecordedWaitsAndIsTriedAgain) {
     ASSERT_EQ(warnings.size(), 2u) << "each failure said once";
     EXPECT_NE(warnings[0].find("cannot be written (Is a directory)"), std::string::npos)
         << warnings[0];
-    EXPECT_NE(warnings[1].find("delivery could not be recorded"), std::string::npos)
-        << warnings[1];
+    EXPECT_NE(warnings[1].find("delivery could not be recorded"), std::string::npos) << warnings[1];
 
     // The disk writes again: the pack is delivered once, and finished.
     fs::remove_all(dir.path() / "purchases.json");

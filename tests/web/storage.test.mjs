@@ -34,14 +34,15 @@ for (let stopAt = 0; stopAt <= 4; ++stopAt) {
     await waitGameTime(page, 0.5);
     assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 35);
     assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
-    await waitGameTime(page, 0.2);
+    // The purchase card stops the game's clock: real time is waited for.
+    await page.waitForTimeout(300);
     await page.evaluate((n) => { window.colorboxTest = { writesLeft: n }; }, stopAt);
     // The payment's own write runs inside the press: a stop there ends this call too.
     await page.evaluate(() => { try { window.colorbox.press('store-approve'); } catch (e) { /* stopped */ } });
     if (stopAt < 4) {
       await page.waitForFunction(() => /Colorbox stopped/.test(document.getElementById('message').textContent), null, { timeout: 10000 });
     } else {
-      await waitGameTime(page, 0.5);
+      await page.waitForFunction(() => window.colorbox.state().coin > 35, null, { timeout: 10000 });
       assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 1035);
       assert.equal(await page.evaluate(() => window.colorboxTest.writesLeft), 0, 'a purchase is four writes');
     }
@@ -141,9 +142,10 @@ test('one tab is in charge of the stored values; a second one waits and takes ov
 async function buyThousand(page) {
   const before = (await page.evaluate(() => window.colorbox.state())).coin;
   assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
-  await waitGameTime(page, 0.2);
+  // The purchase card stops the game's clock: real time is waited for.
+  await page.waitForTimeout(300);
   assert.ok(await page.evaluate(() => window.colorbox.press('store-approve')));
-  await waitGameTime(page, 0.5);
+  await page.waitForFunction((coins) => window.colorbox.state().coin > coins, before, { timeout: 10000 });
   assert.equal((await page.evaluate(() => window.colorbox.state())).coin, before + 1000);
 }
 
