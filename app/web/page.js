@@ -437,10 +437,12 @@
         instance.stringToUTF8(value, pointer, size);
         return pointer;
       }
-      var script = pass(String(text));
+      var scriptText = String(text);
+      var script = pass(scriptText);
       var seedText = pass(seed);
       // The screen `colorbox --headless` lays out for unless told otherwise: 390 x 844 points.
-      var out = instance._colorbox_tools_run(script, seedText, 390, 844);
+      // The script's length goes along: a NUL in it is a mistake on its line, not its end.
+      var out = instance._colorbox_tools_run(script, instance.lengthBytesUTF8(scriptText), seedText, 390, 844);
       instance._free(script);
       instance._free(seedText);
       var printed = instance.UTF8ToString(out);

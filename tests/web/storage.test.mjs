@@ -33,9 +33,11 @@ for (let stopAt = 0; stopAt <= 4; ++stopAt) {
     await waitForFirstFrame(page);
     await waitGameTime(page, 0.5);
     assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 35);
+    assert.ok(await page.evaluate(() => window.colorbox.press('shop-open')), 'the shop opens');
+    await waitGameTime(page, 1);
     assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
-    // The purchase card stops the game's clock: real time is waited for.
-    await page.waitForTimeout(300);
+    // The purchase card stands the game still: wait for its controls, not for game time.
+    await page.waitForFunction(() => window.colorbox.state().controls.some((c) => c.name === 'store-approve'), null, { timeout: 10000 });
     await page.evaluate((n) => { window.colorboxTest = { writesLeft: n }; }, stopAt);
     // The payment's own write runs inside the press: a stop there ends this call too.
     await page.evaluate(() => { try { window.colorbox.press('store-approve'); } catch (e) { /* stopped */ } });
