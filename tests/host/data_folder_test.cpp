@@ -23,11 +23,12 @@ using testsupport::runColorbox;
 using testsupport::TempDir;
 
 // A start, a win and a bought pack: every file the game writes is written.
+// (A purchase first: once the level is won its window covers the shop's button.)
 const char* kEveryWrite =
-    "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 introRemovedCell=1 level=3 "
-    "coin=100\nstart\nwait 0.5\ndebug-score 200\nwait 2\n"
-    "press shop-open\nwait 1\npress buy-500\nwait 0.5\nstore approve\n"
-    "wait 1\ndump\n";
+    "prefs introTwoColor=1 introStartBox=1 introPadlock=1 introAdCell=1 "
+    "introRemovedCell=1 level=3 coin=100\nstart\nwait 0.5\npress shop-open\nwait 1\n"
+    "press buy-500\nwait 0.5\nstore approve\nwait 1\ndebug-score 200\n"
+    "wait 2\ndump\n";
 
 TEST(DataFolder, ASecondGameRefusesAtOnceNamingTheFolder) {
     TempDir work;

@@ -18,6 +18,7 @@
 #include "scene/Progress.h"
 #include "scene/Scenes.h"
 #include "tests/support/JsonPrint.h"
+#include "tests/support/LevelScene.h"
 
 class LevelTest : public ::testing::Test {
   protected:
@@ -32,20 +33,10 @@ class LevelTest : public ::testing::Test {
             prefs->setInt("level", *level);
         // A player who knows the board: no card stops the clock at the start.
         cbx::scene::markAllIntroduced(*prefs);
-        cbx::EngineConfig config;
-        config.prefs = prefs;
-        config.seed = seed;
-        engine = std::make_unique<cbx::Engine>(config);
-        engine->services().analytics = analytics;
-        cbx::scene::registerScenes(*engine);
-        engine->loadSceneNow("levelScene");
+        engine = testsupport::startLevelScene(prefs, seed, analytics);
     }
 
-    void run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i)
-            engine->frame(1.0 / 60.0);
-    }
+    void run(double seconds) { testsupport::runSeconds(*engine, seconds); }
 
     gameControllerScript& game() {
         auto* g = engine->find("gameController").get<gameControllerScript>();

@@ -20,6 +20,7 @@
 #include "scene/PointerPlay.h"
 #include "scene/Progress.h"
 #include "scene/Scenes.h"
+#include "tests/support/LevelScene.h"
 
 namespace play_test {
 
@@ -38,8 +39,7 @@ class PlayFixture : public ::testing::Test {
         engine.prefs().setFloat("coin", 200.0f);
         // A player who knows the board: no card stops the clock at the start.
         cbx::scene::markAllIntroduced(engine.prefs());
-        cbx::scene::registerScenes(engine);
-        engine.loadSceneNow("levelScene");
+        testsupport::loadLevelScene(engine);
         step = cbx::scene::frameStep(engine);
         frame();
         clearBoard();

@@ -44,11 +44,16 @@ TEST_F(ProgressTest, TheRoadFromTheTopBarStandsTheLevelStillUntilClosed) {
 }
 
 TEST_F(ProgressTest, TheRoadNeverComesUpOverACard) {
-    // Level 3's first card is up: a press that gets past it opens nothing.
-    const auto states = run("prefs level=3\nstart\nwait 0.2\npress road\ndump\n");
-    ASSERT_EQ(states.size(), 1u);
-    EXPECT_TRUE(states[0]["windows"]["introCard"]);
-    EXPECT_FALSE(states[0]["windows"]["road"]);
+    // Level 3's first card is up; a tap cannot reach the road button, and a press that gets
+    // past the card anyway opens nothing.
+    run("prefs level=3\nstart\nwait 0.2\n");
+    EXPECT_TRUE(engine->ui().press("road"));
+    auto shown = [this](const char* name) {
+        cbx::ObjectRef found = engine->find(name);
+        return found && found->activeInHierarchy();
+    };
+    EXPECT_TRUE(shown("introCardWindow"));
+    EXPECT_FALSE(shown("roadWindow"));
 }
 
 // What the road shows beside each level, read from the level data.
