@@ -70,11 +70,12 @@ for (let stopAt = 0; stopAt <= 4; ++stopAt) {
 
 // Damaged stored preferences: every value that still reads is kept, the damaged text copied
 // aside (or, when the storage is full, left as it is and never written over).
+// (Each with the one-time cards read, so that level 7 plays at once.)
 const damaged = [
-  { name: 'a NUL byte', stored: 'i level 7\nf coin 5\u00009\n', level: 7, coin: 200 },
-  { name: 'a NUL byte, the storage full', stored: 'i level 7\nf coin 5\u00009\n', level: 7, coin: 200, full: true },
-  { name: 'a junk line and a cut-off last line', stored: 'f coin 900\nthis is junk\ni level 7\ni propel', level: 7, coin: 900 },
-  { name: 'Windows line endings', stored: 'f coin 900\r\ni level 7\r\n', level: 7, coin: 900, sound: true },
+  { name: 'a NUL byte', stored: cardsRead + 'i level 7\nf coin 5\u00009\n', level: 7, coin: 200 },
+  { name: 'a NUL byte, the storage full', stored: cardsRead + 'i level 7\nf coin 5\u00009\n', level: 7, coin: 200, full: true },
+  { name: 'a junk line and a cut-off last line', stored: cardsRead + 'f coin 900\nthis is junk\ni level 7\ni propel', level: 7, coin: 900 },
+  { name: 'Windows line endings', stored: cardsRead.replaceAll('\n', '\r\n') + 'f coin 900\r\ni level 7\r\n', level: 7, coin: 900, sound: true },
 ];
 for (const c of damaged) {
   test(`stored preferences with ${c.name} keep every value that reads`, async () => {
@@ -159,7 +160,7 @@ for (const closing of ['closed', 'crashed']) {
     await context.addInitScript(() => { delete Navigator.prototype.locks; });
     const first = (await phonePage(env.browser, context)).page;
     // An earlier visit's values, as the purchase tests above start from.
-    await seedStorage(first, { 'colorbox.prefs': 'f coin 35\ni level 2\ni propeller 2\n' });
+    await seedStorage(first, { 'colorbox.prefs': 'f coin 35\ni level 2\ni propeller 2\n' + cardsRead });
     await first.goto(env.url);
     await waitForFirstFrame(first);
     assert.equal(await first.evaluate(() => 'locks' in navigator), false);
