@@ -58,6 +58,8 @@ class containerScript : public cbx::Component {
     std::vector<cbx::ObjectRef> secondColorImportance;
     bool onCheck = false;
     bool waited = false;
+    // One of the three a rescue brings (the test hook that lays out dock groups passes it by).
+    bool rescue = false;
 
     // --- engine entry points ---
     void start() override;       // the filling (containerScript.cpp)
