@@ -193,4 +193,42 @@ INSTANTIATE_TEST_SUITE_P(
                                kBuy + kWin, true}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
+// The disk refuses every save of the preferences from the start on: the player sees the pack
+// in the run, and since its balance was never saved the ledger keeps it paid; the next start
+// (with a disk that works again) delivers it once.
+TEST(FailedWrite, APackWhoseCreditIsNeverSavedIsDeliveredOnceAtTheNextStart) {
+    struct Case {
+        const char* name;
+        std::string script;
+        std::int64_t shown;
+    };
+    for (const Case& c :
+         {Case{"purchase", kBuy, 600}, Case{"purchase then win", kBuy + kWin, 625}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        std::ofstream(dir.path() / "prefs.txt") << "f coin 100\ni level 3\ni propeller 2\n";
+        Played run;
+        {
+            testsupport::FileFaults faults([](cbx::FileCall call, const char* file) {
+                const std::string name = fs::path(file).filename().string();
+                return call == cbx::FileCall::Rename && name == "prefs.txt" ? EIO : 0;
+            });
+            run = play(dir.path(), c.script);
+        }
+        EXPECT_EQ(run.scriptError, "");
+        EXPECT_EQ(run.coins, c.shown);
+        int said = 0;
+        for (const auto& w : run.warnings)
+            said += w.find("could not save preferences") != std::string::npos;
+        EXPECT_EQ(said, 1) << "said once";
+        const auto ledger =
+            nlohmann::json::parse(testsupport::readFile(dir.path() / "purchases.json"));
+        ASSERT_EQ(ledger["transactions"].size(), 1u);
+        EXPECT_EQ(ledger["transactions"][0]["state"], "paid")
+            << "not finished: its credit is not saved";
+        for (int restart = 0; restart < 2; ++restart)
+            EXPECT_EQ(play(dir.path(), kRestart).coins, 600) << "restart " << restart;
+    }
+}
+
 } // namespace

@@ -156,3 +156,15 @@ test('the player downloads no tools: colorbox-tools comes with the first runScri
   assert.deepEqual(otherErrors, []);
   await fresh.close();
 });
+
+test('a press the advertisement card covers is refused in the page as in the native game', async () => {
+  const outcome = await page.evaluate(async () => {
+    try {
+      return { printed: await window.colorbox.runScript('prefs level=2 coin=0\nstart\nwait 1\ndebug-score 100\nwait 2\npress multiplier\nwait 0.1\npress no-thanks\n') };
+    } catch (error) {
+      return { message: error.message };
+    }
+  });
+  assert.match(outcome.message ?? '', /^script:8: press no-thanks: the control is covered by .*adCard/);
+  assert.deepEqual(errors, []);
+});

@@ -18,6 +18,7 @@
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/StateDump.h"
 #include "tools/script/GameCommands.h"
+#include "tools/script/PressCommand.h"
 #include "tools/script/ScriptRunner.h"
 
 namespace cbx::tools {
@@ -80,7 +81,10 @@ std::string playReplay(host::ReplayReader& reader, Engine& engine) {
         } else if (auto event = host::parsePointerLine(line)) {
             engine.input().push(*event);
         } else if (line.rfind("press ", 0) == 0) {
-            engine.ui().press(line.substr(6));
+            // Played back as the finger pressed it: a control no tap reaches now is an error.
+            const std::string error = pressControl(engine, line.substr(6));
+            if (!error.empty())
+                return "frame " + std::to_string(input.frame) + ": " + line + ": " + error;
         } else if (line.rfind("command ", 0) == 0) {
             // Only what the recorder writes: a replay is a file from anywhere, and a `wait` or
             // `prefs` in it is no input of a run.

@@ -365,10 +365,10 @@ EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDra
 // Draw calls the last drawn frame made (bench/web-frame-gap.mjs).
 EMSCRIPTEN_KEEPALIVE int colorbox_draw_calls() { return game ? game->renderer.drawCalls() : 0; }
 
-// Presses the UI control `name` as the script command `press` does (for tests); 0 when there is
-// no such control in view.
+// Presses the UI control `name` as the script command `press` does (for tests); 0 when a tap
+// cannot reach it now (none of that name in view, or a card in front of it).
 EMSCRIPTEN_KEEPALIVE int colorbox_press(const char* name) {
-    return game && game->engine->ui().press(name) ? 1 : 0;
+    return game && game->engine->ui().tap(name) ? 1 : 0;
 }
 
 // The browser's answer to page.js asking it to keep the stored values (1 granted, 0 not).
