@@ -143,9 +143,11 @@ test('one tab is in charge of the stored values; a second one waits and takes ov
 // in local storage instead.
 async function buyThousand(page) {
   const before = (await page.evaluate(() => window.colorbox.state())).coin;
+  assert.ok(await page.evaluate(() => window.colorbox.press('shop-open')), 'the shop opens');
+  await waitGameTime(page, 1);
   assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
-  // The purchase card stops the game's clock: real time is waited for.
-  await page.waitForTimeout(300);
+  // The purchase card stands the game still: wait for its controls, not for game time.
+  await page.waitForFunction(() => window.colorbox.state().controls.some((c) => c.name === 'store-approve'), null, { timeout: 10000 });
   assert.ok(await page.evaluate(() => window.colorbox.press('store-approve')));
   await page.waitForFunction((coins) => window.colorbox.state().coin > coins, before, { timeout: 10000 });
   assert.equal((await page.evaluate(() => window.colorbox.state())).coin, before + 1000);
@@ -156,6 +158,8 @@ for (const closing of ['closed', 'crashed']) {
     const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
     await context.addInitScript(() => { delete Navigator.prototype.locks; });
     const first = (await phonePage(env.browser, context)).page;
+    // An earlier visit's values, as the purchase tests above start from.
+    await seedStorage(first, { 'colorbox.prefs': 'f coin 35\ni level 2\ni propeller 2\n' });
     await first.goto(env.url);
     await waitForFirstFrame(first);
     assert.equal(await first.evaluate(() => 'locks' in navigator), false);
