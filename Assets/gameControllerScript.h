@@ -94,6 +94,9 @@ class gameControllerScript : public cbx::Component {
     // checkTheCheckList); the landing empties it. A tree, not a hash set: a landing leaves few,
     // and the browser build then holds no hash table code.
     std::set<std::string> examinedStates;
+    // Tests only: false takes the re-queue rules literally, without emptying the queue on a
+    // repeated board, so a test can play a board both ways and compare where they end.
+    bool cycleCut = true;
 
     // --- fail check and continue (gameControllerScriptFail.cpp) ---
     void failCheckListAdd(cbx::ObjectRef containerOn);

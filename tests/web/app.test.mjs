@@ -119,7 +119,11 @@ test('after one visit a reload with no network plays, with the progress of that 
   site.stop();
   await context.setOffline(true);
   const failed = [];
-  page.on('requestfailed', (request) => failed.push(request.url()));
+  // The warm-up worker ended by the first frame while its script still loads is an abort, not
+  // a request the network failed.
+  page.on('requestfailed', (request) => {
+    if (request.failure()?.errorText !== 'net::ERR_ABORTED') failed.push(`${request.url()} ${request.failure()?.errorText}`);
+  });
   await page.reload();
   await waitForFirstFrame(page);
   await waitGameTime(page, 0.5);
