@@ -43,6 +43,8 @@ struct Scenario {
     const char* prefs; // prefs.txt before the run, or nullptr for a first start
     std::string script;
     bool buys;
+    std::int64_t coins; // at the end of a run without faults
+    std::int32_t level;
 };
 
 struct Played {
@@ -112,6 +114,8 @@ std::vector<std::string> callsOf(const Scenario& s) {
     });
     const Played clean = play(dir.path(), s.script);
     EXPECT_EQ(clean.scriptError, "");
+    EXPECT_EQ(clean.coins, s.coins) << "the run does not do what it is named for";
+    EXPECT_EQ(clean.level, s.level);
     EXPECT_TRUE(clean.warnings.empty()) << clean.warnings.front();
     return calls;
 }
@@ -179,16 +183,17 @@ TEST_P(FailedWrite, EachFailedFileCallLeavesThePackOnceOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, FailedWrite,
-    ::testing::Values(Scenario{"FirstStart", nullptr, "start\nwait 1\n", false},
+    ::testing::Values(Scenario{"FirstStart", nullptr, "start\nwait 1\n", false, 200, 1},
                       Scenario{"Win", "f coin 100\ni level 3\ni propeller 2\n",
-                               "start\nwait 0.5\n" + kWin, false},
+                               "start\nwait 0.5\n" + kWin, false, 125, 4},
                       Scenario{"Continue", "f coin 100\ni level 6\ni propeller 2\n",
                                "start\n" + testsupport::level6QuietPuts() +
                                    "wait 3.5\npress continue-coins\nwait 1\n",
-                               false},
-                      Scenario{"Purchase", "f coin 100\ni level 3\ni propeller 2\n", kBuy, true},
+                               false, 0, 6},
+                      Scenario{"Purchase", "f coin 100\ni level 3\ni propeller 2\n", kBuy, true,
+                               600, 3},
                       Scenario{"PurchaseThenWin", "f coin 100\ni level 3\ni propeller 2\n",
-                               kBuy + kWin, true}),
+                               kBuy + kWin, true, 625, 4}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 // The disk refuses every save of the preferences from the start on: the player sees the pack
