@@ -2,7 +2,8 @@
 // purchase then a win is failed in turn (ENOSPC for a write, EIO for the others), one at a
 // time, in a game run as the binary runs it (lock, start, script, replay). Two restarts
 // follow without faults. A bought pack is then there exactly once if the player saw it or the
-// ledger holds it, else not at all; never twice. What each failure left is counted.
+// ledger holds it, else not at all; never twice. What each failure left is counted. The page's
+// local storage, refusing each write in turn, is held to the same rule.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
