@@ -57,6 +57,10 @@ cbx::Routine gameControllerScript::failCheck() {
         animator->setBool("down", false);
         animator->play("levelEndUiAnim");
     }
+    levelFailScoreShow();
+}
+
+void gameControllerScript::levelFailScoreShow() {
     if (auto* text = levelFailBarText.get<cbx::UIText>())
         text->text = std::to_string(score) + "/" + std::to_string(target);
     if (auto* image = levelFailBar.get<cbx::UIImage>())

@@ -84,13 +84,15 @@ Played play(const fs::path& dir, const std::string& script) {
         start.seed = 1;
         start.warn = [&played](const std::string& w) { played.warnings.push_back(w); };
         cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+        if (const std::string error = game.replay->saveTo(dir); !error.empty())
+            played.warnings.push_back("replay: " + error);
         cbx::tools::ScriptRunner runner;
         cbx::tools::registerGameCommands(runner);
         runner.runText(script, *game.engine, played.scriptError);
         played.coins = gameControllerScript::storedCoins(game.engine->prefs());
         played.level = game.engine->prefs().getInt("level");
         game.engine->prefs().flush(); // as the hosts do at the end
-        const std::string error = cbx::host::writeLatestReplay(dir, game.replay->text());
+        const std::string error = game.replay->end();
         if (!error.empty())
             played.warnings.push_back("replay: " + error);
     }
