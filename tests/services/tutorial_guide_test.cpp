@@ -116,7 +116,7 @@ TEST_F(TutorialGuide, TheLastLineNamesTheBurstAndTheLineGoesWithTheChain) {
 TEST_F(TutorialGuide, AHandShowsOnlyWherePlacedAndTheLastGoesWithItsBurst) {
     startLevel(1);
     run(0.1);
-    const cbx::Vec2 cell0 = uiPointOf(cbx::play::cell(*engine, 0)->position());
+    const cbx::Vec2 cell0 = uiPointOf(cbx::scene::cell(*engine, 0)->position());
     const cbx::Vec2 sceneGiven[] = {{540, 1500}, {700, 1100}, {380, 900}};
     cbx::ObjectRef burstBox;
     bool burstSeen = false, burstOver = false;
@@ -124,8 +124,9 @@ TEST_F(TutorialGuide, AHandShowsOnlyWherePlacedAndTheLastGoesWithItsBurst) {
     auto look = [&] {
         frame();
         const cbx::ObjectRef lineObject = engine->find("tutorialLine");
-        if (burstOver)
+        if (burstOver) {
             EXPECT_FALSE(lineObject && lineObject->activeSelf()) << "the line outlasts the lesson";
+        }
         bool moving = false; // a box held, or gliding onto the cell it was dropped on
         for (const auto& ref : engine->findAllWithTag("container"))
             if (auto* c = ref.get<containerScript>())
@@ -161,7 +162,7 @@ TEST_F(TutorialGuide, AHandShowsOnlyWherePlacedAndTheLastGoesWithItsBurst) {
     };
     for (const auto& [dock, cell] : {std::pair{0, 9}, std::pair{1, 10}}) {
         std::string error;
-        ASSERT_TRUE(cbx::play::dragDock(*engine, dock, cell, look, &error)) << error;
+        ASSERT_TRUE(cbx::scene::dragDock(*engine, dock, cell, look, &error)) << error;
         for (int i = 0; i < 150; ++i)
             look();
     }
