@@ -182,8 +182,8 @@ class Engine {
         if (inputTap)
             inputTap(frameCount_, line);
     }
-    // Called as a scene is about to be built (the old one already gone), with the frames run so
-    // far: the replay recorder marks each level's start there.
+    // Called as a scene is about to be built (the old one already gone): the replay recorder
+    // marks each level's start there.
     Callback<void()> sceneTap;
     // Called for every AudioSource::play (hosts with sound set it) while sound is on.
     Callback<void(const AudioSource&)> audioOut;
