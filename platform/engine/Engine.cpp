@@ -246,6 +246,12 @@ void Engine::frame(double dt) {
     loadRequestedScene();
 }
 
+void Engine::restoreClock(const Clock& clock) {
+    frameCount_ = clock.frames;
+    timeNs_ = clock.timeNs;
+    accumulatorNs_ = clock.accumulatorNs;
+}
+
 void Engine::addCard(std::string name, Callback<bool(Engine&)> up) {
     cards_.push_back({std::move(name), std::move(up)});
 }
@@ -640,6 +646,8 @@ void Engine::loadSceneNow(const std::string& name) {
         return;
     }
     sceneName_ = name;
+    if (sceneTap)
+        sceneTap();
     ++buildDepth_;
     it->second(*this);
     --buildDepth_;

@@ -112,6 +112,15 @@ class Engine {
     // The first card that was up at the start of this frame, or empty.
     const std::string& cardUp() const { return cardUp_; }
     int targetFrameRate() const { return targetFrameRate_; }
+    // The frame count and game time, to start an engine where another stood (a replay that
+    // begins at a level's start mid-run).
+    struct Clock {
+        std::int64_t frames = 0;
+        std::int64_t timeNs = 0;
+        std::int64_t accumulatorNs = 0; // game time not yet taken by a physics tick
+    };
+    Clock clock() const { return {frameCount_, timeNs_, accumulatorNs_}; }
+    void restoreClock(const Clock& clock);
 
     // --- scenes ---
     void registerScene(const std::string& name, Callback<void(Engine&)> build);
@@ -173,6 +182,9 @@ class Engine {
         if (inputTap)
             inputTap(frameCount_, line);
     }
+    // Called as a scene is about to be built (the old one already gone): the replay recorder
+    // marks each level's start there.
+    Callback<void()> sceneTap;
     // Called for every AudioSource::play (hosts with sound set it) while sound is on.
     Callback<void(const AudioSource&)> audioOut;
     void setSoundOn(bool on) { soundOn_ = on; }

@@ -97,7 +97,8 @@ void MemoryPrefStore::endBatch() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// File format: one key a line, "i <key> <integer>" or "f <key> <real>", each line ended by '\n'.
+// File format: one key a line, "i <key> <integer>" or "f <key> <real>", each line ended by '\n'
+// (read also when ended by "\r\n").
 // Keys are percent-escaped (whitespace, control bytes and '%'); the empty key is a lone "%".
 
 namespace {
@@ -209,17 +210,32 @@ Line parseLine(std::string_view line, std::string& key, MemoryPrefStore::Value& 
 
 } // namespace
 
+namespace {
+
+// Takes the next line off `rest`, without its '\n' (and the '\r' before it: a file saved on
+// Windows reads the same). False when what is left is a cut-off last line, or nothing.
+bool nextLine(std::string_view& rest, std::string_view& line) {
+    const std::size_t newline = rest.find('\n');
+    if (newline == std::string_view::npos)
+        return false;
+    line = rest.substr(0, newline);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    rest.remove_prefix(newline + 1);
+    return true;
+}
+
+} // namespace
+
 bool FilePrefStore::parse(const std::string& text, std::map<std::string, Value>& out) {
     std::map<std::string, Value> result;
     std::string_view rest(text);
+    std::string_view line;
     std::string key;
     Value value;
     while (!rest.empty()) {
-        std::size_t newline = rest.find('\n');
-        if (newline == std::string_view::npos)
+        if (!nextLine(rest, line))
             return false; // a cut-off last line
-        std::string_view line = rest.substr(0, newline);
-        rest.remove_prefix(newline + 1);
         if (parseLine(line, key, value) != Line::Read || result.count(key))
             return false;
         result.emplace(key, value);
@@ -233,16 +249,14 @@ std::size_t FilePrefStore::salvage(const std::string& text, std::map<std::string
     std::map<std::string, int> seen;
     std::size_t dropped = 0;
     std::string_view rest(text);
+    std::string_view line;
     std::string key;
     Value value;
     while (!rest.empty()) {
-        std::size_t newline = rest.find('\n');
-        if (newline == std::string_view::npos) {
+        if (!nextLine(rest, line)) {
             ++dropped; // a cut-off last line may hold a cut-off number: 50 of 5000
             break;
         }
-        std::string_view line = rest.substr(0, newline);
-        rest.remove_prefix(newline + 1);
         if (parseLine(line, key, value) != Line::Read) {
             ++dropped;
             continue;
@@ -256,6 +270,28 @@ std::size_t FilePrefStore::salvage(const std::string& text, std::map<std::string
     }
     out = std::move(result);
     return dropped;
+}
+
+std::string FilePrefStore::describeSalvage(const std::map<std::string, Value>& values,
+                                           std::size_t dropped) {
+    if (values.empty())
+        return "started with empty preferences";
+    std::string carried = "carried over " + std::to_string(values.size()) + " value" +
+                          (values.size() == 1 ? "" : "s") + " that still read";
+    std::string sep = " (";
+    for (const auto& [key, value] : values) {
+        carried += sep + quoteForMessage(key, 40);
+        sep = ", ";
+        if (carried.size() > 200) {
+            carried += ", ...";
+            break;
+        }
+    }
+    carried += ")";
+    if (dropped > 0)
+        carried +=
+            " and dropped " + std::to_string(dropped) + " damaged line" + (dropped == 1 ? "" : "s");
+    return carried;
 }
 
 std::string FilePrefStore::serialize(const std::map<std::string, Value>& values) {
@@ -310,24 +346,7 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std
     // Whatever still reads is the player's progress; a link, FIFO or device is not read at all.
     const bool readable = read.status == ReadStatus::Read || read.status == ReadStatus::TooLarge;
     const std::size_t dropped = readable ? salvage(read.text, values_) : 0;
-    std::string carried = "started with empty preferences";
-    if (!values_.empty()) {
-        carried = "carried over " + std::to_string(values_.size()) + " value" +
-                  (values_.size() == 1 ? "" : "s") + " that still read";
-        std::string sep = " (";
-        for (const auto& [key, value] : values_) {
-            carried += sep + quoteForMessage(key, 40);
-            sep = ", ";
-            if (carried.size() > 200) {
-                carried += ", ...";
-                break;
-            }
-        }
-        carried += ")";
-        if (dropped > 0)
-            carried += " and dropped " + std::to_string(dropped) + " damaged line" +
-                       (dropped == 1 ? "" : "s");
-    }
+    const std::string carried = describeSalvage(values_, dropped);
     // Keep the file for the player (or a developer) to recover, and never write over it.
     if (auto aside = keepAside(file_)) {
         warn_("preferences file " + file_.string() + " could not be read (" + why +

@@ -103,6 +103,9 @@ class FilePrefStore : public MemoryPrefStore {
     // What a damaged text still holds: every complete line that reads by itself, except keys
     // written more than once (neither value can be trusted). Returns the lines it dropped.
     static std::size_t salvage(const std::string& text, std::map<std::string, Value>& out);
+    // What a warning says of a salvage: the values carried over and the lines dropped.
+    static std::string describeSalvage(const std::map<std::string, Value>& values,
+                                       std::size_t dropped);
     static std::string serialize(const std::map<std::string, Value>& values);
 
     bool salvaged() const override { return salvaged_; }

@@ -177,7 +177,8 @@ TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
         "i level 3\ni level 4\n", // duplicate key
         "i a%2 1\n",              // cut-off escape
         "i a%zz 1\n",             // bad escape
-        "i level 3\r\n",          // carriage return
+        "i level 3\r\r\n",        // a carriage return more than a Windows line ending
+        "i level 3\r",            // cut off after the carriage return
         "\n",                     // blank line
         "garbage\x01\x02\n",
     };
@@ -191,6 +192,40 @@ TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     ASSERT_TRUE(FilePrefStore::parse("i a%20b 1\nf % -2.5\n", out));
     EXPECT_EQ(std::get<std::int32_t>(out.at("a b")), 1);
     EXPECT_EQ(std::get<double>(out.at("")), -2.5);
+}
+
+// What a damaged file still holds is carried over line by line; Windows line endings are no
+// damage at all.
+TEST(FilePrefStore, EveryLineThatReadsIsCarriedOver) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string kept; // as the store writes it again
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"windows line endings", "f coin 900\r\ni level 7\r\n", "f coin 900\ni level 7\n", false},
+        {"one junk line", "f coin 900\nthis is junk\ni level 7\n", "f coin 900\ni level 7\n", true},
+        {"a cut-off last line", "f coin 900\ni level 7\ni propel", "f coin 900\ni level 7\n", true},
+        {"windows lines and junk", "f coin 900\r\n\x01\x02\r\ni level 7\r\n",
+         "f coin 900\ni level 7\n", true},
+        {"a key twice", "i level 7\ni level 9\nf coin 900\n", "f coin 900\n", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.txt";
+        writeFile(file, c.text);
+        Warnings warnings;
+        FilePrefStore store(file, warnings.sink());
+        EXPECT_EQ(FilePrefStore::serialize(store.values()), c.kept) << c.name;
+        EXPECT_EQ(store.salvaged(), c.damaged) << c.name;
+        EXPECT_EQ(warnings.messages.size(), c.damaged ? 1u : 0u) << c.name;
+        EXPECT_EQ(fs::exists(dir.path() / "prefs.txt.unreadable-1"), c.damaged) << c.name;
+        if (c.damaged) {
+            EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-1"), c.text) << c.name;
+            EXPECT_EQ(readFile(file), c.kept) << c.name;
+        }
+    }
 }
 
 TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {

@@ -88,7 +88,7 @@ test('the page holds its policy without the header, and WebAssembly needs wasm-u
     await route.fulfill({ response, headers, body });
   });
   await page.goto(`${env.url}index.html`);
-  await page.waitForFunction(() => /Colorbox stopped/.test(document.getElementById('message').textContent), null, { timeout: 30000 });
+  await page.waitForFunction(() => /Colorbox cannot start: its code could not be compiled/.test(document.getElementById('message').textContent), null, { timeout: 30000 });
   assert.equal(await page.evaluate(() => window.colorbox.framesDrawn()), 0);
   await context.close();
 });

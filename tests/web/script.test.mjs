@@ -130,6 +130,19 @@ test('a mistake rejects with its line, as the native game reports it, keeping th
   assert.deepEqual(errors, []);
 });
 
+test('a NUL in the text is a mistake on its line, not the end of the script', async () => {
+  const outcome = await page.evaluate(async () => {
+    try {
+      return { printed: await window.colorbox.runScript('start\ndump\nwa\0it 1\ndump\n') };
+    } catch (error) {
+      return { message: error.message, printed: error.printed };
+    }
+  });
+  assert.equal(outcome.message, 'script:3: the line holds a NUL byte: a script is text (is this a script?)');
+  assert.equal(outcome.printed.split('\n').length, 2, 'one state line before the mistake');
+  assert.deepEqual(errors, []);
+});
+
 test('the player downloads no tools: colorbox-tools comes with the first runScript only', async () => {
   const { context: fresh, page: other, errors: otherErrors } = await phonePage(session.browser);
   const fetched = [];

@@ -67,6 +67,9 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
         start.hapticsLog = echo;
     host::Game game = host::startGame(std::move(start), registerGame);
     Engine& engine = *game.engine;
+    error = game.replay->saveTo(*prepared);
+    if (!error.empty())
+        std::cerr << "colorbox: warning: this run's replay is not saved: " << error << '\n';
     engine.setPixelsPerPoint(window.pixelsPerPoint());
     if (verbose)
         engine.log().echo = echo;
@@ -99,7 +102,7 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
             std::this_thread::sleep_until(next);
     }
     engine.prefs().flush();
-    error = host::writeLatestReplay(*prepared, game.replay->text());
+    error = game.replay->end();
     if (!error.empty())
         std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';
     return 0;

@@ -76,6 +76,9 @@ namespace cbx::web {
 
 namespace {
 
+// The most of the visit's input lines the page keeps for its replay.
+constexpr std::size_t kVisitReplayBytes = std::size_t{2} << 20;
+
 struct WebGame {
     std::unique_ptr<host::ReplayRecorder> replay;
     std::unique_ptr<Engine> engine;
@@ -240,6 +243,8 @@ int runWeb(const Callback<void(Engine&)>& registerGame) {
     start.screenSize = Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     host::Game started = host::startGame(std::move(start), registerGame);
     game->replay = std::move(started.replay);
+    // A long visit keeps its latest levels only (README: Replays).
+    game->replay->keepAtMost(kVisitReplayBytes);
     game->engine = std::move(started.engine);
     Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.

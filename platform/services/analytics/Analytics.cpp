@@ -49,9 +49,15 @@ void Analytics::levelStart(const LevelEvent& e) { send(levelJson("level_start", 
 
 void Analytics::levelComplete(const LevelEvent& e) {
     send(levelJson("level_complete", e, true, true));
+    if (levelEnded)
+        levelEnded();
 }
 
-void Analytics::levelFail(const LevelEvent& e) { send(levelJson("level_fail", e, false, false)); }
+void Analytics::levelFail(const LevelEvent& e) {
+    send(levelJson("level_fail", e, false, false));
+    if (levelEnded)
+        levelEnded();
+}
 
 void Analytics::powerupUsed(const PowerupEvent& e) {
     send(Json::object({{"event", "powerup_used"},

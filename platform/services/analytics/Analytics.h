@@ -68,6 +68,9 @@ class Analytics {
     // that never asks would otherwise keep every event of hours of play).
     std::vector<Json> takeNew();
     static constexpr std::size_t kKeptEvents = 32;
+    // Told each level's end (a level completed or failed) as its event is sent: the replay
+    // recorder writes out what it holds there.
+    Callback<void()> levelEnded;
 
   protected:
     // Delivers one event object ({"event": "level_start", ...}).

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Json.h"
@@ -113,6 +114,7 @@ bool readLedger(const std::string& text, long long& next,
         error = "\"transactions\" is not a list";
         return false;
     }
+    std::set<std::string_view> seen; // views into `json`, which outlives it
     for (const Json& e : json["transactions"]) {
         for (const char* key : {"transaction", "product", "state"})
             if (!e[key].isString()) {
@@ -132,12 +134,13 @@ bool readLedger(const std::string& text, long long& next,
             entry.balanceBefore = e["balanceBefore"].asReal();
             entry.amount = e["amount"].asReal();
         }
-        for (const auto& earlier : entries)
-            if (earlier.transaction == entry.transaction) {
-                error = "transaction \"" + quoteForMessage(entry.transaction, 40) +
-                        "\" is written twice";
-                return false;
-            }
+        // Looked up in a tree, not against every earlier entry: a ledger at its size limit
+        // holds about 130 000 transactions.
+        if (!seen.insert(e["transaction"].asString()).second) {
+            error =
+                "transaction \"" + quoteForMessage(entry.transaction, 40) + "\" is written twice";
+            return false;
+        }
         entries.push_back(std::move(entry));
     }
     return true;
