@@ -1,4 +1,5 @@
 #include <cmath>
+#include <string>
 
 #include "Assets/coinMultiplierScript.h"
 #include "Assets/shopScript.h"
@@ -55,6 +56,7 @@ constexpr UiColor kZone125{0.35f, 0.55f, 0.85f, 1.0f};
 constexpr UiColor kZone150{0.3f, 0.75f, 0.45f, 1.0f};
 constexpr UiColor kZone300{0.95f, 0.7f, 0.2f, 1.0f};
 constexpr UiColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr UiColor kGold{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr float kSegmentWidth = kBarWidth / kSegmentCount;
 
 constexpr UiRow zone(int i, const char* name, const char* label, const UiColor& color) {
@@ -73,13 +75,14 @@ constexpr UiRow kMultiplierBar[] = {
     zone(3, "zone x1.5", "x1.5", kZone150),
     zone(4, "zone x1.25", "x1.25", kZone125),
     /* 5 */ uiRectRow("indicator", kUiRoot, MC, 0, 0, 14, 120).at(2).tint(kWhite),
-    uiRectRow("multiplierText2", 5, MC, 0, -95, 200, 60).says("x1.25", 44),
+    uiRectRow("multiplierText2", 5, MC, -50, -95, 160, 60).says("x1.25", 44).right(),
+    uiRectRow("multiplierGain2", 5, MC, 112, -95, 140, 60).says("+25", 44).left().inked(kGold),
 };
 
 // The button under the bar; it plays an advertisement: the mark says so. Its plate pictures
 // carry the ready / not ready colour themselves.
 constexpr UiRow kMultiplierButton[] = {
-    uiButtonRow("multiplier", "x1.25", kUiRoot, TC, 0, 190, 540, 132)
+    uiButtonRow("multiplier", "x1.25", kUiRoot, TC, 0, 190, 600, 150)
         .tint(kWhite)
         .then([](UiBuild& b, cbx::Object& button) {
             cbx::ObjectRef bar = b.scene.multiplierBar;
@@ -89,6 +92,30 @@ constexpr UiRow kMultiplierButton[] = {
             };
         }),
     uiTagRow(0, "adMark", ""),
+    // Beside the zone's label, the coins it adds: the player reads what the offer pays.
+    /* 2 */ uiRectRow("multiplierGain", 0, ML, 190, 0, 240, 150),
+    uiRectRow("coin", 2, ML, 0, 0, 64, 64).pic("coin"),
+    uiRectRow("multiplierGainText", 2, ML, 76, 0, 164, 150).says("+25", 56).left(),
+};
+
+// The coins the zone under the indicator adds (20 times its factor), written
+// beside both of the zone's labels while the indicator moves.
+class multiplierGainScript : public cbx::Component {
+  public:
+    cbx::ObjectRef bar, texts[2];
+
+    void update() override {
+        auto* m = bar.get<coinMultiplierScript>();
+        auto* animator = bar.get<cbx::Animator>();
+        if (!m || !animator || animator->speed <= 0.0f)
+            return;
+        const char* gain = m->m125 ? "+25" : m->m150 ? "+30" : m->m300 ? "+40" : nullptr;
+        if (!gain)
+            return;
+        for (const auto& ref : texts)
+            if (auto* text = ref.get<cbx::UIText>())
+                text->text = gain;
+    }
 };
 
 void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
@@ -100,8 +127,19 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
 
     auto& m = bar.add<coinMultiplierScript>();
     cbx::Object& button = buildUi(engine, scene, scene.levelWonOffer.get(), kMultiplierButton);
-    if (cbx::Object* label = button.child("label"))
+    if (cbx::Object* label = button.child("label")) {
         m.multiplierText = label->ref();
+        if (auto* rect = label->get<cbx::UIRect>())
+            rect->size.x = 150.0f;
+        if (auto* text = label->get<cbx::UIText>())
+            text->align = cbx::UIText::Align::Left;
+    }
+    auto& gain = bar.add<multiplierGainScript>();
+    gain.bar = bar.ref();
+    if (cbx::Object* text = button.findInChildren("multiplierGainText"))
+        gain.texts[0] = text->ref();
+    if (cbx::Object* text = bar.findInChildren("multiplierGain2"))
+        gain.texts[1] = text->ref();
     if (cbx::Object* label2 = bar.findInChildren("multiplierText2"))
         m.multiplierText2 = label2->ref();
     m.activeGreen = "rwButtonGreen";
