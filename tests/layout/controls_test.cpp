@@ -59,7 +59,7 @@ const std::vector<WindowCase>& windowCases() {
          {"settings", "shop-open", "propeller", "target"}},
         {"settings",
          "prefs level=4\nstart\nwait 1\npress settings\n",
-         {"sound", "vibration", "settings-close"}},
+         {"music", "sound", "vibration", "restore", "settings-close"}},
         {"levelWon",
          "prefs level=4\nstart\nwait 1\ndebug-score 140\nwait 2.5\n",
          {"multiplier", "no-thanks", "next"}},
