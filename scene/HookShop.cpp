@@ -1,4 +1,5 @@
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "Assets/coinMultiplierScript.h"
@@ -152,6 +153,7 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
 struct Pack {
     const char* control;
     const char* label;
+    float coins;
     void (shopScript::*buy)();
     cbx::ObjectRef shopScript::*priceText;
     NonConsumableItem shopScript::*item;
@@ -161,32 +163,73 @@ struct Pack {
     float price;
 };
 constexpr Pack kPacks[] = {
-    {"buy-500", "500 coins", &shopScript::buy500Coins, &shopScript::coins500PriceText,
+    {"buy-500", "500 coins", 500, &shopScript::buy500Coins, &shopScript::coins500PriceText,
      &shopScript::coins500, "500 Coins", "coins_500", "A pouch of 500 coins", 0.99f},
-    {"buy-1k", "1000 coins", &shopScript::buy1kCoins, &shopScript::coins1kPriceText,
+    {"buy-1k", "1000 coins", 1000, &shopScript::buy1kCoins, &shopScript::coins1kPriceText,
      &shopScript::coins1k, "1000 Coins", "coins_1k", "A bag of 1000 coins", 4.99f},
-    {"buy-5k", "5000 coins", &shopScript::buy5kCoins, &shopScript::coins5kPriceText,
+    {"buy-5k", "5000 coins", 5000, &shopScript::buy5kCoins, &shopScript::coins5kPriceText,
      &shopScript::coins5k, "5000 Coins", "coins_5k", "A chest of 5000 coins", 19.99f},
-    {"buy-10k", "10000 coins", &shopScript::buy10kCoins, &shopScript::coins10kPriceText,
+    {"buy-10k", "10000 coins", 10000, &shopScript::buy10kCoins, &shopScript::coins10kPriceText,
      &shopScript::coins10k, "10000 Coins", "coins_10k", "A vault of 10000 coins", 34.99f},
 };
 
+// The pack's picture: a pile of coins, more and larger the larger the pack.
+void addPackPicture(cbx::Engine& engine, cbx::Object& button, int pack) {
+    struct At {
+        float x, y;
+    };
+    static constexpr At kPiles[4][4] = {
+        {{0, 0}},
+        {{-16, 10}, {16, -10}},
+        {{-22, 12}, {22, 12}, {0, -14}},
+        {{-26, 14}, {26, 14}, {-10, -12}, {16, -18}},
+    };
+    cbx::Object& picture =
+        uiRect(engine, "packPicture", button.ref(), {0.0f, 0.5f}, {16.0f, 0.0f}, {150, 150});
+    const float size = 66.0f + 8.0f * static_cast<float>(pack);
+    for (int k = 0; k <= pack; ++k) {
+        cbx::Object& coin = uiRect(engine, "packCoin", picture.ref(), {0.5f, 0.5f},
+                                   {kPiles[pack][k].x, kPiles[pack][k].y}, cbx::Vec2(size));
+        coin.add<cbx::UIImage>().picture = "coin";
+    }
+}
+
+// The pack that gives the most coins for its price.
+int bestValuePack() {
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(std::size(kPacks)); ++i)
+        if (kPacks[i].coins / kPacks[i].price > kPacks[best].coins / kPacks[best].price)
+            best = i;
+    return best;
+}
+
+constexpr glm::vec4 kBestValuePlate{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr glm::vec4 kBestValueInk{0.12f, 0.1f, 0.05f, 1.0f};
+
 void buildPacks(cbx::Engine& engine, LevelScene& scene, shopScript& shop) {
     float y = 290.0f;
-    for (const auto& pack : kPacks) {
+    const int best = bestValuePack();
+    for (int i = 0; i < static_cast<int>(std::size(kPacks)); ++i) {
+        const Pack& pack = kPacks[i];
         cbx::Object& button = uiButton(engine, pack.control, "", scene.shopPanel, {0.5f, 0.0f},
                                        {0.0f, y}, {800, 170}, onShop(scene, pack.buy));
-        cbx::Object& coin =
-            uiRect(engine, "packCoin", button.ref(), {0.0f, 0.5f}, {30.0f, 0.0f}, {90, 90});
-        coin.add<cbx::UIImage>().picture = "coin";
+        addPackPicture(engine, button, i);
         cbx::Object& name =
-            uiRect(engine, "packName", button.ref(), {0.0f, 0.5f}, {140.0f, 0.0f}, {380, 90});
+            uiRect(engine, "packName", button.ref(), {0.0f, 0.5f}, {176.0f, 0.0f}, {360, 90});
         addText(name, pack.label, 52.0f).align = cbx::UIText::Align::Left;
         cbx::Object& price =
-            uiRect(engine, "price", button.ref(), {1.0f, 0.5f}, {-40.0f, 0.0f}, {280, 90});
+            uiRect(engine, "price", button.ref(), {1.0f, 0.5f}, {-40.0f, 0.0f}, {260, 90});
         // The scene's text until the store reports its prices.
         addText(price, "...", 48.0f).align = cbx::UIText::Align::Right;
         shop.*pack.priceText = price.ref();
+        if (i == best) {
+            cbx::Object& mark = uiRect(engine, "bestValue", button.ref(), {1.0f, 0.0f},
+                                       {-24.0f, -30.0f}, {250, 60});
+            auto& plate = mark.add<cbx::UIImage>();
+            plate.picture = "panel";
+            plate.color = kBestValuePlate;
+            addText(mark, "Best value", 38.0f).color = kBestValueInk;
+        }
         y += 215.0f;
     }
 }

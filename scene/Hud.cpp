@@ -16,7 +16,7 @@ namespace {
 constexpr UiColor kCoinGold{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr UiColor kScoreInk{0.06f, 0.07f, 0.1f, 1.0f}; // on the track and on the gold fill alike
 constexpr UiColor kOnPlate{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr UiColor kHintPlate{0.05f, 0.07f, 0.1f, 0.92f};
+constexpr UiColor kHintPlate{0.05f, 0.07f, 0.1f, 1.0f};
 constexpr float kPropellerPlateWidth = 330.0f;
 
 constexpr float kTop = kHudEdge;
@@ -119,7 +119,11 @@ constexpr UiRow kHud[] = {
         .tint(kHintPlate)
         .off()
         .in(&S::targetHint),
-    uiRectRow("targetHintText", 14, MC, 0, 0, 540, 96).says("Reach 80 points", 48),
+    uiRectRow("targetHintText", 14, MC, 0, 0, 540, 96)
+        .says("Reach 80 points", 48)
+        .then([](UiBuild&, cbx::Object& text) {
+            text.get<cbx::UIRect>()->stretch = cbx::UIRect::Stretch::Frame;
+        }),
 };
 
 } // namespace

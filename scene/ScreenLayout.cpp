@@ -133,8 +133,10 @@ class screenLayout : public cbx::Component {
             rect->offset = centre - cbx::Vec2(tap * 0.5f) - ui.safe.min;
             rect->size = cbx::Vec2(tap);
         }
-        if (auto* rect = targetHint.get<cbx::UIRect>())
+        if (auto* rect = targetHint.get<cbx::UIRect>()) {
             rect->offset = cbx::Vec2(left, centre.y - rect->size.y * 0.5f) - ui.safe.min;
+            rect->size.x = width;
+        }
     }
 };
 
