@@ -17,7 +17,6 @@ constexpr UiColor kCoinGold{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr UiColor kScoreInk{0.06f, 0.07f, 0.1f, 1.0f}; // on the track and on the gold fill alike
 constexpr UiColor kOnPlate{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr UiColor kHintPlate{0.05f, 0.07f, 0.1f, 1.0f};
-constexpr float kPropellerPlateWidth = 330.0f;
 
 constexpr float kTop = kHudEdge;
 constexpr float kRowMiddle = kTop + kMinControl * 0.5f;
