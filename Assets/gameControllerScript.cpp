@@ -186,12 +186,18 @@ void gameControllerScript::barNtextSet(int scoreAdd) {
     if (auto* image = bar.get<cbx::UIImage>())
         image->fillAmount =
             score == 0 ? 0.0f : static_cast<float>(static_cast<double>(score) / target);
+    // Points of a burst that was still scoring when "Out of space!" opened reach its bar too.
+    if (levelFailed)
+        levelFailScoreShow();
     if (auto* layout = levelController.get<levelControllerScript>())
         layout->checkPlacesUnlock();
 }
 
-void gameControllerScript::coinMainTextShow() {
-    setText(coinMainText, coinText(storedCoins(engine().prefs())));
+void gameControllerScript::coinMainTextShow() { setCoinShown(storedCoins(engine().prefs())); }
+
+void gameControllerScript::setCoinShown(std::int64_t coins) {
+    coinShown = coins;
+    setText(coinMainText, coinText(coins));
 }
 
 void gameControllerScript::propellerCountShow() {

@@ -120,8 +120,8 @@ class gameControllerScript : public cbx::Component {
     void propellerPowerUp();
     // Launches a propeller from propellerPlace at failCont.
     void propellerLaunch();
-    // A container standing on a cell, by the random container pick, for a propeller whose
-    // target has gone; empty when none is left.
+    // A container standing on a cell and not bursting, by the random container pick, for a
+    // propeller whose target has gone; empty when none is left.
     cbx::ObjectRef propellerTargetPick();
     // Gives back what a propeller that found nothing to remove cost.
     void propellerRefund(propellerScript::Paid paid);
@@ -134,6 +134,8 @@ class gameControllerScript : public cbx::Component {
     void noThanksMultiplier();
     void shopPageUp();
     void shopPagedown();
+    // The balance coinMainText shows now.
+    std::int64_t coinShown = 0;
 
     // The stored level's target, level * 20 + 60, computed wide and held within int32 so a
     // damaged or huge stored level never wraps into a negative or tiny target.
@@ -159,8 +161,14 @@ class gameControllerScript : public cbx::Component {
     cbx::ObjectRef dockContainerSummon(int dock);
     // One holding `count` balls of `color` only (the tutorial's and the rescue's).
     void oneColourContainerSummon(int dock, std::int32_t color, std::int32_t count);
+    // The score on the level-failed window's text and bar.
+    void levelFailScoreShow();
     // The stored coin balance on coinMainText.
     void coinMainTextShow();
+    // `coins` on coinMainText, and kept as what it shows.
+    void setCoinShown(std::int64_t coins);
+    // coinMainText counting up from what it shows to the stored balance (the multiplier's pay).
+    cbx::Routine coinCountUp();
     // The propellers left on the propeller button, or the buy label when none is left.
     void propellerCountShow();
 };

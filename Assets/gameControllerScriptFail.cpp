@@ -43,6 +43,10 @@ void gameControllerScript::failCheckListAdd(cbx::ObjectRef containerOn) {
 cbx::Routine gameControllerScript::failCheck() {
     const int continuesAtStart = continuesTaken;
     co_await cbx::wait(kFailWait);
+    // A won level is never failed: "Out of space!" over the won window would charge a
+    // continue and report the next level, never played, as lost.
+    if (levelWon)
+        co_return;
     if (recordedCount(failCheckList) != unlockedPlacesCount || !canFail ||
         continuesTaken != continuesAtStart)
         co_return;
@@ -53,6 +57,10 @@ cbx::Routine gameControllerScript::failCheck() {
         animator->setBool("down", false);
         animator->play("levelEndUiAnim");
     }
+    levelFailScoreShow();
+}
+
+void gameControllerScript::levelFailScoreShow() {
     if (auto* text = levelFailBarText.get<cbx::UIText>())
         text->text = std::to_string(score) + "/" + std::to_string(target);
     if (auto* image = levelFailBar.get<cbx::UIImage>())

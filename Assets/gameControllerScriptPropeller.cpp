@@ -1,5 +1,6 @@
 // The propeller power-up: the button, the launch, and the claim window that hands the
 // power-up over at level 3.
+#include "Assets/containerScript.h"
 #include "Assets/gameControllerScript.h"
 #include "Assets/propellerScript.h"
 #include "platform/engine/Animator.h"
@@ -87,9 +88,15 @@ void gameControllerScript::propellerLaunch() {
 
 cbx::ObjectRef gameControllerScript::propellerTargetPick() {
     failListRefill();
-    for (auto& slot : failCheckList)
-        if (slot && slot->markedForDestroy())
-            slot.reset(); // leaving the board at the end of this frame
+    // Passed by: one leaving the board at the end of this frame, and one that has reached nine
+    // of one colour and is bursting (taking it would cost the player its points).
+    for (auto& slot : failCheckList) {
+        if (!slot)
+            continue;
+        auto* container = slot.get<containerScript>();
+        if (slot->markedForDestroy() || (container && container->fullSame))
+            slot.reset();
+    }
     const int k = randomContainerPick(-1, true);
     return k < 0 ? cbx::ObjectRef() : failCheckList[k];
 }

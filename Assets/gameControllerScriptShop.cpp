@@ -1,4 +1,6 @@
 // The coin multiplier's payment, the level-won window's way on, and the shop page.
+#include <algorithm>
+
 #include "Assets/gameControllerScript.h"
 #include "Assets/reviewManagerScript.h"
 #include "platform/engine/Animator.h"
@@ -28,7 +30,23 @@ void gameControllerScript::multiplierCoinSet(float multiplier) {
         text->text = coinText(amount);
     if (multiplierGotText)
         multiplierGotText->setActive(true);
+    startRoutine(coinCountUp());
     invoke(&gameControllerScript::noThanksMultiplier, kMultiplierMoveOn);
+}
+
+cbx::Routine gameControllerScript::coinCountUp() {
+    // From what the counter shows to the balance in about half a second, frame by frame.
+    const std::int64_t from = coinShown;
+    const std::int64_t step =
+        std::max<std::int64_t>(1, (storedCoins(engine().prefs()) - from) / 30);
+    for (std::int64_t shown = from;;) {
+        const std::int64_t balance = storedCoins(engine().prefs());
+        shown = balance > shown ? std::min(balance, shown + step) : balance;
+        setCoinShown(shown);
+        if (shown == balance)
+            co_return;
+        co_await cbx::wait(0.0);
+    }
 }
 
 void gameControllerScript::noThanksMultiplier() {

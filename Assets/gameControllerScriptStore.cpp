@@ -19,8 +19,8 @@ std::string storedText(const cbx::PrefStore& prefs, const std::string& key) {
     if (storedWhole(prefs, key))
         return std::to_string(prefs.getInt(key));
     char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, prefs.getDouble(key));
-    return std::string(buffer, result.ptr);
+    char* end = cbx::writeShortest(buffer, buffer + sizeof buffer, prefs.getDouble(key));
+    return std::string(buffer, end ? end : buffer);
 }
 
 } // namespace

@@ -51,7 +51,6 @@ class maxAdsScript : public cbx::Component {
     static float retryDelay(std::int32_t attempt);
 
     std::int32_t retryAttemptForTests() const { return retryAttempt; }
-    const std::string& bannerIdForTests() const { return bannerID; }
     const std::string& interIdForTests() const { return interID; }
 
   private:

@@ -48,8 +48,8 @@ void shopScript::setupBuilder() {
 std::string shopScript::priceLabel(const std::string& currency, double price) {
     // Shortest digits that read back as the same number: 0.99, not 0.98999999999999999.
     char digits[64];
-    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, price);
-    std::string number = ec == std::errc() ? std::string(digits, end) : cbx::fixedText(price);
+    char* end = cbx::writeShortest(digits, digits + sizeof digits, price);
+    std::string number = end ? std::string(digits, end) : cbx::fixedText(price);
     return currency + " " + number;
 }
 
@@ -149,6 +149,8 @@ std::optional<double> shopScript::creditAmount(const std::string& productId) con
         return std::nullopt;
     return coins;
 }
+
+bool shopScript::creditSaved() const { return !engine().prefs().unsaved(); }
 
 void shopScript::boughtWindowDown() {
     if (boughtWindow)

@@ -61,6 +61,7 @@ class shopScript : public cbx::Component,
     double creditBalance() const override;
     const cbx::services::CreditBalance* balance() const override { return this; }
     std::optional<double> creditAmount(const std::string& productId) const override;
+    bool creditSaved() const override;
 
     // A price as the shop page shows it: "USD 0.99".
     static std::string priceLabel(const std::string& currency, double price);

@@ -40,7 +40,7 @@ export const median = (values) => {
 };
 
 // A phone-sized page (390x844 at `ratio`) in a fresh browser context, and `read(expression)`,
-// which evaluates in it through a bare DevTools session. Never through Playwright's
+// which evaluates in it through a bare DevTools session (`session`, for other commands too). Never through Playwright's
 // waitForFunction/evaluate while a start-up is measured: those first send the page Playwright's
 // own script (330 KB), whose evaluation took the page's main thread for ~50 ms and landed, on
 // the game's page, between its first drawn frame and the next animation frame.
@@ -50,7 +50,7 @@ export async function openPage(browser, ratio = 3) {
   const session = await context.newCDPSession(page);
   const read = async (expression) =>
     (await session.send('Runtime.evaluate', { expression, returnByValue: true })).result.value;
-  return { context, page, read };
+  return { context, page, read, session };
 }
 
 // Reads `probe` every 20 ms until it is truthy and resolves to its value; 60 s at most.

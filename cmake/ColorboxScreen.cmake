@@ -69,7 +69,7 @@ if(EMSCRIPTEN)
         -sSUPPORT_ERRNO=0 -sPOLYFILL=0
         # One more size pass of wasm-opt over the linked module (about 1 KB gzip).
         -sBINARYEN_EXTRA_PASSES=-Oz
-        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_draw_calls,_colorbox_press,_colorbox_replay,_colorbox_seed
+        -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_colorbox_state,_colorbox_drag_path,_colorbox_pointer,_colorbox_resize,_colorbox_set_hidden,_colorbox_context_lost,_colorbox_context_restored,_colorbox_frames_drawn,_colorbox_draw_calls,_colorbox_press,_colorbox_replay,_colorbox_seed,_colorbox_storage_persist
         -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8)
     # bench/web-size-table builds a copy that keeps function names for its size table.
     option(COLORBOX_WEB_FUNCTION_NAMES "Keep function names in colorbox.wasm (size tables)" OFF)
@@ -115,9 +115,12 @@ if(EMSCRIPTEN)
         SUFFIX ".js"
         RUNTIME_OUTPUT_DIRECTORY "${COLORBOX_WEB_OUTPUT_DIR}")
     # Closure minifies the JavaScript (98 KB -> 42 KB). It comes from npm (app/web/tools, which
-    # scripts/build-web installs); the link finds it through EM_CLOSURE_COMPILER.
-    set(closure "${CMAKE_CURRENT_SOURCE_DIR}/app/web/tools/node_modules/.bin/google-closure-compiler")
-    if(EXISTS "${closure}")
+    # scripts/build-web installs); the link finds it through EM_CLOSURE_COMPILER. Without it the
+    # build still works, only larger (scripts/build-web --without-closure builds that way).
+    set(COLORBOX_CLOSURE_COMPILER "${CMAKE_CURRENT_SOURCE_DIR}/app/web/tools/node_modules/.bin/google-closure-compiler"
+        CACHE FILEPATH "The Closure Compiler that minifies the page's JavaScript (empty: none)")
+    set(closure "${COLORBOX_CLOSURE_COMPILER}")
+    if(closure AND EXISTS "${closure}")
         target_link_options(colorbox_web PRIVATE --closure 1)
         set_target_properties(colorbox_web PROPERTIES
             CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure}")
@@ -143,7 +146,7 @@ if(EMSCRIPTEN)
         OUTPUT_NAME colorbox-tools
         SUFFIX ".js"
         RUNTIME_OUTPUT_DIRECTORY "${COLORBOX_WEB_OUTPUT_DIR}")
-    if(EXISTS "${closure}")
+    if(closure AND EXISTS "${closure}")
         target_link_options(colorbox_tools_module PRIVATE --closure 1)
         set_target_properties(colorbox_tools_module PROPERTIES
             CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure}")
@@ -167,21 +170,50 @@ if(EMSCRIPTEN)
     # and stay), then the glue. One file instead of three is 0.8 KB less gzip.
     set(page_scripts "${CMAKE_CURRENT_BINARY_DIR}/generated/page-scripts.js")
     set(glue "${CMAKE_CURRENT_BINARY_DIR}/generated/glue.js")
-    if(EXISTS "${closure}")
-        set(join_page_scripts "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
+    # Without Closure the two scripts go in as they are (page_script.py joins them).
+    if(closure AND EXISTS "${closure}")
+        set(join_page_scripts COMMAND "${closure}" --compilation_level SIMPLE --language_out ECMASCRIPT_2020
             --js "${warmup_source}" --js "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js"
             --js_output_file "${page_scripts}")
+        set(page_script_inputs "${page_scripts}")
     else()
-        set(join_page_scripts "${Python3_EXECUTABLE}" -c
-            "import sys; open(sys.argv[3], 'w').write(open(sys.argv[1]).read() + open(sys.argv[2]).read())"
-            "${warmup_source}" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js" "${page_scripts}")
+        set(join_page_scripts "")
+        set(page_script_inputs "${warmup_source}" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/page.js")
     endif()
     add_custom_command(TARGET colorbox_web POST_BUILD
-        COMMAND ${join_page_scripts}
+        ${join_page_scripts}
         COMMAND ${CMAKE_COMMAND} -E copy "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js" "${glue}"
         COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/cmake/page_script.py"
-                "${page_scripts}" "${glue}" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js"
+                "${glue}" "${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js" ${page_script_inputs}
         COMMENT "Putting the page's scripts and the glue into ${COLORBOX_WEB_OUTPUT_DIR}/colorbox.js")
+
+    # The app icons, drawn by the game's picture code run under node (app/icon-draw).
+    add_executable(colorbox_draw_icons "${CMAKE_CURRENT_SOURCE_DIR}/app/icon-draw/main.cpp"
+                                       "${CMAKE_CURRENT_SOURCE_DIR}/platform/render/Pictures.cpp"
+                                       "${CMAKE_CURRENT_SOURCE_DIR}/platform/engine/Callback.cpp"
+                                       "${CMAKE_CURRENT_SOURCE_DIR}/platform/engine/Log.cpp")
+    target_include_directories(colorbox_draw_icons PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_include_directories(colorbox_draw_icons SYSTEM PRIVATE "${COLORBOX_STB_INCLUDE}")
+    target_link_options(colorbox_draw_icons PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+    set(icons icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+    list(TRANSFORM icons PREPEND "${COLORBOX_WEB_OUTPUT_DIR}/")
+    add_custom_command(OUTPUT ${icons}
+        COMMAND ${CMAKE_COMMAND} -E make_directory "${COLORBOX_WEB_OUTPUT_DIR}"
+        COMMAND "${COLORBOX_NODE}" "$<TARGET_FILE:colorbox_draw_icons>" "${COLORBOX_WEB_OUTPUT_DIR}"
+        DEPENDS colorbox_draw_icons
+        COMMENT "Drawing the app icons into ${COLORBOX_WEB_OUTPUT_DIR}")
+    # The site as a host serves it (app/web/publish.mjs): the files' names carry the build's
+    # version, the manifest and the service worker name the build's files, and each file has a
+    # gzip and a brotli copy beside it. Run after every build; it only rewrites what changed.
+    set(site_sources index.html page.js warmup.js sw.js manifest.webmanifest publish.mjs)
+    list(TRANSFORM site_sources PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/app/web/")
+    add_custom_target(colorbox_web_site ALL
+        COMMAND "${COLORBOX_NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/app/web/publish.mjs"
+                "${COLORBOX_WEB_OUTPUT_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/app/web"
+        DEPENDS ${icons} ${site_sources}
+        COMMENT "Versioning and compressing the site in ${COLORBOX_WEB_OUTPUT_DIR}"
+        VERBATIM)
+    add_dependencies(colorbox_web_site colorbox_web colorbox_tools_module)
     return()
 endif()
 

@@ -19,8 +19,8 @@ target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE "${COLO
 # The page runs on one thread; nothing to link.
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# Floating-point to_chars/from_chars for the web toolchain's libc++ 13, for every target.
-add_compile_options("SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/platform/host/web/CharconvCompat.h")
+# The web toolchain's libc++ 13 has no floating-point to_chars/from_chars: the code writes and
+# reads reals with the game's own writeShortest/readReal (platform/engine/NumberText.h).
 # Its clang 14 has coroutines only in std::experimental (platform/engine/Coro.h picks them) and
 # warns about that on every co_await; the warning says nothing about our code.
 add_compile_options(-Wno-deprecated-experimental-coroutine)

@@ -1,23 +1,18 @@
 // Fuzzes the purchase ledger reader through the store's own start-up: any file contents are
 // read or set aside with a warning, never a crash.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz/FuzzFolder.h"
 #include "platform/services/purchases/LocalPurchases.h"
 
 namespace {
-// In memory-backed /dev/shm when there is one: the fuzzer writes the file once per input.
 std::filesystem::path folder() {
     static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm")
-                                         ? "/dev/shm"
-                                         : std::filesystem::temp_directory_path();
-        auto d = base / ("colorbox-ledger-fuzz-" + std::to_string(::getpid()));
+        auto d = fuzzsupport::scratchFolder("colorbox-ledger-fuzz");
         std::filesystem::create_directories(d);
         return d;
     }();

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzFolder.h"
 #include "platform/engine/Prefs.h"
 
 namespace {
@@ -21,12 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using Values = std::map<std::string, cbx::MemoryPrefStore::Value>;
 
-// In memory-backed /dev/shm when there is one: the fuzzer writes the folder once per input.
 fs::path folder() {
-    static const fs::path dir = [] {
-        fs::path base = fs::exists("/dev/shm") ? "/dev/shm" : fs::temp_directory_path();
-        return base / ("colorbox-prefs-fuzz-" + std::to_string(::getpid()));
-    }();
+    static const fs::path dir = fuzzsupport::scratchFolder("colorbox-prefs-fuzz");
     return dir;
 }
 

@@ -1,10 +1,11 @@
 // Fuzzes the browser build's stores through their own start-up over a local-storage-like
 // storage: any stored value is read, or kept: copied aside byte for byte, or (when the storage
-// is full) left exactly as it was with nothing written over it. The first byte picks whether
-// the storage has room.
+// is full) left exactly as it was with nothing written over it. Damaged preferences carry over
+// what the preference file would. The first byte picks whether the storage has room.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool read = true;
         if (key == "colorbox.prefs") {
             cbx::StoragePrefStore store(storage, key, [&](const std::string&) { read = false; });
+            std::map<std::string, cbx::MemoryPrefStore::Value> kept;
+            if (read ? !cbx::FilePrefStore::parse(value, kept)
+                     : (cbx::FilePrefStore::salvage(value, kept), !store.salvaged()))
+                std::abort(); // read what does not parse, or warned of what does
+            if (store.values() != kept)
+                std::abort();         // a value that reads was lost, or one that does not was taken
             store.setInt("level", 1); // a write after start-up never loses the damaged value
             checkKept(*storage, key, value, read);
             if (read && store.getInt("level") != 1)

@@ -44,12 +44,26 @@ class tutorialHintView : public cbx::Component {
     void update() override {
         auto* game = gameController.get<gameControllerScript>();
         cbx::Object* hint = game ? game->tutorial.get() : nullptr;
-        const int index = indexOf(hint);
+        int index = indexOf(hint);
+        chainShown_ = chainShown_ || index >= 0;
+        if (chainShown_)
+            followBurst();
+        // The last hint tells of the first burst: it goes once that box has left the board.
+        if (index == 2 && lessonOver_) {
+            hideHand(*hint);
+            index = -1;
+        }
         if (cbx::Object* text = line.get())
             if (text->activeSelf() != (index >= 0))
                 text->setActive(index >= 0);
-        if (index < 0)
+        if (index < 0) {
+            // Between two hints: the next one comes up (after this frame's update) unseen,
+            // and shows once it has been placed, with its line.
+            for (const cbx::ObjectRef& waiting : hints)
+                if (waiting && waiting.get() != hint)
+                    hideHand(*waiting);
             return;
+        }
         if (cbx::Object* label = line ? line->child("label") : nullptr)
             if (auto* t = label->get<cbx::UIText>())
                 t->text = kLines[std::min(index, 2)];
@@ -57,6 +71,32 @@ class tutorialHintView : public cbx::Component {
     }
 
   private:
+    bool chainShown_ = false; // a hint has been current (level 1)
+    // The first box to burst, from the moment it holds nine of one colour; the lesson is over
+    // once it has left the board.
+    cbx::ObjectRef burstBox_;
+    bool burstSeen_ = false;
+    bool lessonOver_ = false;
+
+    static void hideHand(cbx::Object& hint) {
+        if (auto* image = hint.get<cbx::UIImage>())
+            image->color.a = 0.0f;
+    }
+
+    void followBurst() {
+        if (lessonOver_)
+            return;
+        if (burstSeen_) {
+            lessonOver_ = !burstBox_ || burstBox_->markedForDestroy();
+            return;
+        }
+        for (containerScript* c : containers(true))
+            if (c->fullSame && !burstSeen_) {
+                burstBox_ = c->objectRef();
+                burstSeen_ = true;
+            }
+    }
+
     int indexOf(const cbx::Object* hint) const {
         if (!hint)
             return -1;
@@ -136,18 +176,20 @@ class tutorialHintView : public cbx::Component {
         auto* image = hint.get<cbx::UIImage>();
         if (!rect || !image)
             return;
-        // While the player holds a box the hand steps aside: the move is under way.
+        // While the player holds a box, and while it glides onto its cell, the hand steps
+        // aside: the move is under way (the cell it showed is taken until the landing).
         for (const cbx::ObjectRef& ref : engine().findAllWithTag("container"))
-            if (auto* c = ref.get<containerScript>(); c && c->active) {
+            if (auto* c = ref.get<containerScript>(); c && (c->active || c->moveToBoxPlace)) {
                 image->color.a = 0.0f;
                 return;
             }
         // Hint 2 builds on the box the player put down first; hint 3 points at the box
         // gathering a colour.
-        containerScript* first = nullptr;
-        for (containerScript* c : containers(true))
-            if (!first || c->firstColorCount > first->firstColorCount)
-                first = c;
+        containerScript* first = burstBox_.get<containerScript>();
+        if (!first)
+            for (containerScript* c : containers(true))
+                if (!first || c->firstColorCount > first->firstColorCount)
+                    first = c;
         int target = -1;
         containerScript* grab = nullptr;
         if (index == 2) {

@@ -2,6 +2,7 @@
 // only when window.colorbox.runScript is first called, so a player never downloads the tools.
 // Each run is a fresh game, as `colorbox --headless --seed N --script -` plays one, with its
 // stored values in memory.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -33,12 +34,13 @@ std::string lastError;
 
 extern "C" {
 
-// Runs `script` on a fresh game started with `seed` (a whole number, as text) on a screen of
-// `width` x `height` points. Returns the lines the script printed, each ending in a newline (the
+// Runs `script` (`scriptBytes` long: a NUL in it is the script's mistake, not its end) on a
+// fresh game started with `seed` (a whole number, as text) on a screen of `width` x `height`
+// points. Returns the lines the script printed, each ending in a newline (the
 // caller frees them); colorbox_tools_error() then holds the first mistake, "script:LINE: ...",
 // or nothing.
-EMSCRIPTEN_KEEPALIVE char* colorbox_tools_run(const char* script, const char* seed, int width,
-                                              int height) {
+EMSCRIPTEN_KEEPALIVE char* colorbox_tools_run(const char* script, int scriptBytes, const char* seed,
+                                              int width, int height) {
     lastError.clear();
     const std::string_view seedText(seed);
     std::uint64_t value = 0;
@@ -57,7 +59,8 @@ EMSCRIPTEN_KEEPALIVE char* colorbox_tools_run(const char* script, const char* se
     cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
     cbx::tools::ScriptRunner runner;
     cbx::tools::registerGameCommands(runner);
-    return copyString(runner.runText(script, *game.engine, lastError));
+    const std::string_view text(script, static_cast<std::size_t>(std::max(0, scriptBytes)));
+    return copyString(runner.runText(text, *game.engine, lastError));
 }
 
 EMSCRIPTEN_KEEPALIVE const char* colorbox_tools_error() { return lastError.c_str(); }

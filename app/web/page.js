@@ -12,39 +12,225 @@
   var marks = [];
   function mark(step) { marks.push([step, performance.now()]); }
   mark('page script');
+  // The build's version, from this script's own address (colorbox.js?v=ID, app/web/publish.mjs):
+  // every file the page fetches is asked for under it, so none can come from another build.
+  var version = (document.currentScript && document.currentScript.src.split('?')[1]) || '';
+  function versioned(name) { return version ? name + '?' + version : name; }
+
+  // ---------------------------------------------------------------------------------------------
+  // The start. Its parts arrive on their own, in any order: the code (colorbox.wasm), the glue
+  // (Emscripten's, after this script in colorbox.js), the WebGL context, and the charge of the
+  // stored values (one tab at a time). Every arrival calls step(), which asks for what is due
+  // and starts the game once all are here; a part that cannot come ends the start in fail(),
+  // which says why on the page. The warm-up worker only speeds the start up: it is waited for
+  // by nothing.
+  var parts = {
+    code: null, // the code's bytes, once downloaded
+    compiled: null, // and its module, once the browser has compiled it on its own threads
+    glue: null, // [imports, receive] from the glue
+    context: false, // the WebGL2 context has been made
+    inCharge: false // this tab holds the stored values
+  };
+  var contextDue = false; // 0.1 s have passed: the context is asked for without the code
+  var startState = 'waiting'; // then 'started' or 'failed'
+
+  function fail(why) {
+    if (startState === 'failed') return;
+    startState = 'failed';
+    if (warmup) warmup.terminate();
+    message.textContent = 'Colorbox cannot start: ' + why;
+    message.hidden = false;
+  }
+
+  function step() {
+    if (startState !== 'waiting') return;
+    if (!parts.context && (parts.code || contextDue) && !askForContext()) return;
+    if (!parts.context || !parts.code || !parts.glue || !parts.inCharge) return;
+    startState = 'started';
+    var module, instance;
+    try {
+      // Compiled on another thread meanwhile: the module itself when its answer has come in
+      // already, else the browser finds it by its bytes.
+      module = parts.compiled || new WebAssembly.Module(parts.code);
+      mark('code compiled');
+      instance = new WebAssembly.Instance(module, parts.glue[0]);
+    } catch (error) {
+      fail('its code could not be compiled (' + error + '). Reload the page; if that does not help, this browser cannot run it.');
+      return;
+    }
+    parts.glue[1](instance, module);
+  }
+
+  // The WebGL context takes the browser longer than anything else before the first frame, and
+  // it holds this thread: so it is asked for once the code has arrived (or after 0.1 s on a slow
+  // network), while the code compiles on the browser's own threads and the warm-up calls it.
+  // Not sooner: the warm-up worker's start needs this thread once, some milliseconds after it
+  // is made, and asked for at once the context would hold it back until after the start-up.
+  // Right after it, in the same task, the code is instantiated and the game's main() runs:
+  // nothing of the page's (the parser's end, style, a paint) comes in between. The game's
+  // start-up (platform/host/web/WebHost.cpp) then sends its shader programs to the context first
+  // and builds the scene while they compile. False when the browser has none to give.
+  function askForContext() {
+    // The same attributes as the game's own request: a canvas keeps its first context, and the
+    // game gets this one back.
+    var context = canvas.getContext('webgl2', {
+      alpha: false, depth: true, stencil: false, antialias: true, premultipliedAlpha: true,
+      preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
+    });
+    mark('context asked');
+    if (!context) {
+      fail('this browser cannot draw the game: it has no WebGL2, or it is switched off. Turn on hardware acceleration, or open the page in an up-to-date browser.');
+      return false;
+    }
+    parts.context = true;
+    return true;
+  }
+
+  // The stored values are the player's progress and purchases: a browser that refuses the page
+  // its storage (site data blocked) would lose a purchase paid for, so the game does not start.
+  // The browser also loads a page's local storage on its first use: read now, the game's first
+  // read later finds it loaded.
+  var storage = null;
+  try {
+    storage = window.localStorage;
+    storage.getItem('colorbox.prefs');
+  } catch (e) {
+    storage = null;
+    fail('this browser cannot keep your progress here: it refuses this page its storage (' + e.name + '). Allow this site to store data (not blocked cookies or site data), then reload.');
+  }
 
   // One tab is in charge of the stored values (progress, coins, the purchase ledger): two games
   // on one local storage would write over each other. The game starts only in the tab that
-  // holds the lock; another tab says so and starts by itself once that one is closed.
+  // holds the charge; another tab says so and starts by itself once that one is closed. The
+  // charge is a Web Lock where the browser has them (a secure page), else a lease in local
+  // storage (takeLease).
   var lockName = 'colorbox.storage';
   function holdForever() { return new Promise(function () {}); }
+  function waitingForAnotherTab() {
+    message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
+    message.hidden = false;
+  }
   function takeCharge(granted) {
-    if (!navigator.locks) {
-      console.warn('colorbox: this browser cannot keep a second tab from writing the stored values (no Web Locks)');
+    if (!storage) return; // nothing to be in charge of: the start has failed
+    var given = false;
+    function give() {
+      if (given) return;
+      given = true;
+      if (startState === 'waiting') message.textContent = 'Loading…';
       granted();
+    }
+    if (!navigator.locks) {
+      takeLease(give);
       return;
     }
     navigator.locks.request(lockName, { ifAvailable: true }, function (lock) {
       if (lock) {
-        granted();
+        give();
         return holdForever();
       }
-      message.textContent = 'Colorbox is open in another tab. It goes on here once that tab is closed.';
-      message.hidden = false;
+      waitingForAnotherTab();
       return navigator.locks.request(lockName, function () {
-        message.textContent = 'Loading…';
-        granted();
+        give();
         return holdForever();
       });
+    }).catch(function () {
+      if (!given) takeLease(give); // the browser would not lock here after all
     });
+  }
+
+  // The lease: {id, until} under one key, renewed every second by the tab that holds it, taken
+  // by another tab once it has lapsed (its tab was closed or stopped) or been given back (the
+  // tab's pagehide). Two tabs may claim it at the same moment: each reads it back a moment after
+  // its claim, and only the one it names goes on. A tab that finds its lease held by another
+  // (it slept hidden past its lapse, or lost such a tie) has stale values: it reloads, and waits.
+  var leaseKey = 'colorbox.tab';
+  var leaseMs = 3000;
+  var tabId = Date.now().toString(36) + '-' + Math.random().toString(36).slice(2);
+  var lease = { held: false, until: 0, lost: false };
+  function readLease() {
+    try {
+      var value = JSON.parse(storage.getItem(leaseKey));
+      if (value && typeof value.id === 'string' && typeof value.until === 'number') return value;
+    } catch (e) {}
+    return null;
+  }
+  function writeLease() {
+    lease.until = Date.now() + leaseMs;
+    try { storage.setItem(leaseKey, JSON.stringify({ id: tabId, until: lease.until })); } catch (e) {}
+  }
+  // Another tab's lease that still runs, else null.
+  function otherLease() {
+    var value = readLease();
+    return value && value.id !== tabId && value.until >= Date.now() ? value : null;
+  }
+  function loseLease() {
+    if (lease.lost) return;
+    lease.lost = true;
+    lease.held = false;
+    waitingForAnotherTab();
+    location.reload();
+  }
+  // Whether this tab still holds the lease (true without one): checked before the game goes on
+  // after the tab slept.
+  function stillInCharge() {
+    if (!lease.held) return !lease.lost;
+    var other = otherLease();
+    if (other && (lease.until < Date.now() || other.id < tabId)) {
+      loseLease();
+      return false;
+    }
+    return true;
+  }
+  function takeLease(granted) {
+    var claiming = false;
+    function tryTake() {
+      if (lease.held || lease.lost || claiming) return;
+      if (otherLease()) {
+        waitingForAnotherTab();
+        return;
+      }
+      claiming = true;
+      writeLease();
+      setTimeout(function () {
+        claiming = false;
+        var value = readLease();
+        if (!value || value.id !== tabId) {
+          tryTake();
+          return;
+        }
+        lease.held = true;
+        setInterval(function () { if (stillInCharge()) writeLease(); }, 1000);
+        // Given back as the page goes (after the game's own pagehide, registered before this),
+        // so that a waiting tab goes on at once; a page the browser kept and shows again reloads.
+        window.addEventListener('pagehide', function () {
+          if (!lease.held) return;
+          lease.held = false;
+          lease.lost = true;
+          var value = readLease();
+          if (value && value.id === tabId) try { storage.removeItem(leaseKey); } catch (e) {}
+        });
+        window.addEventListener('pageshow', function (event) { if (event.persisted && lease.lost) location.reload(); });
+        granted();
+      }, 100);
+    }
+    window.addEventListener('storage', function (event) {
+      if (event.key !== leaseKey && event.key !== null) return;
+      if (lease.held) {
+        // Another tab's claim while this one holds: the tie goes to the smaller id.
+        if (stillInCharge() && otherLease()) writeLease();
+      } else {
+        tryTake();
+      }
+    });
+    setInterval(tryTake, 1000);
+    tryTake();
   }
 
   // The lock and the game's code are asked for before anything else here: both answers come
   // from other threads (the code was asked for by the page's <link rel=preload> already).
-  var inCharge = false;
   takeCharge(function () {
-    inCharge = true;
-    start();
+    parts.inCharge = true;
+    step();
   });
   // The warm-up (warmup.js, in colorbox.js): a worker that fetches the game's code and runs its
   // start-up once while this thread waits for the WebGL context, so that the browser has
@@ -52,15 +238,68 @@
   // compiling on this thread otherwise). A worker's start needs this thread for a moment, and so
   // would a message to it: so it is made first and fetches for itself.
   var warmup = null;
-  try { warmup = new Worker('colorbox.js'); } catch (e) {}
-  var code = fetch('colorbox.wasm', { credentials: 'same-origin' }).then(function (response) {
-    if (!response.ok) throw new Error('colorbox.wasm: ' + response.status + ' ' + response.statusText);
+  if (startState === 'waiting') try { warmup = new Worker(versioned('colorbox.js')); } catch (e) {}
+  fetch(versioned('colorbox.wasm'), { credentials: 'same-origin' }).then(function (response) {
+    if (!response.ok) throw new Error(response.status + ' ' + response.statusText);
     return response.arrayBuffer();
+  }).then(function (downloaded) {
+    mark('code downloaded');
+    WebAssembly.compile(downloaded).then(function (module) {
+      parts.compiled = module;
+    }, function (error) {
+      if (startState === 'waiting') fail('its code could not be compiled (' + error + '). Reload the page; if that does not help, this browser cannot run it.');
+    });
+    parts.code = downloaded;
+    step();
+  }, function (error) {
+    fail('its code could not be downloaded (' + error + '). Check the connection and reload.');
   });
+  setTimeout(function () {
+    contextDue = true;
+    step();
+  }, 100);
   // "Loading…" only when the game is slow to come (a slow network): on a quick start it would
   // only flash up, and drawing it takes the browser time the game's first frame waits for.
-  setTimeout(function () { if (!ready) message.hidden = false; }, 1000);
+  setTimeout(function () { if (!ready && startState !== 'failed') message.hidden = false; }, 1000);
 
+  window.Module = {
+    canvas: canvas,
+    marks: marks,
+    instantiateWasm: function (imports, receive) {
+      parts.glue = [imports, receive];
+      step();
+      return {};
+    },
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.warn(text); },
+    onRuntimeInitialized: function () {
+      ready = true;
+      message.hidden = true;
+      // After main() has made the game, which runs right after this callback. Until then
+      // nothing here asks for the page's layout: that would wait for the context.
+      setTimeout(function () {
+        // main() draws the first frame before it returns; when it has not, it could not make
+        // the picture (it said why on the console).
+        if (Module.firstFrameAt === undefined) {
+          fail('its picture could not be made (WebGL2 failed; the browser console says why). Reload the page, or open it in another browser.');
+          return;
+        }
+        sizeCanvas();
+        updateHidden();
+      }, 0);
+    },
+    // The warm-up is of no more use once the game has drawn. The offline copy is made a moment
+    // later, so that the service worker's start and downloads never hold the first frames back.
+    onFirstFrame: function () {
+      if (warmup) warmup.terminate();
+      setTimeout(keepOfflineCopy, 1000);
+    },
+    // The store is worth keeping from the first win or purchase on (the game's analytics and
+    // its purchase ledger say when; platform/host/web).
+    onAnalyticsEvent: function (line) { if (/"event":"level_complete"/.test(line)) askToKeepStore(); },
+    onStored: function (key) { if (key === 'colorbox.purchases') askToKeepStore(); },
+    onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
+  };
   // The game's screen in its pixels (the canvas at the screen's real density; the game lays out,
   // and maps the pointer, in these).
   var screenSize = [1, 1];
@@ -99,7 +338,7 @@
   }
 
   function send(kind, event) {
-    if (!ready || !event.isPrimary) return;
+    if (!ready || !event.isPrimary || lease.lost) return;
     var p = point(event);
     Module._colorbox_pointer(kind, p[0], p[1], event.button === 2 ? 1 : 0, event.pointerType === 'mouse' ? 1 : 0);
   }
@@ -134,12 +373,17 @@
   // side: the page then shows the "turn your phone" screen (page.css) instead of the game.
   // visibilityState is the standard answer; document.hidden is only its older alias.
   var turned = window.matchMedia('(orientation: landscape) and (pointer: coarse) and (max-height: 600px)');
+  // A tab that lost the charge while hidden is not shown again (it reloads): nor does it save.
   function updateHidden() {
-    if (ready) Module._colorbox_set_hidden(document.visibilityState === 'hidden' || turned.matches ? 1 : 0);
+    if (!ready || lease.lost) return;
+    var hidden = document.visibilityState === 'hidden' || turned.matches;
+    if (hidden || stillInCharge()) Module._colorbox_set_hidden(hidden ? 1 : 0);
   }
   document.addEventListener('visibilitychange', updateHidden);
   if (turned.addEventListener) turned.addEventListener('change', updateHidden);
-  window.addEventListener('pagehide', function () { if (ready) Module._colorbox_set_hidden(1); });
+  window.addEventListener('pagehide', function () {
+    if (ready && !lease.lost && !(lease.held && otherLease())) Module._colorbox_set_hidden(1);
+  });
   window.addEventListener('resize', sizeCanvas);
   // The window moved to a screen of another density (no resize event), or the canvas changed
   // size without the window (the safe area changed): the game hears of it like of a resize.
@@ -160,12 +404,12 @@
     if (tools) return tools;
     var glue = new Promise(function (ok, fail) {
       var script = document.createElement('script');
-      script.src = 'colorbox-tools.js';
+      script.src = versioned('colorbox-tools.js');
       script.onload = ok;
       script.onerror = function () { fail(new Error('colorbox: colorbox-tools.js could not be loaded')); };
       document.head.appendChild(script);
     });
-    var wasm = fetch('colorbox-tools.wasm').then(function (response) {
+    var wasm = fetch(versioned('colorbox-tools.wasm')).then(function (response) {
       if (!response.ok) throw new Error('colorbox: colorbox-tools.wasm could not be loaded (' + response.status + ')');
       return response.arrayBuffer();
     }).then(function (bytes) { return WebAssembly.compile(bytes); });
@@ -193,10 +437,12 @@
         instance.stringToUTF8(value, pointer, size);
         return pointer;
       }
-      var script = pass(String(text));
+      var scriptText = String(text);
+      var script = pass(scriptText);
       var seedText = pass(seed);
       // The screen `colorbox --headless` lays out for unless told otherwise: 390 x 844 points.
-      var out = instance._colorbox_tools_run(script, seedText, 390, 844);
+      // The script's length goes along: a NUL in it is a mistake on its line, not its end.
+      var out = instance._colorbox_tools_run(script, instance.lengthBytesUTF8(scriptText), seedText, 390, 844);
       instance._free(script);
       instance._free(seedText);
       var printed = instance.UTF8ToString(out);
@@ -253,85 +499,34 @@
     }
   };
 
-  // The WebGL context takes the browser longer than anything else before the first frame, and
-  // it holds this thread: so it is asked for once the code has arrived (or after 0.1 s on a slow
-  // network), while the code compiles on the browser's own threads and the warm-up calls it.
-  // Not sooner: the warm-up worker's start needs this thread once, some milliseconds after it
-  // is made, and asked for at once the context would hold it back until after the start-up.
-  // Right after it, in the same task, the code is instantiated and the game's main() runs:
-  // nothing of the page's (the parser's end, style, a paint) comes in between. The game's
-  // start-up (platform/host/web/WebHost.cpp) then sends its shader programs to the context first and builds
-  // the scene while they compile.
-  var contextAsked = false;
-  function askForContext() {
-    if (contextAsked) return;
-    contextAsked = true;
-    // The same attributes as the game's own request: a canvas keeps its first context, and the
-    // game gets this one back.
-    canvas.getContext('webgl2', {
-      alpha: false, depth: true, stencil: false, antialias: true, premultipliedAlpha: true,
-      preserveDrawingBuffer: false, powerPreference: 'default', failIfMajorPerformanceCaveat: false
+  // The service worker (sw.js) keeps this build's files, so that the next start plays with no
+  // network. Browsers offer it on https and on this machine's own addresses only.
+  function keepOfflineCopy() {
+    if (!navigator.serviceWorker || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (error) {
+      console.warn('colorbox: no offline copy of the game (' + error + ')');
     });
-    mark('context asked');
-    start();
   }
-  var bytes = null; // the code, once downloaded
-  var compiled = null; // and compiled, once the browser has said so
-  var glue = null; // [imports, receive] from the glue (after this script in colorbox.js)
-  var started = false;
-  function start() {
-    if (started || !contextAsked || !bytes || !glue || !inCharge) return;
-    started = true;
-    var module, instance;
+
+  // Asks the browser once to keep the stored values (progress, coins, purchases) when it clears
+  // storage to free space, and records its answer in the analytics ("storage_persist").
+  var keepAsked = false;
+  function askToKeepStore() {
+    if (keepAsked || !navigator.storage || !navigator.storage.persist) return;
+    keepAsked = true;
+    var asked = 'colorbox.persistAsked';
     try {
-      // Compiled on another thread meanwhile: the module itself when its answer has come in
-      // already, else the browser finds it by its bytes.
-      module = compiled || new WebAssembly.Module(bytes);
-      mark('code compiled');
-      instance = new WebAssembly.Instance(module, glue[0]);
-    } catch (error) {
-      Module.onAbort('its code did not load (' + error + ')');
+      if (window.localStorage.getItem(asked)) return;
+      window.localStorage.setItem(asked, '1');
+    } catch (e) {
       return;
     }
-    glue[1](instance, module);
+    navigator.storage.persisted().then(function (already) {
+      return already || navigator.storage.persist();
+    }).then(function (granted) {
+      if (ready) Module._colorbox_storage_persist(granted ? 1 : 0);
+    }, function () {});
   }
-  code.then(function (downloaded) {
-    mark('code downloaded');
-    // A failure shows in start(), which compiles the same bytes again.
-    WebAssembly.compile(downloaded).then(function (module) { compiled = module; }, function () {});
-    bytes = downloaded;
-    askForContext();
-  }, function (error) {
-    Module.onAbort('its code did not load (' + error + ')');
-  });
-  setTimeout(askForContext, 100);
 
-  window.Module = {
-    canvas: canvas,
-    marks: marks,
-    instantiateWasm: function (imports, receive) {
-      glue = [imports, receive];
-      start();
-      return {};
-    },
-    print: function (text) { console.log(text); },
-    printErr: function (text) { console.warn(text); },
-    onRuntimeInitialized: function () {
-      ready = true;
-      message.hidden = true;
-      // After main() has made the game, which runs right after this callback. Until then
-      // nothing here asks for the page's layout: that would wait for the context.
-      setTimeout(function () {
-        sizeCanvas();
-        updateHidden();
-      }, 0);
-    },
-    // The warm-up is of no more use once the game has drawn.
-    onFirstFrame: function () { if (warmup) warmup.terminate(); },
-    onAbort: function (what) { message.textContent = 'Colorbox stopped: ' + what; message.hidden = false; }
-  };
   sizeCanvas();
-  // The browser loads a page's local storage on its first use; done now, before the context is
-  // asked for, the game's first read later finds it loaded.
-  try { window.localStorage.getItem('colorbox.prefs'); } catch (e) {}
 }());

@@ -112,7 +112,8 @@
     }
   }
 
-  fetch('colorbox.wasm', { credentials: 'same-origin' })
+  // The page's own version of the code (it starts this worker as colorbox.js?v=ID).
+  fetch('colorbox.wasm' + self.location.search, { credentials: 'same-origin' })
     .then(function (response) { return response.arrayBuffer(); })
     .then(warmUp)
     .catch(function () {})

@@ -18,11 +18,8 @@
 
 namespace cbx {
 
-using engine_detail::CurrentScope;
 using engine_detail::kToleranceNs;
 using engine_detail::toNs;
-
-thread_local Engine* engine_detail::gCurrent = nullptr;
 
 namespace {
 constexpr std::int64_t kFixedStepNs = 20'000'000;
@@ -37,8 +34,6 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() { unloadScene(); }
-
-Engine* Engine::current() { return engine_detail::gCurrent; }
 
 // ---------------------------------------------------------------- objects
 
@@ -216,7 +211,6 @@ void Engine::tickAll(std::vector<Component*>& list) {
 }
 
 void Engine::frame(double dt) {
-    CurrentScope scope(this);
     awakeNew();
     const std::int64_t dtNs = toNs(dt);
     realTimeNs_ += dtNs;
@@ -250,6 +244,12 @@ void Engine::frame(double dt) {
     runDue();
     removeDestroyed();
     loadRequestedScene();
+}
+
+void Engine::restoreClock(const Clock& clock) {
+    frameCount_ = clock.frames;
+    timeNs_ = clock.timeNs;
+    accumulatorNs_ = clock.accumulatorNs;
 }
 
 void Engine::addCard(std::string name, Callback<bool(Engine&)> up) {
@@ -338,7 +338,6 @@ void Engine::enlist(std::vector<Component*>& list, Component* component) {
 }
 
 void Engine::hierarchyChanged(Object& object, bool nowActive) {
-    ++activityVersion_;
     if (hasCollider(object))
         ++colliderVersion_;
     if (nowActive) {
@@ -638,7 +637,6 @@ void Engine::unloadScene() {
 }
 
 void Engine::loadSceneNow(const std::string& name) {
-    CurrentScope scope(this);
     auto it = scenes_.find(name);
     assert(it != scenes_.end() && "loadScene of a scene that was never registered");
     unloadScene();
@@ -648,6 +646,8 @@ void Engine::loadSceneNow(const std::string& name) {
         return;
     }
     sceneName_ = name;
+    if (sceneTap)
+        sceneTap();
     ++buildDepth_;
     it->second(*this);
     --buildDepth_;

@@ -114,6 +114,15 @@ class Engine {
     // The first card that was up at the start of this frame, or empty.
     const std::string& cardUp() const { return cardUp_; }
     int targetFrameRate() const { return targetFrameRate_; }
+    // The frame count and game time, to start an engine where another stood (a replay that
+    // begins at a level's start mid-run).
+    struct Clock {
+        std::int64_t frames = 0;
+        std::int64_t timeNs = 0;
+        std::int64_t accumulatorNs = 0; // game time not yet taken by a physics tick
+    };
+    Clock clock() const { return {frameCount_, timeNs_, accumulatorNs_}; }
+    void restoreClock(const Clock& clock);
 
     // --- scenes ---
     void registerScene(const std::string& name, Callback<void(Engine&)> build);
@@ -176,6 +185,9 @@ class Engine {
         if (inputTap)
             inputTap(frameCount_, line);
     }
+    // Called as a scene is about to be built (the old one already gone), with the frames run so
+    // far: the replay recorder marks each level's start there.
+    Callback<void()> sceneTap;
     // Called for every AudioSource::play (hosts with sound set it) while its kind of sound
     // (music for a loop, effects otherwise) is on.
     Callback<void(const AudioSource&)> audioOut;
@@ -185,7 +197,19 @@ class Engine {
     void setMusicOn(bool on) { musicOn_ = on; }
     bool musicOn() const { return musicOn_; }
 
-    // --- engine-side hooks used by Object, Component and the subsystems ---
+    // Every collider of the scene, in the order they joined (enabled or not).
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+  private:
+    // --- hooks for the engine's own parts: objects, tags, physics and routines ---
+    friend class Object;
+    friend class ObjectTag;
+    friend class Physics;
+    friend struct WaitSeconds;
+    friend void cbx::suspendUntilDone(Routine::Handle, std::shared_ptr<AsyncStateBase>);
+    friend void cbx::nestedRoutineEnters(Routine::Handle, Routine::Handle);
+    friend void cbx::nestedRoutineLeaves(Routine::Handle, Routine::Handle);
+
     void componentAdded(Component& component);
     void objectActivated(Object& object);
     // The object's tag was `before` and is now object.tag.
@@ -193,21 +217,16 @@ class Engine {
     // An object became active or inactive in the hierarchy (itself or through a parent): on
     // activation, components waiting for that may start.
     void hierarchyChanged(Object& object, bool nowActive);
-    // Changes whenever an object's activity in the hierarchy does.
-    std::uint64_t activityVersion() const { return activityVersion_; }
     // Changes whenever a collider joins or leaves, an object with one gains a component, or its
     // activity in the hierarchy changes: what the physics queries' lists depend on. Objects
     // made and dropped without colliders (icons, sounds) leave it alone.
     std::uint64_t colliderVersion() const { return colliderVersion_; }
-    const std::vector<Collider*>& colliders() const { return colliders_; }
     void suspendUntil(Routine::Handle handle, double seconds);
     void suspendUntilDone(Routine::Handle handle, std::shared_ptr<AsyncStateBase> state);
     // The running slot goes on with routine `to` instead of `from` (a nested routine was
     // awaited, or has ended).
     void nestedRoutine(Routine::Handle from, Routine::Handle to);
-    static Engine* current(); // the engine whose routine is running (for free awaitables)
 
-  private:
     // Notes "word n1 n2 ..." as an input (without building strings when nothing listens).
     void noteNumbers(const char* word, std::initializer_list<float> numbers);
     struct RoutineSlot;
@@ -262,7 +281,6 @@ class Engine {
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextComponentSerial_ = 1;
     std::uint64_t objectSetVersion_ = 0;
-    std::uint64_t activityVersion_ = 0;
     std::uint64_t colliderVersion_ = 0;
     std::uint64_t removalVersion_ = 0;
 

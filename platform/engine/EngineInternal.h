@@ -1,6 +1,6 @@
 #pragma once
-// What Engine.cpp and EngineRoutines.cpp share: the engine's clock helpers, the running engine and
-// the bookkeeping of routines and delayed calls. Not part of the engine's interface.
+// What Engine.cpp and EngineRoutines.cpp share: the engine's clock helpers and the bookkeeping
+// of routines and delayed calls. Not part of the engine's interface.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -18,14 +18,6 @@ constexpr std::int64_t kToleranceNs = 1000;
 inline std::int64_t toNs(double seconds) {
     return seconds <= 0.0 ? 0 : static_cast<std::int64_t>(std::llround(seconds * 1e9));
 }
-
-extern thread_local Engine* gCurrent;
-
-struct CurrentScope {
-    Engine* previous;
-    explicit CurrentScope(Engine* e) : previous(gCurrent) { gCurrent = e; }
-    ~CurrentScope() { gCurrent = previous; }
-};
 
 } // namespace engine_detail
 

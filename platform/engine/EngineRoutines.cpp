@@ -8,7 +8,6 @@
 
 namespace cbx {
 
-using engine_detail::CurrentScope;
 using engine_detail::kToleranceNs;
 using engine_detail::toNs;
 
@@ -29,7 +28,6 @@ void Engine::startRoutine(Component& owner, Routine routine) {
 }
 
 void Engine::resume(RoutineSlot& slot) {
-    CurrentScope scope(this);
     RoutineSlot* previous = runningSlot_;
     runningSlot_ = &slot;
     slot.running = true;

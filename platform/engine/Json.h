@@ -57,7 +57,6 @@ class Json {
     bool isObject() const { return kind_ == Kind::Object; }
 
     // The value as that type; a value of another kind reads as false / 0 / "".
-    bool asBool() const { return kind_ == Kind::Bool && bool_; }
     std::int64_t asInt() const;
     double asReal() const;
     const std::string& asString() const;

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "platform/engine/Log.h"
+#include "platform/engine/NumberText.h"
 
 namespace cbx {
 
@@ -96,7 +97,8 @@ void MemoryPrefStore::endBatch() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// File format: one key a line, "i <key> <integer>" or "f <key> <real>", each line ended by '\n'.
+// File format: one key a line, "i <key> <integer>" or "f <key> <real>", each line ended by '\n'
+// (read also when ended by "\r\n").
 // Keys are percent-escaped (whitespace, control bytes and '%'); the empty key is a lone "%".
 
 namespace {
@@ -163,11 +165,11 @@ template <class T> bool parseWhole(std::string_view text, T& value) {
 }
 
 bool parseRealValue(std::string_view text, double& value) {
-    // from_chars reads "nan"/"inf" (a value the game stores is kept as it is, the game checks
-    // its own ranges) and never depends on the locale.
-    if (!text.empty() && text[0] == '+')
-        return false;
-    return parseWhole(text, value);
+    // readReal takes "nan"/"inf" (a value the game stores is kept as it is, the game checks its
+    // own ranges), no '+' or blank first, and never depends on the locale.
+    const char* end = text.data() + text.size();
+    bool outOfRange = false;
+    return readReal(text.data(), end, value, outOfRange) == end && !outOfRange;
 }
 
 } // namespace
@@ -208,17 +210,32 @@ Line parseLine(std::string_view line, std::string& key, MemoryPrefStore::Value& 
 
 } // namespace
 
+namespace {
+
+// Takes the next line off `rest`, without its '\n' (and the '\r' before it: a file saved on
+// Windows reads the same). False when what is left is a cut-off last line, or nothing.
+bool nextLine(std::string_view& rest, std::string_view& line) {
+    const std::size_t newline = rest.find('\n');
+    if (newline == std::string_view::npos)
+        return false;
+    line = rest.substr(0, newline);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    rest.remove_prefix(newline + 1);
+    return true;
+}
+
+} // namespace
+
 bool FilePrefStore::parse(const std::string& text, std::map<std::string, Value>& out) {
     std::map<std::string, Value> result;
     std::string_view rest(text);
+    std::string_view line;
     std::string key;
     Value value;
     while (!rest.empty()) {
-        std::size_t newline = rest.find('\n');
-        if (newline == std::string_view::npos)
+        if (!nextLine(rest, line))
             return false; // a cut-off last line
-        std::string_view line = rest.substr(0, newline);
-        rest.remove_prefix(newline + 1);
         if (parseLine(line, key, value) != Line::Read || result.count(key))
             return false;
         result.emplace(key, value);
@@ -232,16 +249,14 @@ std::size_t FilePrefStore::salvage(const std::string& text, std::map<std::string
     std::map<std::string, int> seen;
     std::size_t dropped = 0;
     std::string_view rest(text);
+    std::string_view line;
     std::string key;
     Value value;
     while (!rest.empty()) {
-        std::size_t newline = rest.find('\n');
-        if (newline == std::string_view::npos) {
+        if (!nextLine(rest, line)) {
             ++dropped; // a cut-off last line may hold a cut-off number: 50 of 5000
             break;
         }
-        std::string_view line = rest.substr(0, newline);
-        rest.remove_prefix(newline + 1);
         if (parseLine(line, key, value) != Line::Read) {
             ++dropped;
             continue;
@@ -257,18 +272,47 @@ std::size_t FilePrefStore::salvage(const std::string& text, std::map<std::string
     return dropped;
 }
 
+std::string FilePrefStore::describeSalvage(const std::map<std::string, Value>& values,
+                                           std::size_t dropped) {
+    if (values.empty())
+        return "started with empty preferences";
+    std::string carried = "carried over " + std::to_string(values.size()) + " value" +
+                          (values.size() == 1 ? "" : "s") + " that still read";
+    std::string sep = " (";
+    for (const auto& [key, value] : values) {
+        carried += sep + quoteForMessage(key, 40);
+        sep = ", ";
+        if (carried.size() > 200) {
+            carried += ", ...";
+            break;
+        }
+    }
+    carried += ")";
+    if (dropped > 0)
+        carried +=
+            " and dropped " + std::to_string(dropped) + " damaged line" + (dropped == 1 ? "" : "s");
+    return carried;
+}
+
 std::string FilePrefStore::serialize(const std::map<std::string, Value>& values) {
     std::string out;
     char buffer[64];
     for (const auto& [key, value] : values) {
         // Reals as the shortest text that reads back as the same double, locale-independent.
         // Never a float's text: 1075000064 is a float, but its "1.075e+09" reads 1075000000.
-        auto result = std::visit(
-            [&buffer](auto v) { return std::to_chars(buffer, buffer + sizeof buffer, v); }, value);
+        char* const last = buffer + sizeof buffer;
+        char* end = std::visit(
+            [&buffer, last](auto v) -> char* {
+                if constexpr (std::is_same_v<decltype(v), std::int32_t>)
+                    return std::to_chars(buffer, last, v).ptr;
+                else
+                    return writeShortest(buffer, last, v);
+            },
+            value);
         out += std::holds_alternative<std::int32_t>(value) ? "i " : "f ";
         out += escapeKey(key);
         out += ' ';
-        out.append(buffer, result.ptr);
+        out.append(buffer, end);
         out += '\n';
     }
     return out;
@@ -289,29 +333,20 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std
     if (read.status == ReadStatus::Read && parse(read.text, values_))
         return;
 
+    if (read.status == ReadStatus::Failed) {
+        // The disk failed to read it: it is not damaged, and saving over it would lose it.
+        saveDisabled_ = true;
+        warn_("preferences file " + file_.string() + " could not be read (" + read.why() +
+              "); started with empty preferences, and nothing is saved so that it stays as it "
+              "is; restart the game to read it again");
+        return;
+    }
     salvaged_ = true;
     const std::string why = read.status == ReadStatus::Read ? "malformed contents" : read.why();
     // Whatever still reads is the player's progress; a link, FIFO or device is not read at all.
     const bool readable = read.status == ReadStatus::Read || read.status == ReadStatus::TooLarge;
     const std::size_t dropped = readable ? salvage(read.text, values_) : 0;
-    std::string carried = "started with empty preferences";
-    if (!values_.empty()) {
-        carried = "carried over " + std::to_string(values_.size()) + " value" +
-                  (values_.size() == 1 ? "" : "s") + " that still read";
-        std::string sep = " (";
-        for (const auto& [key, value] : values_) {
-            carried += sep + quoteForMessage(key, 40);
-            sep = ", ";
-            if (carried.size() > 200) {
-                carried += ", ...";
-                break;
-            }
-        }
-        carried += ")";
-        if (dropped > 0)
-            carried += " and dropped " + std::to_string(dropped) + " damaged line" +
-                       (dropped == 1 ? "" : "s");
-    }
+    const std::string carried = describeSalvage(values_, dropped);
     // Keep the file for the player (or a developer) to recover, and never write over it.
     if (auto aside = keepAside(file_)) {
         warn_("preferences file " + file_.string() + " could not be read (" + why +
@@ -331,11 +366,17 @@ FilePrefStore::FilePrefStore(std::filesystem::path file, Callback<void(const std
 void FilePrefStore::save() {
     if (saveDisabled_)
         return;
-    if (!writeFileAtomically(file_, serialize(values_))) {
-        int error = errno;
-        warn_("could not save preferences to " + file_.string() + ": " + describeError(error) +
-              "; the change is kept for this run only");
+    if (writeFileAtomically(file_, serialize(values_))) {
+        if (unsaved_)
+            warn_("preferences saved to " + file_.string() + " again");
+        unsaved_ = false;
+        return;
     }
+    const int error = errno;
+    if (!unsaved_)
+        warn_("could not save preferences to " + file_.string() + ": " + describeError(error) +
+              "; the values are kept and saved again with the next change");
+    unsaved_ = true;
 }
 
 } // namespace cbx

@@ -33,6 +33,11 @@ class PrefStore {
     virtual void endBatch() {}
     // True when the stored values came from a damaged store: some of them may be missing.
     virtual bool salvaged() const { return false; }
+    // True while a change is only in memory: its save failed (it is tried again with the next
+    // write) or saving is off. What is shown then may not be there after a restart.
+    virtual bool unsaved() const { return false; }
+    // Tries again a save that failed (the game is ending: there is no next change to carry it).
+    virtual void flush() {}
     // The store as a map of values when it keeps one (a replay records them), else nullptr.
     virtual const MemoryPrefStore* memory() const { return nullptr; }
 };
@@ -81,7 +86,9 @@ class MemoryPrefStore : public PrefStore {
 // atomically: write a temporary file, flush it to disk, rename it over the old one, sync the
 // folder. A file that cannot be read (malformed, not a regular file, over kMaxFileBytes) is
 // moved aside under a new name and never overwritten; every line of it that still reads is
-// carried over (reported through `warn`).
+// carried over (reported through `warn`). A file the disk fails to read is left as it is and
+// nothing is saved over it. A save that fails keeps the values in memory, is reported once and
+// is tried again at the next write.
 class FilePrefStore : public MemoryPrefStore {
   public:
     explicit FilePrefStore(std::filesystem::path file,
@@ -96,13 +103,22 @@ class FilePrefStore : public MemoryPrefStore {
     // What a damaged text still holds: every complete line that reads by itself, except keys
     // written more than once (neither value can be trusted). Returns the lines it dropped.
     static std::size_t salvage(const std::string& text, std::map<std::string, Value>& out);
+    // What a warning says of a salvage: the values carried over and the lines dropped.
+    static std::string describeSalvage(const std::map<std::string, Value>& values,
+                                       std::size_t dropped);
     static std::string serialize(const std::map<std::string, Value>& values);
 
     bool salvaged() const override { return salvaged_; }
+    bool unsaved() const override { return unsaved_ || saveDisabled_; }
+    void flush() override {
+        if (unsaved_)
+            save();
+    }
 
   private:
     void changed() override { save(); }
     void save();
+    bool unsaved_ = false; // the latest save failed; reported once until one succeeds
     bool salvaged_ = false;
     std::filesystem::path file_;
     Callback<void(const std::string&)> warn_;

@@ -19,6 +19,18 @@ class Random {
     // Uniform float in [0, 1], both ends included.
     float value();
 
+    // The generator as it stands, to go on from the same draw later (a replay that starts at a
+    // level's start mid-run).
+    struct State {
+        std::uint64_t state = 0;
+        std::uint64_t inc = 0;
+    };
+    State state() const { return {state_, inc_}; }
+    void restore(const State& s) {
+        state_ = s.state;
+        inc_ = s.inc | 1u;
+    }
+
   private:
     std::uint64_t state_ = 0;
     std::uint64_t inc_ = 0;

@@ -101,7 +101,8 @@ std::string FileRead::why() const {
     return describeError(error);
 }
 
-FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit) {
+namespace {
+FileRead readOnce(const std::filesystem::path& file, std::size_t limit) {
     FileRead result;
     // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
     int fd = files::open(AT_FDCWD, file.c_str(),
@@ -144,6 +145,15 @@ FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit) {
         }
     }
     ::close(fd);
+    return result;
+}
+} // namespace
+
+FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit) {
+    // An I/O error is tried once more before a caller is told: it may have passed.
+    FileRead result = readOnce(file, limit);
+    if (result.status == ReadStatus::Failed)
+        result = readOnce(file, limit);
     return result;
 }
 
@@ -190,7 +200,9 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& c
         errno = error;
         return false;
     }
-    return syncFolder(folder);
+    // The new contents are in place: a folder sync that fails is tried once more, since the
+    // caller can only take "false" as "not written".
+    return syncFolder(folder) || syncFolder(folder);
 }
 
 namespace {

@@ -37,7 +37,7 @@ struct FileRead {
 };
 
 // Reads `file` if it is a regular file of at most `limit` bytes. Never blocks on a FIFO and
-// never follows a link at the last component.
+// never follows a link at the last component. A read the disk fails is tried once more.
 FileRead readRegularFile(const std::filesystem::path& file, std::size_t limit);
 
 // Writes `contents` to `file` so that a reader sees the old or the new contents, never a mix,

@@ -210,6 +210,59 @@ UIButton* UiSystem::button(const std::string& id) const {
     return nullptr;
 }
 
+namespace {
+// A control scaled to zero (the propeller button before it is handed over) cannot be seen.
+bool shrunkAway(const Object& object) {
+    for (const Object* o = &object; o; o = o->parent())
+        if (o->localScale.x == 0.0f || o->localScale.y == 0.0f)
+            return true;
+    return false;
+}
+
+// The name a covering rect is told by: the window it belongs to (the object just below the UI
+// root), or its own where it has no window.
+std::string coverName(const Object& cover) {
+    const Object* o = &cover;
+    while (o->parent() && rectAbove(*o->parent()))
+        o = o->parent();
+    if (const auto* b = cover.get<UIButton>())
+        return "the control " + b->id + " of " + o->name;
+    return o->name;
+}
+} // namespace
+
+UiReach UiSystem::reach(const std::string& id) const {
+    UiReach result;
+    const UIButton* b = button(id);
+    if (!b) {
+        result.kind = UiReach::Kind::Missing;
+        return result;
+    }
+    const Object& object = b->object();
+    const UIRect* rect = object.get<UIRect>();
+    if (shrunkAway(object)) {
+        result.kind = UiReach::Kind::Hidden;
+        return result;
+    }
+    if (!rect)
+        return result; // a button with no rectangle is pressed by name alone
+    const UiRectArea area = rect->area();
+    const Vec2 centre = (area.min + area.max) * 0.5f;
+    if (area.max.x <= area.min.x || area.max.y <= area.min.y ||
+        !engine_.uiScreen().screen.contains(centre)) {
+        result.kind = UiReach::Kind::OffScreen;
+        return result;
+    }
+    const UIRect* front = hit(centre);
+    if (front != rect) {
+        result.kind = UiReach::Kind::Covered;
+        result.coveredBy = front ? coverName(front->object()) : "nothing that takes a tap";
+    }
+    return result;
+}
+
+bool UiSystem::tap(const std::string& id) { return reach(id) && press(id); }
+
 bool UiSystem::press(const std::string& id) {
     UIButton* b = button(id);
     if (!b)

@@ -91,6 +91,14 @@ struct UiControl {
     UiRectArea area;
 };
 
+// Whether a tap can reach a control now, and if not, why: what a script, a replay or the page
+// is told when it presses one a finger could not.
+struct UiReach {
+    enum class Kind { Reached, Missing, Hidden, OffScreen, Covered } kind = Kind::Reached;
+    std::string coveredBy; // Covered: the window (or control) in front of the control's centre
+    explicit operator bool() const { return kind == Kind::Reached; }
+};
+
 // Finds the frontmost active UI rectangle under a point that takes the pointer, and presses
 // buttons by id (headless scripts).
 class UiSystem {
@@ -107,7 +115,13 @@ class UiSystem {
     // Every button a tap reaches now, in drawing order: active, interactable, with an area on
     // the screen and frontmost at its centre (a window's ground hides the HUD below it).
     std::vector<UiControl> controls() const;
-    // Presses the button with this id; false when no active button has it.
+    // Whether a tap reaches the button with this id now: it is among controls().
+    UiReach reach(const std::string& id) const;
+    // Presses the button with this id as a finger would: false, and nothing pressed, when no
+    // tap reaches it now (see reach()). Scripts, replays and the page press through this.
+    bool tap(const std::string& id);
+    // Runs the press of the active button with this id wherever it lies (tests that work a
+    // service's control directly); false when no active button has it.
     bool press(const std::string& id);
 
   private:

@@ -1,6 +1,7 @@
 #include "platform/render/Pictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -246,138 +247,181 @@ bool has(const std::string& lower, const char* word) {
     return lower.find(word) != std::string::npos;
 }
 
+Shade cursorShade(const std::string& lower) {
+    const bool pressed = has(lower, "2") || has(lower, "press");
+    // An arrow with its tip at the top-left corner (the hot spot), dark outline.
+    std::vector<std::pair<float, float>> outer{{-1.0f, 1.0f},    {-1.0f, -0.45f},  {-0.62f, -0.1f},
+                                               {-0.35f, -0.75f}, {-0.12f, -0.65f}, {-0.38f, -0.02f},
+                                               {0.1f, -0.02f}};
+    return [outer, pressed](float x, float y, float c[4]) {
+        if (!inPolygon(x, y, outer))
+            return false;
+        const float sx = (x + 1.0f) * 1.18f - 1.0f + 0.05f, sy = (y - 1.0f) * 1.18f + 1.0f - 0.09f;
+        const bool core = inPolygon(sx, sy, outer);
+        return white(c, core ? (pressed ? 0.78f : 1.0f) : 0.08f);
+    };
+}
+
+Shade lockShade(const std::string&) {
+    return [](float x, float y, float c[4]) {
+        if (roundedRect(x, y + 0.25f, 0.62f, 0.45f, 0.12f)) {
+            const bool hole = (x * x + (y + 0.15f) * (y + 0.15f) <= 0.02f) ||
+                              (std::abs(x) < 0.06f && y < -0.15f && y > -0.45f);
+            return white(c, hole ? 0.25f : 1.0f);
+        }
+        const float d = std::sqrt(x * x + (y - 0.3f) * (y - 0.3f));
+        return y > 0.2f && d <= 0.45f && d >= 0.28f && white(c, 0.85f);
+    };
+}
+
+Shade coinShade(const std::string&) {
+    return [](float x, float y, float c[4]) {
+        const float d = std::sqrt(x * x + y * y);
+        if (d > 0.9f)
+            return false;
+        c[0] = 1.0f;
+        c[1] = d > 0.72f ? 0.68f : 0.82f;
+        c[2] = d > 0.72f ? 0.1f : 0.2f;
+        c[3] = 1.0f;
+        if (std::abs(x) < 0.1f && std::abs(y) < 0.45f)
+            c[1] = 0.62f;
+        return true;
+    };
+}
+
+Shade propellerShade(const std::string&) {
+    return [](float x, float y, float c[4]) {
+        const float d = std::sqrt(x * x + y * y);
+        if (d < 0.16f)
+            return white(c, 0.35f);
+        const float a = std::atan2(y, x);
+        const float blade = std::cos(3.0f * a);
+        return d < 0.92f && blade > 0.55f && white(c);
+    };
+}
+
+// A button's own picture is its plate, in the state colour its name gives; an advertisement
+// icon stretched under the label would hide it.
+Shade buttonShade(const std::string& lower) {
+    const bool green = has(lower, "green");
+    const bool grey = has(lower, "grey") || has(lower, "gray");
+    return [green, grey](float x, float y, float c[4]) {
+        if (!roundedRect(x, y, 1.0f, 1.0f, 0.22f))
+            return false;
+        // A darker lip along the bottom: the plate reads as something to press.
+        const float shade = y < -0.72f ? 0.72f : y > 0.55f ? 1.0f : 0.94f;
+        // The "green" (ready) plate is violet, apart from the green way-on buttons.
+        c[0] = (green ? 0.5f : grey ? 0.45f : 1.0f) * shade;
+        c[1] = (green ? 0.34f : grey ? 0.47f : 1.0f) * shade;
+        c[2] = (green ? 0.9f : grey ? 0.5f : 1.0f) * shade;
+        c[3] = 1.0f;
+        return true;
+    };
+}
+
+Shade videoShade(const std::string&) {
+    auto tri = regular(3, 0.38f, 0.0f);
+    return [tri](float x, float y, float c[4]) {
+        if (!roundedRect(x, y, 0.9f, 0.65f, 0.18f))
+            return false;
+        return white(c, inPolygon(x - 0.05f, y, tri) ? 0.2f : 1.0f);
+    };
+}
+
+Shade ballShade(const std::string&) {
+    return [](float x, float y, float c[4]) {
+        const float d2 = x * x + y * y;
+        if (d2 > 0.81f)
+            return false;
+        const float hx = x + 0.3f, hy = y - 0.3f;
+        return white(c, hx * hx + hy * hy < 0.05f ? 1.0f : 0.85f);
+    };
+}
+
+Shade handShade(const std::string& lower) {
+    // A hand pointing up, white with a dark rim so it reads on the light containers and
+    // on the dark board alike; the fingertip is at (0.44, 0.04) of the picture. "Down" in
+    // the name points it down, the fingertip at (0.44, 0.96).
+    const float flip = has(lower, "down") ? -1.0f : 1.0f;
+    return [flip](float x, float y, float c[4]) {
+        if (handShape(x, y * flip, 0.0f))
+            return white(c, 1.0f);
+        return handShape(x, y * flip, 0.07f) && white(c, 0.12f);
+    };
+}
+
+Shade ribbonShade(const std::string&) {
+    return [](float x, float y, float c[4]) {
+        return roundedRect(x, y, 1.0f, 0.9f, 0.3f) && white(c, y > 0.1f ? 1.0f : 0.86f);
+    };
+}
+
+Shade panelShade(const std::string&) {
+    return [](float x, float y, float c[4]) {
+        return roundedRect(x, y, 1.0f, 1.0f, 0.1f) && white(c);
+    };
+}
+
+Shade gearShade(const std::string&) {
+    // Eight teeth round a ring with a hole.
+    return [](float x, float y, float c[4]) {
+        const float d = std::sqrt(x * x + y * y);
+        const float tooth = std::cos(8.0f * std::atan2(y, x)) > 0.3f ? 0.86f : 0.66f;
+        return d <= tooth && d >= 0.28f && white(c);
+    };
+}
+
+Shade starShade(const std::string&) {
+    auto pts = regular(5, 0.95f, kPi / 2, 0.42f);
+    return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
+}
+
+Shade arrowShade(const std::string&) {
+    std::vector<std::pair<float, float>> pts{{0.0f, 0.9f},   {0.7f, 0.1f},    {0.25f, 0.1f},
+                                             {0.25f, -0.9f}, {-0.25f, -0.9f}, {-0.25f, 0.1f},
+                                             {-0.7f, 0.1f}};
+    return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
+}
+
+// Panels, buttons, bars: a rounded rectangle that the UI colour fills.
+Shade plateShade(const std::string&) {
+    return [](float x, float y, float c[4]) {
+        return roundedRect(x, y, 1.0f, 1.0f, 0.22f) && white(c);
+    };
+}
+
+// A picture's shape by a word of its name, the first row that matches; a name with none of
+// them is a plate.
+struct PictureKind {
+    std::array<const char*, 4> words; // any of them in the name, lower case
+    Shade (*shade)(const std::string& lower);
+};
+
+const PictureKind kPictureKinds[] = {
+    {{"cursor", "pointer"}, cursorShade},
+    {{"lock"}, lockShade},
+    {{"coin"}, coinShade},
+    {{"propel", "fan"}, propellerShade},
+    {{"button"}, buttonShade},
+    {{"rw", "ad", "video", "tv"}, videoShade},
+    {{"ball", "circle", "dot"}, ballShade},
+    {{"hand", "finger", "tap"}, handShade},
+    {{"ribbon"}, ribbonShade},
+    {{"panel"}, panelShade},
+    {{"gear"}, gearShade},
+    {{"star"}, starShade},
+    {{"arrow"}, arrowShade},
+};
+
 Shade pictureShade(const std::string& name) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return std::tolower(ch); });
-    if (has(lower, "cursor") || has(lower, "pointer")) {
-        const bool pressed = has(lower, "2") || has(lower, "press");
-        // An arrow with its tip at the top-left corner (the hot spot), dark outline.
-        std::vector<std::pair<float, float>> outer{
-            {-1.0f, 1.0f},    {-1.0f, -0.45f},  {-0.62f, -0.1f}, {-0.35f, -0.75f},
-            {-0.12f, -0.65f}, {-0.38f, -0.02f}, {0.1f, -0.02f}};
-        return [outer, pressed](float x, float y, float c[4]) {
-            if (!inPolygon(x, y, outer))
-                return false;
-            const float sx = (x + 1.0f) * 1.18f - 1.0f + 0.05f,
-                        sy = (y - 1.0f) * 1.18f + 1.0f - 0.09f;
-            const bool core = inPolygon(sx, sy, outer);
-            return white(c, core ? (pressed ? 0.78f : 1.0f) : 0.08f);
-        };
-    }
-    if (has(lower, "lock")) {
-        return [](float x, float y, float c[4]) {
-            if (roundedRect(x, y + 0.25f, 0.62f, 0.45f, 0.12f)) {
-                const bool hole = (x * x + (y + 0.15f) * (y + 0.15f) <= 0.02f) ||
-                                  (std::abs(x) < 0.06f && y < -0.15f && y > -0.45f);
-                return white(c, hole ? 0.25f : 1.0f);
-            }
-            const float d = std::sqrt(x * x + (y - 0.3f) * (y - 0.3f));
-            return y > 0.2f && d <= 0.45f && d >= 0.28f && white(c, 0.85f);
-        };
-    }
-    if (has(lower, "coin")) {
-        return [](float x, float y, float c[4]) {
-            const float d = std::sqrt(x * x + y * y);
-            if (d > 0.9f)
-                return false;
-            c[0] = 1.0f;
-            c[1] = d > 0.72f ? 0.68f : 0.82f;
-            c[2] = d > 0.72f ? 0.1f : 0.2f;
-            c[3] = 1.0f;
-            if (std::abs(x) < 0.1f && std::abs(y) < 0.45f)
-                c[1] = 0.62f;
-            return true;
-        };
-    }
-    if (has(lower, "propel") || has(lower, "fan")) {
-        return [](float x, float y, float c[4]) {
-            const float d = std::sqrt(x * x + y * y);
-            if (d < 0.16f)
-                return white(c, 0.35f);
-            const float a = std::atan2(y, x);
-            const float blade = std::cos(3.0f * a);
-            return d < 0.92f && blade > 0.55f && white(c);
-        };
-    }
-    // A button's own picture is its plate, in the state colour its name gives; an advertisement
-    // icon stretched under the label would hide it.
-    if (has(lower, "button")) {
-        const bool green = has(lower, "green");
-        const bool grey = has(lower, "grey") || has(lower, "gray");
-        return [green, grey](float x, float y, float c[4]) {
-            if (!roundedRect(x, y, 1.0f, 1.0f, 0.22f))
-                return false;
-            // A darker lip along the bottom: the plate reads as something to press.
-            const float shade = y < -0.72f ? 0.72f : y > 0.55f ? 1.0f : 0.94f;
-            // The "green" (ready) plate is violet, apart from the green way-on buttons.
-            c[0] = (green ? 0.5f : grey ? 0.45f : 1.0f) * shade;
-            c[1] = (green ? 0.34f : grey ? 0.47f : 1.0f) * shade;
-            c[2] = (green ? 0.9f : grey ? 0.5f : 1.0f) * shade;
-            c[3] = 1.0f;
-            return true;
-        };
-    }
-    if (has(lower, "rw") || has(lower, "ad") || has(lower, "video") || has(lower, "tv")) {
-        auto tri = regular(3, 0.38f, 0.0f);
-        return [tri](float x, float y, float c[4]) {
-            if (!roundedRect(x, y, 0.9f, 0.65f, 0.18f))
-                return false;
-            return white(c, inPolygon(x - 0.05f, y, tri) ? 0.2f : 1.0f);
-        };
-    }
-    if (has(lower, "ball") || has(lower, "circle") || has(lower, "dot")) {
-        return [](float x, float y, float c[4]) {
-            const float d2 = x * x + y * y;
-            if (d2 > 0.81f)
-                return false;
-            const float hx = x + 0.3f, hy = y - 0.3f;
-            return white(c, hx * hx + hy * hy < 0.05f ? 1.0f : 0.85f);
-        };
-    }
-    if (has(lower, "hand") || has(lower, "finger") || has(lower, "tap")) {
-        // A hand pointing up, white with a dark rim so it reads on the light containers and
-        // on the dark board alike; the fingertip is at (0.44, 0.04) of the picture. "Down" in
-        // the name points it down, the fingertip at (0.44, 0.96).
-        const float flip = has(lower, "down") ? -1.0f : 1.0f;
-        return [flip](float x, float y, float c[4]) {
-            if (handShape(x, y * flip, 0.0f))
-                return white(c, 1.0f);
-            return handShape(x, y * flip, 0.07f) && white(c, 0.12f);
-        };
-    }
-    if (has(lower, "ribbon")) {
-        return [](float x, float y, float c[4]) {
-            return roundedRect(x, y, 1.0f, 0.9f, 0.3f) && white(c, y > 0.1f ? 1.0f : 0.86f);
-        };
-    }
-    if (has(lower, "panel")) {
-        return [](float x, float y, float c[4]) {
-            return roundedRect(x, y, 1.0f, 1.0f, 0.1f) && white(c);
-        };
-    }
-    if (has(lower, "gear")) {
-        // Eight teeth round a ring with a hole.
-        return [](float x, float y, float c[4]) {
-            const float d = std::sqrt(x * x + y * y);
-            const float tooth = std::cos(8.0f * std::atan2(y, x)) > 0.3f ? 0.86f : 0.66f;
-            return d <= tooth && d >= 0.28f && white(c);
-        };
-    }
-    if (has(lower, "star")) {
-        auto pts = regular(5, 0.95f, kPi / 2, 0.42f);
-        return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
-    }
-    if (has(lower, "arrow")) {
-        std::vector<std::pair<float, float>> pts{{0.0f, 0.9f},   {0.7f, 0.1f},    {0.25f, 0.1f},
-                                                 {0.25f, -0.9f}, {-0.25f, -0.9f}, {-0.25f, 0.1f},
-                                                 {-0.7f, 0.1f}};
-        return [pts](float x, float y, float c[4]) { return inPolygon(x, y, pts) && white(c); };
-    }
-    // Panels, buttons, bars: a rounded rectangle that the UI colour fills.
-    return [](float x, float y, float c[4]) {
-        return roundedRect(x, y, 1.0f, 1.0f, 0.22f) && white(c);
-    };
+    for (const PictureKind& kind : kPictureKinds)
+        for (const char* word : kind.words)
+            if (word && has(lower, word))
+                return kind.shade(lower);
+    return plateShade(lower);
 }
 
 } // namespace

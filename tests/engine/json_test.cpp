@@ -176,6 +176,20 @@ TEST(Json, ObjectsAreWrittenCompactWithSortedKeysLikeNlohmann) {
     EXPECT_EQ(back.value("won", "?"), "?");
 }
 
+TEST(Json, EveryControlByteIsWrittenEscaped) {
+    // 0x00-0x1F may not stand raw in a JSON string; 0x20 and 0x7F may. Each as the usual writer
+    // escapes it: the short forms (\b \f \n \r \t), else \u00XX.
+    for (int byte = 0; byte <= 0x7f; ++byte) {
+        if (byte > 0x20 && byte < 0x7f)
+            continue;
+        const std::string text = "a" + std::string(1, static_cast<char>(byte)) + "b";
+        const std::string written = Json(text).dump();
+        EXPECT_EQ(written, nlohmann::json(text).dump()) << "byte " << byte;
+        EXPECT_TRUE(nlohmann::json::accept(written)) << "byte " << byte;
+    }
+    EXPECT_EQ(Json(std::string("\x1f")).dump(), "\"\\u001f\"");
+}
+
 TEST(Json, TextThatIsNotUtf8IsWrittenAsReplacementCharacters) {
     // A log line may quote any bytes of a file; the line must stay valid JSON.
     struct Case {

@@ -1,4 +1,5 @@
 #include "platform/engine/Prefs.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +177,8 @@ TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
         "i level 3\ni level 4\n", // duplicate key
         "i a%2 1\n",              // cut-off escape
         "i a%zz 1\n",             // bad escape
-        "i level 3\r\n",          // carriage return
+        "i level 3\r\r\n",        // a carriage return more than a Windows line ending
+        "i level 3\r",            // cut off after the carriage return
         "\n",                     // blank line
         "garbage\x01\x02\n",
     };
@@ -190,6 +192,40 @@ TEST(FilePrefStore, ParseRejectsEveryMalformedFile) {
     ASSERT_TRUE(FilePrefStore::parse("i a%20b 1\nf % -2.5\n", out));
     EXPECT_EQ(std::get<std::int32_t>(out.at("a b")), 1);
     EXPECT_EQ(std::get<double>(out.at("")), -2.5);
+}
+
+// What a damaged file still holds is carried over line by line; Windows line endings are no
+// damage at all.
+TEST(FilePrefStore, EveryLineThatReadsIsCarriedOver) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string kept; // as the store writes it again
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"windows line endings", "f coin 900\r\ni level 7\r\n", "f coin 900\ni level 7\n", false},
+        {"one junk line", "f coin 900\nthis is junk\ni level 7\n", "f coin 900\ni level 7\n", true},
+        {"a cut-off last line", "f coin 900\ni level 7\ni propel", "f coin 900\ni level 7\n", true},
+        {"windows lines and junk", "f coin 900\r\n\x01\x02\r\ni level 7\r\n",
+         "f coin 900\ni level 7\n", true},
+        {"a key twice", "i level 7\ni level 9\nf coin 900\n", "f coin 900\n", true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path file = dir.path() / "prefs.txt";
+        writeFile(file, c.text);
+        Warnings warnings;
+        FilePrefStore store(file, warnings.sink());
+        EXPECT_EQ(FilePrefStore::serialize(store.values()), c.kept) << c.name;
+        EXPECT_EQ(store.salvaged(), c.damaged) << c.name;
+        EXPECT_EQ(warnings.messages.size(), c.damaged ? 1u : 0u) << c.name;
+        EXPECT_EQ(fs::exists(dir.path() / "prefs.txt.unreadable-1"), c.damaged) << c.name;
+        if (c.damaged) {
+            EXPECT_EQ(readFile(dir.path() / "prefs.txt.unreadable-1"), c.text) << c.name;
+            EXPECT_EQ(readFile(file), c.kept) << c.name;
+        }
+    }
 }
 
 TEST(FilePrefStore, UnreadableFileIsKeptAsideAndNeverOverwritten) {
@@ -264,6 +300,52 @@ TEST(FilePrefStore, AFailedWriteWarnsAndKeepsTheValueInMemory) {
     ASSERT_EQ(warnings.messages.size(), 1u);
     EXPECT_NE(warnings.messages[0].find("could not save preferences"), std::string::npos);
     EXPECT_NE(warnings.messages[0].find("No such file or directory"), std::string::npos);
+}
+
+TEST(FilePrefStore, AFailedSaveIsKeptReportedOnceAndTriedAgain) {
+    TempDir dir;
+    Warnings warnings;
+    const fs::path file = dir.path() / "prefs.txt";
+    FilePrefStore store(file, warnings.sink());
+    {
+        int failing = 2; // the next two renames fail
+        testsupport::FileFaults faults([&](cbx::FileCall call, const char*) {
+            return call == cbx::FileCall::Rename && failing-- > 0 ? EIO : 0;
+        });
+        store.setInt("level", 4);
+        store.setFloat("coin", 300.0f);
+        EXPECT_TRUE(store.unsaved());
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(store.getInt("level"), 4);
+        ASSERT_EQ(warnings.messages.size(), 1u) << "once, not at every failed save";
+        EXPECT_NE(warnings.messages[0].find("could not save preferences to " + file.string() +
+                                            ": Input/output error; the values are kept"),
+                  std::string::npos)
+            << warnings.messages[0];
+        store.setInt("propeller", 2); // the third save goes through, with everything kept
+    }
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(readFile(file), "f coin 300\ni level 4\ni propeller 2\n");
+    ASSERT_EQ(warnings.messages.size(), 2u);
+    EXPECT_NE(warnings.messages[1].find("saved to " + file.string() + " again"), std::string::npos);
+}
+
+TEST(FilePrefStore, AFileTheDiskFailsToReadIsLeftAsItIs) {
+    TempDir dir;
+    Warnings warnings;
+    const fs::path file = dir.path() / "prefs.txt";
+    writeFile(file, "i level 9\n");
+    testsupport::FileFaults faults(
+        [](cbx::FileCall call, const char*) { return call == cbx::FileCall::Read ? EIO : 0; });
+    FilePrefStore store(file, warnings.sink());
+    store.setInt("level", 1);
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_EQ(readFile(file), "i level 9\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "prefs.txt.unreadable-1")) << "not damage";
+    ASSERT_EQ(warnings.messages.size(), 1u);
+    EXPECT_NE(warnings.messages[0].find("nothing is saved so that it stays as it is"),
+              std::string::npos)
+        << warnings.messages[0];
 }
 
 // The state after the first k writes of the child's sequence: round r (from 1) sets n, a, then

@@ -24,6 +24,7 @@
 #include "scene/Scenes.h"
 #include "tests/support/JsonPrint.h"
 #include "tests/support/Level6Board.h"
+#include "tests/support/LevelScene.h"
 
 namespace fail_test {
 
@@ -43,21 +44,12 @@ class FailFixture : public ::testing::Test {
         prefs->setInt("level", level);
         prefs->setFloat("coin", coin);
         prefs->setInt("propeller", propeller);
-        cbx::EngineConfig config;
-        config.prefs = prefs;
-        config.seed = seed;
-        engine = std::make_unique<cbx::Engine>(config);
-        engine->services().analytics = analytics;
-        cbx::scene::registerScenes(*engine);
-        engine->loadSceneNow("levelScene");
+        engine = testsupport::startLevelScene(prefs, seed, analytics);
         analytics->events.clear();
     }
 
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            engine->frame(1.0 / 60.0);
-    }
-    void runFor(double seconds) { frame(static_cast<int>(seconds * 60.0 + 0.5)); }
+    void frame(int n = 1) { testsupport::runFrames(*engine, n); }
+    void runFor(double seconds) { testsupport::runSeconds(*engine, seconds); }
 
     gameControllerScript& game() { return *cbx::scene::controller(*engine); }
     boxPlaceScript& cellAt(int index) {

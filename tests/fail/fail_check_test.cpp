@@ -41,6 +41,22 @@ TEST_F(FailCheck, TheLastLandingStartsTheCheckAndTheWindowOpensThreeSecondsLater
     EXPECT_EQ(analytics->named("level_fail").size(), 0u);
 }
 
+// A burst still scoring when "Out of space!" opens: the window's score follows the level's.
+TEST_F(FailCheck, TheWindowsScoreFollowsPointsThatArriveWhileItIsOpen) {
+    startLevel();
+    quietDock(3);
+    fillLevel6Except({18});
+    game().barNtextSet(9);
+    land(0, 18);
+    runFor(3.1);
+    ASSERT_TRUE(game().levelFailed);
+    EXPECT_EQ(text(game().levelFailBarText), "9/180");
+    for (int icon = 0; icon < 9; ++icon)
+        game().barNtextSet(1); // the burst's flying icons arriving
+    EXPECT_EQ(text(game().levelFailBarText), "18/180");
+    EXPECT_FLOAT_EQ(game().levelFailBar.get<cbx::UIImage>()->fillAmount, 18.0f / 180.0f);
+}
+
 TEST_F(FailCheck, ABurstWithinTheWaitKeepsTheLevelAndTheNextLandingChecksAgain) {
     startLevel();
     landTheBurstingLast();

@@ -231,6 +231,36 @@ TEST_F(Propeller, ATargetGoneWithNoneLeftGivesTheCostBack) {
     }
 }
 
+// A container that has reached nine of one colour is bursting: a retargeted propeller passes
+// it by, for another container or, with none, for the refund.
+TEST_F(Propeller, ARetargetedPropellerNeverTakesABurstingContainer) {
+    for (const bool quietOneLeft : {true, false}) {
+        SCOPED_TRACE(quietOneLeft ? "a quiet container left" : "only the bursting one left");
+        startLevel(kLevel6, 200.0f, 1);
+        auto board = putQuiet(quietOneLeft ? std::vector<int>{5, 6, 7} : std::vector<int>{5, 6});
+        press();
+        ASSERT_EQ(propellers().size(), 1u);
+        cbx::ObjectRef target = propellers()[0].get<propellerScript>()->container;
+        std::vector<cbx::ObjectRef> others;
+        for (const auto& c : board)
+            if (c != target)
+                others.push_back(c);
+        cs(others[0]).fullSame = true; // its ninth ball is on its way: it bursts
+        frame(3);
+        cs(target).containerDestroy();
+        flyOut();
+        EXPECT_TRUE(propellers().empty());
+        EXPECT_TRUE(others[0]) << "the propeller took the bursting container";
+        if (quietOneLeft) {
+            EXPECT_FALSE(others[1]) << "the quiet container was not taken instead";
+            EXPECT_EQ(prefs->getInt("propeller"), 0);
+        } else {
+            EXPECT_EQ(prefs->getInt("propeller"), 1) << "nothing removed, so nothing spent";
+        }
+        EXPECT_FALSE(game().propellerActive);
+    }
+}
+
 TEST_F(Propeller, LevelThreeHandsThePropellerOverThroughTheClaimWindow) {
     startLevel(3);
     EXPECT_EQ(game().propellerPowerUpBut->localScale, cbx::Vec3(0.0f));

@@ -81,6 +81,20 @@ TEST(FailScript, AControlOutOfViewCannotBePressed) {
     EXPECT_NE(closed.err.find("no control"), std::string::npos) << closed.err;
 }
 
+TEST(FailScript, ACheckRunningWhenTheLevelIsWonEndsWithoutDeciding) {
+    // At 100 points every locked cell is open; the board is filled, and its check is one
+    // second in when the score reaches the target of 180.
+    const ScriptRun run = runScript(
+        "prefs level=6 coin=500\nstart\ndebug-score 100\n" + testsupport::level6QuietPuts() +
+        "debug-put 16 0:3\ndebug-put 19 1:3\n" + "wait 1\ndebug-score 80\nwait 3\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    EXPECT_EQ(run.dumps[0]["won"], true);
+    EXPECT_EQ(run.dumps[0]["windows"]["levelWon"], true);
+    EXPECT_EQ(run.dumps[0]["failed"], false);
+    EXPECT_EQ(run.dumps[0]["windows"]["levelFailed"], false);
+}
+
 TEST(FailScript, TheClaimWindowShowsInTheStateLine) {
     const ScriptRun run =
         runScript("prefs level=3\nstart\nwait 1.7\ndump\npress claim\nwait 2\ndump\n");

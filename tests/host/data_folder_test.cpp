@@ -23,9 +23,10 @@ using testsupport::runColorbox;
 using testsupport::TempDir;
 
 // A start, a win and a bought pack: every file the game writes is written.
-const char* kEveryWrite = "prefs level=3 coin=100\nstart\nwait 0.5\ndebug-score 200\nwait 2\n"
-                          "press shop-open\nwait 1\npress buy-500\nwait 0.5\nstore approve\n"
-                          "wait 1\ndump\n";
+// (A purchase first: once the level is won its window covers the shop's button.)
+const char* kEveryWrite = "prefs level=3 coin=100\nstart\nwait 0.5\npress shop-open\nwait 1\n"
+                          "press buy-500\nwait 0.5\nstore approve\nwait 1\ndebug-score 200\n"
+                          "wait 2\ndump\n";
 
 TEST(DataFolder, ASecondGameRefusesAtOnceNamingTheFolder) {
     TempDir work;

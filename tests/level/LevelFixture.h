@@ -17,6 +17,7 @@
 #include "platform/services/analytics/Analytics.h"
 #include "scene/Scenes.h"
 #include "tests/support/JsonPrint.h"
+#include "tests/support/LevelScene.h"
 
 class LevelTest : public ::testing::Test {
   protected:
@@ -29,20 +30,10 @@ class LevelTest : public ::testing::Test {
     void startLevel(std::optional<std::int32_t> level = std::nullopt, std::uint64_t seed = 1) {
         if (level)
             prefs->setInt("level", *level);
-        cbx::EngineConfig config;
-        config.prefs = prefs;
-        config.seed = seed;
-        engine = std::make_unique<cbx::Engine>(config);
-        engine->services().analytics = analytics;
-        cbx::scene::registerScenes(*engine);
-        engine->loadSceneNow("levelScene");
+        engine = testsupport::startLevelScene(prefs, seed, analytics);
     }
 
-    void run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i)
-            engine->frame(1.0 / 60.0);
-    }
+    void run(double seconds) { testsupport::runSeconds(*engine, seconds); }
 
     gameControllerScript& game() {
         auto* g = engine->find("gameController").get<gameControllerScript>();

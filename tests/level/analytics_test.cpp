@@ -29,8 +29,9 @@ TEST(Analytics, LocalSinkAppendsOneJsonObjectALine) {
     cbx::services::PowerupEvent p{"3", "3", 0, "propeller", std::nullopt};
     again.powerupUsed(p);
     again.rewardedVideoShow({"revive", "unknown", std::nullopt, std::nullopt});
+    again.storagePersist(false);
     const auto lines = readLines(dir.path() / "analytics.jsonl");
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], (nlohmann::json{{"event", "game_start"}}));
     EXPECT_EQ(lines[1]["event"], "level_start");
     EXPECT_EQ(lines[1]["level"], 3);
@@ -40,6 +41,7 @@ TEST(Analytics, LocalSinkAppendsOneJsonObjectALine) {
     EXPECT_EQ(lines[3]["event"], "rewarded_show");
     EXPECT_EQ(lines[3]["placement"], "revive");
     EXPECT_EQ(lines[3]["network"], "unknown");
+    EXPECT_EQ(lines[4], (nlohmann::json{{"event", "storage_persist"}, {"granted", false}}));
 }
 
 TEST(Analytics, WithoutADataFolderNothingIsWrittenButEventsAreKept) {

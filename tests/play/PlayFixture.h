@@ -19,6 +19,7 @@
 #include "scene/Invariants.h"
 #include "scene/PointerPlay.h"
 #include "scene/Scenes.h"
+#include "tests/support/LevelScene.h"
 
 namespace play_test {
 
@@ -35,8 +36,7 @@ class PlayFixture : public ::testing::Test {
         engine.prefs().setInt("level", level);
         engine.prefs().setInt("propeller", 2);
         engine.prefs().setFloat("coin", 200.0f);
-        cbx::scene::registerScenes(engine);
-        engine.loadSceneNow("levelScene");
+        testsupport::loadLevelScene(engine);
         step = cbx::scene::frameStep(engine);
         frame();
         clearBoard();

@@ -24,6 +24,7 @@
 #include "scene/DebugBoard.h"
 #include "scene/Scenes.h"
 #include "tests/support/JsonPrint.h"
+#include "tests/support/LevelScene.h"
 
 namespace services_test {
 
@@ -56,25 +57,17 @@ class ServicesTest : public ::testing::Test {
         prefs->setInt("level", level);
         prefs->setFloat("coin", coins);
         prefs->setInt("propeller", 2);
-        cbx::EngineConfig config;
-        config.prefs = prefs;
-        engine = std::make_unique<cbx::Engine>(config);
-        engine->services().analytics = analytics;
-        engine->services().ads = ads;
-        engine->services().purchases = store;
-        engine->services().review = review;
-        engine->log().echo = [this](const std::string& line) { order.push_back(line); };
-        prefs->order = &order;
-        cbx::scene::registerScenes(*engine);
-        engine->loadSceneNow("levelScene");
+        engine = testsupport::startLevelScene(prefs, 1, analytics, [this](cbx::Engine& e) {
+            e.services().ads = ads;
+            e.services().purchases = store;
+            e.services().review = review;
+            e.log().echo = [this](const std::string& line) { order.push_back(line); };
+            prefs->order = &order;
+        });
     }
 
-    void run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-        for (int i = 0; i < frames; ++i)
-            engine->frame(1.0 / 60.0);
-    }
-    void frame() { engine->frame(1.0 / 60.0); }
+    void run(double seconds) { testsupport::runSeconds(*engine, seconds); }
+    void frame() { testsupport::runFrames(*engine, 1); }
 
     gameControllerScript& game() {
         return *engine->find("gameController").get<gameControllerScript>();

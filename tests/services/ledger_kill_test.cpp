@@ -170,7 +170,7 @@ struct Wallet : testsupport::CompletingListener, CreditBalance {
     std::optional<double> creditAmount(const std::string&) const override { return 1000.0; }
 };
 
-TEST(LedgerNoteTest, AHandOverThatCannotBeRecordedWaitsForTheNextStart) {
+TEST(LedgerNoteTest, AHandOverThatCannotBeRecordedWaitsAndIsTriedAgain) {
     TempDir dir;
     cbx::Engine engine;
     cbx::ObjectRef owner = engine.createObject("shop").ref();
@@ -188,14 +188,26 @@ TEST(LedgerNoteTest, AHandOverThatCannotBeRecordedWaitsForTheNextStart) {
     fs::remove(dir.path() / "purchases.json");
     fs::create_directories(dir.path() / "purchases.json" / "busy");
     store.pump(1);
+    store.pump(1.5); // tried again at once, then each second
     EXPECT_EQ(wallet.credited, 0);
     EXPECT_DOUBLE_EQ(wallet.coins, 35.0);
     ASSERT_EQ(store.ledger().size(), 1u);
     EXPECT_FALSE(store.ledger()[0].finished);
     EXPECT_FALSE(store.ledger()[0].balanceBefore.has_value());
-    ASSERT_FALSE(warnings.empty());
-    EXPECT_NE(warnings.back().find("kept for the next start"), std::string::npos)
-        << warnings.back();
+    ASSERT_EQ(warnings.size(), 2u) << "each failure said once";
+    EXPECT_NE(warnings[0].find("cannot be written (Is a directory)"), std::string::npos)
+        << warnings[0];
+    EXPECT_NE(warnings[1].find("delivery could not be recorded"), std::string::npos) << warnings[1];
+
+    // The disk writes again: the pack is delivered once, and finished.
+    fs::remove_all(dir.path() / "purchases.json");
+    store.pump(2.6);
+    store.pump(4);
+    EXPECT_EQ(wallet.credited, 1);
+    EXPECT_DOUBLE_EQ(wallet.coins, 1035.0);
+    EXPECT_TRUE(store.ledger()[0].finished);
+    EXPECT_NE(warnings.back().find("written again"), std::string::npos) << warnings.back();
+    EXPECT_EQ(ledgerFile(dir.path())["transactions"][0]["state"], "finished");
 }
 
 } // namespace

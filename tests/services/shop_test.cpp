@@ -117,6 +117,27 @@ TEST_F(Shop, TheZoneShownAtTheTapIsTheOneThatPays) {
     }
 }
 
+// The counter at the top follows the balance once the multiplier pays, counting up to it.
+TEST_F(Shop, TheCoinCounterCountsUpToTheBalanceTheMultiplierPaid) {
+    startLevel(2, 60.0f);
+    auto& b = bar();
+    ads->rewardedReady = true;
+    holdZone(b, 150);
+    EXPECT_EQ(text(game().coinMainText), "60");
+    b.multiplierRw();
+    reward();
+    ASSERT_FLOAT_EQ(coin(), 90.0f);
+    std::int64_t last = 60;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        const std::int64_t shown = std::stoll(text(game().coinMainText));
+        EXPECT_GE(shown, last) << "the counter went down";
+        EXPECT_LE(shown, 90);
+        last = shown;
+    }
+    EXPECT_EQ(text(game().coinMainText), "90");
+}
+
 // After "multiplierGo" the multiplier and its controls are gone and only the way on is left;
 // the review of the stored level 4 is asked for once.
 TEST_F(Shop, TheWindowMovesOnOnceAfterTheMultiplier) {

@@ -109,4 +109,65 @@ TEST_F(TutorialGuide, TheLastLineNamesTheBurstAndTheLineGoesWithTheChain) {
     EXPECT_FALSE(engine->find("tutorialLine")) << "a line shows from level 2 on";
 }
 
+// Frame by frame through the first two moves: a hand that shows is always one the guide has
+// placed, with its line; none while the dropped box glides to its cell (the first hint would
+// show cell 0 then), none at the place the scene gave it; the last hint stays on the bursting
+// box and goes with it.
+TEST_F(TutorialGuide, AHandShowsOnlyWherePlacedAndTheLastGoesWithItsBurst) {
+    startLevel(1);
+    run(0.1);
+    const cbx::Vec2 cell0 = uiPointOf(cbx::scene::cell(*engine, 0)->position());
+    const cbx::Vec2 sceneGiven[] = {{540, 1500}, {700, 1100}, {380, 900}};
+    cbx::ObjectRef burstBox;
+    bool burstSeen = false, burstOver = false;
+    int framesShown = 0;
+    auto look = [&] {
+        frame();
+        const cbx::ObjectRef lineObject = engine->find("tutorialLine");
+        if (burstOver) {
+            EXPECT_FALSE(lineObject && lineObject->activeSelf()) << "the line outlasts the lesson";
+        }
+        bool moving = false; // a box held, or gliding onto the cell it was dropped on
+        for (const auto& ref : engine->findAllWithTag("container"))
+            if (auto* c = ref.get<containerScript>())
+                moving = moving || c->active || c->moveToBoxPlace;
+        for (int i = 0; i < 3; ++i) {
+            cbx::ObjectRef h = engine->find("tutorial" + std::to_string(i + 1));
+            if (!h || h->localScale.x == 0.0f || h->get<cbx::UIImage>()->color.a == 0.0f)
+                continue;
+            ++framesShown;
+            const cbx::Vec2 at = h->get<cbx::UIRect>()->offset;
+            SCOPED_TRACE("hint " + std::to_string(i + 1) + " at frame " +
+                         std::to_string(engine->frameCount()));
+            EXPECT_TRUE(lineObject && lineObject->activeSelf()) << "a hand without its line";
+            EXPECT_FALSE(at == sceneGiven[i]) << "a hand the guide has not placed";
+            EXPECT_FALSE(std::abs(at.x - cell0.x) < 2.0f && std::abs(at.y - cell0.y) < 2.0f)
+                << "a hand on cell 0";
+            EXPECT_FALSE(burstOver) << "the last hint stays after its burst";
+            // Its cell is taken from the drop on: a hand now would show another one (cell 0).
+            EXPECT_FALSE(moving) << "a hand shows while the dropped box glides to its cell";
+            if (burstBox) {
+                const cbx::Vec2 box = uiPointOf(burstBox->position());
+                EXPECT_NEAR(at.x, box.x, 2.0f) << "the hand leaves the bursting box";
+            }
+        }
+        for (const auto& ref : engine->findAllWithTag("container"))
+            if (auto* c = ref.get<containerScript>(); c && c->fullSame && !burstSeen) {
+                burstBox = ref;
+                burstSeen = true;
+            }
+        // The box leaves at the end of the frame its burst ends in; from the next, no hint.
+        if (burstSeen && (!burstBox || burstBox->markedForDestroy()))
+            burstOver = true;
+    };
+    for (const auto& [dock, cell] : {std::pair{0, 9}, std::pair{1, 10}}) {
+        std::string error;
+        ASSERT_TRUE(cbx::scene::dragDock(*engine, dock, cell, look, &error)) << error;
+        for (int i = 0; i < 150; ++i)
+            look();
+    }
+    EXPECT_TRUE(burstOver) << "the two boxes of colour 0 did not burst";
+    EXPECT_GT(framesShown, 100) << "the hints hardly showed";
+}
+
 } // namespace

@@ -82,10 +82,13 @@ test('the page holds its policy without the header, and WebAssembly needs wasm-u
     const body = (await response.text()).replace(" 'wasm-unsafe-eval'", '');
     const headers = { ...response.headers() };
     delete headers['content-security-policy'];
+    // The body is sent again as text, not as the server's compressed copy.
+    delete headers['content-encoding'];
+    delete headers['content-length'];
     await route.fulfill({ response, headers, body });
   });
   await page.goto(`${env.url}index.html`);
-  await page.waitForFunction(() => /Colorbox stopped/.test(document.getElementById('message').textContent), null, { timeout: 30000 });
+  await page.waitForFunction(() => /Colorbox cannot start: its code could not be compiled/.test(document.getElementById('message').textContent), null, { timeout: 30000 });
   assert.equal(await page.evaluate(() => window.colorbox.framesDrawn()), 0);
   await context.close();
 });

@@ -80,8 +80,10 @@ test('the page records its replay: header, start and the pointer events of a str
   const { context, page, errors } = await phonePage(session.browser);
   await page.goto(`${session.url}?seed=5`);
   await waitForFirstFrame(page);
-  // A press and a stroke across the board: whatever it hits, the page hands it to the game.
-  await page.mouse.move(195, 700);
+  // A mouse wandering with no button held (left out of the replay: it changes nothing), then a
+  // press and a stroke across the board: whatever it hits, the page hands it to the game.
+  await page.mouse.move(20, 100);
+  await page.mouse.move(195, 700, { steps: 6 });
   await page.mouse.down();
   await page.mouse.move(150, 400, { steps: 8 });
   await page.mouse.up();
@@ -91,6 +93,9 @@ test('the page records its replay: header, start and the pointer events of a str
   assert.ok(lines.some((l) => / start$/.test(l)));
   assert.ok(lines.some((l) => / down [0-9.]+ [0-9.]+$/.test(l)));
   assert.ok(lines.some((l) => / up [0-9.]+ [0-9.]+$/.test(l)));
+  const down = lines.findIndex((l) => / down [0-9.]+ [0-9.]+$/.test(l));
+  assert.ok(!lines.slice(0, down).some((l) => / move /.test(l)), lines.slice(0, down).join('\n'));
+  assert.ok(lines.slice(down).some((l) => / move /.test(l)), 'the stroke\'s moves are kept');
   assert.match(lines[lines.length - 2], /^[0-9]+ end$/);
   assert.deepEqual(errors, []);
   await context.close();

@@ -130,6 +130,19 @@ test('a mistake rejects with its line, as the native game reports it, keeping th
   assert.deepEqual(errors, []);
 });
 
+test('a NUL in the text is a mistake on its line, not the end of the script', async () => {
+  const outcome = await page.evaluate(async () => {
+    try {
+      return { printed: await window.colorbox.runScript('start\ndump\nwa\0it 1\ndump\n') };
+    } catch (error) {
+      return { message: error.message, printed: error.printed };
+    }
+  });
+  assert.equal(outcome.message, 'script:3: the line holds a NUL byte: a script is text (is this a script?)');
+  assert.equal(outcome.printed.split('\n').length, 2, 'one state line before the mistake');
+  assert.deepEqual(errors, []);
+});
+
 test('the player downloads no tools: colorbox-tools comes with the first runScript only', async () => {
   const { context: fresh, page: other, errors: otherErrors } = await phonePage(session.browser);
   const fetched = [];
@@ -142,4 +155,16 @@ test('the player downloads no tools: colorbox-tools comes with the first runScri
   assert.equal(JSON.parse(printed).frame, 0);
   assert.deepEqual(otherErrors, []);
   await fresh.close();
+});
+
+test('a press the advertisement card covers is refused in the page as in the native game', async () => {
+  const outcome = await page.evaluate(async () => {
+    try {
+      return { printed: await window.colorbox.runScript('prefs level=2 coin=0\nstart\nwait 1\ndebug-score 100\nwait 2\npress multiplier\nwait 0.1\npress no-thanks\n') };
+    } catch (error) {
+      return { message: error.message };
+    }
+  });
+  assert.match(outcome.message ?? '', /^script:8: press no-thanks: the control is covered by .*adCard/);
+  assert.deepEqual(errors, []);
 });

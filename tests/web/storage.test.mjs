@@ -33,15 +33,18 @@ for (let stopAt = 0; stopAt <= 4; ++stopAt) {
     await waitForFirstFrame(page);
     await waitGameTime(page, 0.5);
     assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 35);
+    assert.ok(await page.evaluate(() => window.colorbox.press('shop-open')), 'the shop opens');
+    await waitGameTime(page, 1);
     assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
-    await waitGameTime(page, 0.2);
+    // The purchase card stands the game still: wait for its controls, not for game time.
+    await page.waitForFunction(() => window.colorbox.state().controls.some((c) => c.name === 'store-approve'), null, { timeout: 10000 });
     await page.evaluate((n) => { window.colorboxTest = { writesLeft: n }; }, stopAt);
     // The payment's own write runs inside the press: a stop there ends this call too.
     await page.evaluate(() => { try { window.colorbox.press('store-approve'); } catch (e) { /* stopped */ } });
     if (stopAt < 4) {
       await page.waitForFunction(() => /Colorbox stopped/.test(document.getElementById('message').textContent), null, { timeout: 10000 });
     } else {
-      await waitGameTime(page, 0.5);
+      await page.waitForFunction(() => window.colorbox.state().coin > 35, null, { timeout: 10000 });
       assert.equal((await page.evaluate(() => window.colorbox.state())).coin, 1035);
       assert.equal(await page.evaluate(() => window.colorboxTest.writesLeft), 0, 'a purchase is four writes');
     }
@@ -65,12 +68,19 @@ for (let stopAt = 0; stopAt <= 4; ++stopAt) {
   });
 }
 
-for (const full of [false, true]) {
-  test(`stored preferences with a NUL byte are damage, ${full ? 'left as they are when storage is full' : 'copied aside'}`, async () => {
+// Damaged stored preferences: every value that still reads is kept, the damaged text copied
+// aside (or, when the storage is full, left as it is and never written over).
+const damaged = [
+  { name: 'a NUL byte', stored: 'i level 7\nf coin 5\u00009\n', level: 7, coin: 200 },
+  { name: 'a NUL byte, the storage full', stored: 'i level 7\nf coin 5\u00009\n', level: 7, coin: 200, full: true },
+  { name: 'a junk line and a cut-off last line', stored: 'f coin 900\nthis is junk\ni level 7\ni propel', level: 7, coin: 900 },
+  { name: 'Windows line endings', stored: 'f coin 900\r\ni level 7\r\n', level: 7, coin: 900, sound: true },
+];
+for (const c of damaged) {
+  test(`stored preferences with ${c.name} keep every value that reads`, async () => {
     const { context, page } = await phonePage(env.browser);
     const warnings = [];
     page.on('console', (m) => { if (/warning/.test(m.text())) warnings.push(m.text()); });
-    const damaged = 'i level 7\nf coin 5\u00009\n';
     await page.addInitScript(([value, fill]) => {
       if (sessionStorage.getItem('seeded')) return;
       localStorage.clear();
@@ -81,7 +91,7 @@ for (const full of [false, true]) {
           for (;;) { try { localStorage.setItem(`filler-${n}`, 'x'.repeat(size)); ++n; } catch (e) { break; } }
       }
       sessionStorage.setItem('seeded', '1');
-    }, [damaged, full]);
+    }, [c.stored, !!c.full]);
     await page.goto(env.url);
     await waitForFirstFrame(page);
     await waitGameTime(page, 1.0);
@@ -90,15 +100,19 @@ for (const full of [false, true]) {
       aside: localStorage.getItem('colorbox.prefs.unreadable-1'),
     }));
     const state = await page.evaluate(() => window.colorbox.state());
-    assert.equal(state.level, 1, 'the damaged value is not half read');
-    if (full) {
-      assert.equal(stored.prefs, damaged, 'the only copy is never written over');
+    assert.equal(state.level, c.level);
+    assert.equal(state.coin, c.coin);
+    if (c.sound) {
+      assert.equal(stored.aside, null, 'nothing is damaged');
+      assert.deepEqual(warnings.filter((w) => /preferences/.test(w)), []);
+    } else if (c.full) {
+      assert.equal(stored.prefs, c.stored, 'the only copy is never written over');
       assert.equal(stored.aside, null);
       assert.ok(warnings.some((w) => /could not be kept aside/.test(w)), warnings.join('\n'));
     } else {
-      assert.equal(stored.aside, damaged, 'the copy holds every character, the NUL too');
-      assert.match(stored.prefs, /i level 1\n/);
-      assert.ok(warnings.some((w) => /kept them under 'colorbox.prefs.unreadable-1'/.test(w)), warnings.join('\n'));
+      assert.equal(stored.aside, c.stored, 'the copy holds every character, the NUL too');
+      assert.match(stored.prefs, new RegExp(`i level ${c.level}\n`));
+      assert.ok(warnings.some((w) => /kept them under 'colorbox.prefs.unreadable-1' and carried over/.test(w)), warnings.join('\n'));
     }
     await context.close();
   });
@@ -124,3 +138,51 @@ test('one tab is in charge of the stored values; a second one waits and takes ov
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// Over plain http from a network address the browser has no Web Locks: the page keeps a lease
+// in local storage instead.
+async function buyThousand(page) {
+  const before = (await page.evaluate(() => window.colorbox.state())).coin;
+  assert.ok(await page.evaluate(() => window.colorbox.press('buy-1k')), 'the 1000 pack can be bought');
+  // The purchase card stops the game's clock: real time is waited for.
+  await page.waitForTimeout(300);
+  assert.ok(await page.evaluate(() => window.colorbox.press('store-approve')));
+  await page.waitForFunction((coins) => window.colorbox.state().coin > coins, before, { timeout: 10000 });
+  assert.equal((await page.evaluate(() => window.colorbox.state())).coin, before + 1000);
+}
+
+for (const closing of ['closed', 'crashed']) {
+  test(`without Web Locks one tab is in charge; a second waits and goes on once the first is ${closing}, with the coins bought in both`, async () => {
+    const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+    await context.addInitScript(() => { delete Navigator.prototype.locks; });
+    const first = (await phonePage(env.browser, context)).page;
+    await first.goto(env.url);
+    await waitForFirstFrame(first);
+    assert.equal(await first.evaluate(() => 'locks' in navigator), false);
+    await waitGameTime(first, 0.5);
+    const coins = (await first.evaluate(() => window.colorbox.state())).coin;
+
+    const { page: second, errors } = await phonePage(env.browser, context);
+    await second.goto(env.url);
+    await second.waitForFunction(() => /open in another tab/.test(document.getElementById('message').textContent), null, { timeout: 15000 });
+    await buyThousand(first);
+    await second.waitForTimeout(1500);
+    assert.equal(await second.evaluate(() => window.colorbox.framesDrawn()), 0, 'the second tab runs no game');
+
+    // A tab the browser ends without its pagehide (a crash, a killed phone browser) gives
+    // nothing back: its lease lapses.
+    if (closing === 'closed') await first.close();
+    else (await context.newCDPSession(first)).send('Page.crash').catch(() => {}); // answers never
+    await waitForFirstFrame(second, 15000);
+    await waitGameTime(second, 0.5);
+    assert.equal((await second.evaluate(() => window.colorbox.state())).coin, coins + 1000, 'the first tab\'s purchase is there');
+    await buyThousand(second);
+    if (closing !== 'closed') await first.close();
+    await second.reload();
+    await waitForFirstFrame(second);
+    await waitGameTime(second, 0.5);
+    assert.equal((await second.evaluate(() => window.colorbox.state())).coin, coins + 2000, 'both purchases are kept');
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}

@@ -33,9 +33,10 @@ export async function startBrowser() {
 }
 
 // A phone-sized page in `context` (a fresh context when none is given); `errors` collects page
-// errors and console errors.
+// errors and console errors. The fresh context has no service worker: its offline copy would
+// answer a reload before the test's own routes (tests/web/app.test.mjs tests it).
 export async function phonePage(browser, context) {
-  context ??= await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  context ??= await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2, serviceWorkers: 'block' });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));

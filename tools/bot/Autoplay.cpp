@@ -298,7 +298,7 @@ int LevelRun::playMoves() {
             continue;
         }
         // A window that hands over a reward (the level 3 propeller) covers the board: take it.
-        if (!claimed_ && engine_.ui().button("claim") && engine_.ui().press("claim")) {
+        if (!claimed_ && engine_.ui().button("claim") && engine_.ui().tap("claim")) {
             claimed_ = true;
             settle();
             continue;

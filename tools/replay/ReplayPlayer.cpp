@@ -14,9 +14,11 @@
 #include "platform/engine/Prefs.h"
 #include "platform/host/common/HostSetup.h"
 #include "platform/host/common/Replay.h"
+#include "platform/services/analytics/Analytics.h"
 #include "platform/services/purchases/LocalPurchases.h"
 #include "scene/StateDump.h"
 #include "tools/script/GameCommands.h"
+#include "tools/script/PressCommand.h"
 #include "tools/script/ScriptRunner.h"
 
 namespace cbx::tools {
@@ -60,15 +62,17 @@ std::optional<ScreenChange> screenChange(const std::string& line) {
 }
 
 constexpr const char* kLedgerKey = "purchases";
+constexpr std::size_t kLogLinesKept = 10000;
 
 } // namespace
 
-std::string playReplay(const host::Replay& replay, Engine& engine) {
+std::string playReplay(host::ReplayReader& reader, Engine& engine) {
     ScriptRunner runner;
     registerGameCommands(runner);
     // What commands print is not part of the playback.
     ScriptContext ctx(runner, engine, {});
-    for (const host::ReplayInput& input : replay.inputs) {
+    while (const std::optional<host::ReplayInput> next = reader.next()) {
+        const host::ReplayInput& input = *next;
         if (input.frame > engine.frameCount())
             ctx.runFrames(input.frame - engine.frameCount());
         const std::string& line = input.line;
@@ -77,9 +81,19 @@ std::string playReplay(const host::Replay& replay, Engine& engine) {
         } else if (auto event = host::parsePointerLine(line)) {
             engine.input().push(*event);
         } else if (line.rfind("press ", 0) == 0) {
-            engine.ui().press(line.substr(6));
+            // Played back as the finger pressed it: a control no tap reaches now is an error.
+            const std::string error = pressControl(engine, line.substr(6));
+            if (!error.empty())
+                return "frame " + std::to_string(input.frame) + ": " + line + ": " + error;
         } else if (line.rfind("command ", 0) == 0) {
-            const std::string error = runner.execute(ctx, line.substr(8));
+            // Only what the recorder writes: a replay is a file from anywhere, and a `wait` or
+            // `prefs` in it is no input of a run.
+            const std::string words = line.substr(8);
+            const auto command = runner.commands().find(words.substr(0, words.find(' ')));
+            if (command == runner.commands().end() || !command->second.recorded)
+                return "frame " + std::to_string(input.frame) + ": '" + line +
+                       "' is not a command a replay records";
+            const std::string error = runner.execute(ctx, words);
             if (!error.empty())
                 return "frame " + std::to_string(input.frame) + ": " + line + ": " + error;
         } else if (auto screen = screenChange(line)) {
@@ -93,8 +107,10 @@ std::string playReplay(const host::Replay& replay, Engine& engine) {
         }
         // "hidden": the page stopped its frames while hidden; the frame numbers already say so.
     }
-    if (replay.endFrame > engine.frameCount())
-        ctx.runFrames(replay.endFrame - engine.frameCount());
+    if (!reader.ended())
+        return reader.error();
+    if (reader.endFrame() > engine.frameCount())
+        ctx.runFrames(reader.endFrame() - engine.frameCount());
     return {};
 }
 
@@ -106,16 +122,21 @@ int playReplayFile(const host::HostOptions& options,
         err << "colorbox: cannot read the replay " << options.replay << '\n';
         return 2;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string error;
-    const std::optional<host::Replay> replay = host::Replay::parse(text.str(), error);
-    if (!replay) {
-        err << "colorbox: " << options.replay << ": " << error << '\n';
+    return playReplayStream(file, options.replay, options, registerGame, out, err);
+}
+
+int playReplayStream(std::istream& in, const std::string& name, const host::HostOptions& options,
+                     const cbx::Callback<void(Engine&)>& registerGame, std::ostream& out,
+                     std::ostream& err) {
+    // Read as it plays: a long run's replay is never all in memory.
+    host::ReplayReader reader(in);
+    auto replay = std::make_unique<host::Replay>();
+    if (!reader.readHead(*replay)) {
+        err << "colorbox: " << name << ": " << reader.error() << '\n';
         return 1;
     }
     if (replay->build != host::buildId())
-        err << "colorbox: " << options.replay << " was recorded by build " << replay->build
+        err << "colorbox: " << name << " was recorded by build " << replay->build
             << " and this is build " << host::buildId()
             << ": if the game changed in between, it plays out differently\n";
 
@@ -149,17 +170,28 @@ int playReplayFile(const host::HostOptions& options,
         });
     start.seed = replay->seed;
     start.screenSize = replay->screen;
+    // Playing back is not a session: its events stay in the state line, out of the folder.
+    start.analytics = std::make_shared<services::LocalAnalytics>(std::filesystem::path());
     host::Game game = host::startGame(std::move(start), registerGame);
     Engine& engine = *game.engine;
-    *logTo = &engine;
-    engine.setPixelsPerPoint(replay->pixelsPerPoint);
-    engine.setSafeArea(replay->safeArea);
     // Playing back records nothing: the file played may well be latest.replay itself.
     engine.inputTap = {};
     engine.input().tap = {};
-    error = playReplay(*replay, engine);
+    engine.sceneTap = {};
+    // The state line reports the latest of the log only: a long run's whole log (the engine
+    // keeps up to 100 000 lines) would be most of what playing it back holds in memory.
+    engine.log().capacity = kLogLinesKept;
+    *logTo = &engine;
+    engine.setPixelsPerPoint(replay->pixelsPerPoint);
+    engine.setSafeArea(replay->safeArea);
+    if (const auto& resume = replay->resume) {
+        engine.restoreClock({resume->frames, resume->timeNs, resume->accumulatorNs});
+        engine.random().restore({resume->randomState, resume->randomIncrement});
+    }
+    replay.reset();
+    const std::string error = playReplay(reader, engine);
     if (!error.empty()) {
-        err << "colorbox: " << options.replay << ": " << error << '\n';
+        err << "colorbox: " << name << ": " << error << '\n';
         return 1;
     }
     out << scene::dumpState(engine).dump() << std::endl;

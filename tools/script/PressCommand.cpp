@@ -9,25 +9,12 @@ namespace cbx::tools {
 
 namespace {
 
-// A control scaled to zero (the propeller button before it is handed over) cannot be seen.
-bool shrunkAway(const Object& object) {
-    for (const Object* o = &object; o; o = o->parent())
-        if (o->localScale.x == 0.0f || o->localScale.y == 0.0f)
-            return true;
-    return false;
-}
-
-std::string knownControls(Engine& engine) {
+// What a tap reaches now, for the message of a press that reaches nothing.
+std::string reachableControls(Engine& engine) {
     std::string names;
-    for (const auto& object : engine.objects()) {
-        if (!object->activeInHierarchy())
-            continue;
-        for (const UIButton* b : object->getAll<UIButton>()) {
-            if (!b->enabled || !b->interactable)
-                continue;
-            names += names.empty() ? "" : ", ";
-            names += b->id;
-        }
+    for (const UiControl& c : engine.ui().controls()) {
+        names += names.empty() ? "" : ", ";
+        names += c.id;
     }
     return names.empty() ? "none" : names;
 }
@@ -44,45 +31,30 @@ void pressCommand(ScriptContext& ctx, const std::vector<std::string>& args) {
 
 } // namespace
 
-namespace {
-enum class Refusal { None, Missing, Hidden, OffScreen };
-
-Refusal tryPress(Engine& engine, const std::string& id) {
-    UIButton* button = engine.ui().button(id);
-    if (!button)
-        return Refusal::Missing;
-    const Object& object = button->object();
-    if (shrunkAway(object))
-        return Refusal::Hidden;
-    if (const auto* rect = object.get<UIRect>()) {
-        const UiRectArea area = rect->area();
-        const Vec2 centre = (area.min + area.max) * 0.5f;
-        if (!engine.uiScreen().screen.contains(centre))
-            return Refusal::OffScreen;
-    }
-    engine.ui().press(id);
-    return Refusal::None;
-}
-} // namespace
-
 std::string pressControl(Engine& engine, const std::string& id) {
-    switch (tryPress(engine, id)) {
-    case Refusal::None:
+    const UiReach reach = engine.ui().reach(id);
+    std::string why;
+    switch (reach.kind) {
+    case UiReach::Kind::Reached:
+        engine.ui().tap(id);
         return {};
-    case Refusal::Missing:
-        return "no control with this name is active now (active controls: " +
-               knownControls(engine) + ")";
-    case Refusal::Hidden:
-        return "the control is hidden (scaled to zero)";
-    case Refusal::OffScreen:
-        return "the control is off the screen (its window has moved out of view)";
+    case UiReach::Kind::Missing:
+        why = "no control with this name is active now";
+        break;
+    case UiReach::Kind::Hidden:
+        why = "the control is hidden (scaled to zero)";
+        break;
+    case UiReach::Kind::OffScreen:
+        why = "the control is off the screen (its window has moved out of view)";
+        break;
+    case UiReach::Kind::Covered:
+        why = "the control is covered by " + reach.coveredBy + ", so a tap cannot reach it";
+        break;
     }
-    return {};
+    return why + " (controls a tap reaches now: " + reachableControls(engine) + ")";
 }
 
-bool pressIfShown(Engine& engine, const std::string& id) {
-    return tryPress(engine, id) == Refusal::None;
-}
+bool pressIfShown(Engine& engine, const std::string& id) { return engine.ui().tap(id); }
 
 void registerPressCommand(ScriptRunner& runner) {
     runner.addCommand("press", {true, pressCommand,

@@ -11,8 +11,9 @@ namespace cbx::tools {
 
 class ScriptRunner;
 
-// Presses the control `id` if a player could tap it now: active, not shrunk to nothing and on
-// the screen. Returns an empty string, or why it could not be pressed.
+// Presses the control `id` if a player could tap it now: active, not shrunk to nothing, on the
+// screen and in front at its centre (one of the dump's `controls`). Returns an empty string, or
+// why it could not be pressed: what covers it, and the controls a tap reaches instead.
 std::string pressControl(Engine& engine, const std::string& id);
 // The same press, for a caller that only waits for it to succeed (the bot, every frame until a
 // window takes the tap): true when pressed, without working out why not.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/NumberText.h"
 #include "scene/StateDump.h"
 
 namespace cbx::tools {
@@ -166,13 +167,26 @@ std::string ScriptRunner::runText(std::string_view script, Engine& engine, std::
         script =
             newline == std::string_view::npos ? std::string_view() : script.substr(newline + 1);
         ++ctx.line_;
-        const std::string mistake = execute(ctx, line);
+        std::string mistake = line.size() > kMaxLineBytes ? tooLong() : unreadable(line);
+        if (mistake.empty())
+            mistake = execute(ctx, line);
         if (!mistake.empty()) {
             error = "script:" + std::to_string(ctx.line_) + ": " + mistake;
             break;
         }
     }
     return printed;
+}
+
+std::string ScriptRunner::unreadable(std::string_view line) {
+    if (line.find('\0') != std::string_view::npos)
+        return "the line holds a NUL byte: a script is text (is this a script?)";
+    return {};
+}
+
+std::string ScriptRunner::tooLong() {
+    return "the line is longer than " + std::to_string(kMaxLineBytes) +
+           " bytes (is this a script?)";
 }
 
 std::string joinWords(const std::string& name, const std::vector<std::string>& args) {
@@ -227,10 +241,10 @@ std::optional<double> parseNumber(std::string_view text) {
             return std::nullopt;
     }
     double value = 0.0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value)) {
+    bool outOfRange = false;
+    const char* end = text.data() + text.size();
+    if (readReal(text.data(), end, value, outOfRange) != end || outOfRange || !std::isfinite(value))
         return std::nullopt;
-    }
     return value;
 }
 

@@ -92,6 +92,9 @@ struct ScriptCommand {
 class ScriptRunner {
   public:
     static constexpr double kFrameSeconds = 1.0 / 60.0;
+    // The longest script line: a line that goes on past it (`--script /dev/zero`) is refused
+    // there, not read into memory to its end.
+    static constexpr std::size_t kMaxLineBytes = 64 * 1024;
 
     // With the built-in commands prefs, start, wait and dump.
     ScriptRunner();
@@ -111,9 +114,13 @@ class ScriptRunner {
     std::string runText(std::string_view script, Engine& engine, std::string& error);
     // Runs one line in `ctx`: an empty string, or the mistake (without the line number).
     std::string execute(ScriptContext& ctx, std::string_view line);
+    // What makes a line of a script file unreadable as one (a NUL byte: not text), or an empty
+    // string.
+    static std::string unreadable(std::string_view line);
 
   private:
     friend class ScriptContext;
+    static std::string tooLong();
     std::map<std::string, ScriptCommand> commands_;
     std::vector<cbx::Callback<void(ScriptContext&)>> beforeStart_;
     std::vector<cbx::Callback<void(ScriptContext&)>> afterStart_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/Callback.h"
+#include "platform/engine/LineReader.h"
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
@@ -23,9 +24,14 @@ int ScriptRunner::run(std::istream& script, Engine& engine, std::ostream& out, s
         out.flush(); // a reader on a pipe sees each state as it comes
     });
     std::string text;
-    while (std::getline(script, text)) {
+    for (;;) {
+        const LineRead read = readLine(script, text, kMaxLineBytes);
+        if (read == LineRead::End)
+            break;
         ++ctx.line_;
-        const std::string error = execute(ctx, text);
+        std::string error = read == LineRead::TooLong ? tooLong() : unreadable(text);
+        if (error.empty())
+            error = execute(ctx, text);
         if (!error.empty()) {
             out.flush();
             err << "script:" << ctx.line_ << ": " << error << '\n';

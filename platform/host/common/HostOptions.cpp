@@ -88,12 +88,16 @@ std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err
             auto v = value();
             if (!v)
                 return std::nullopt;
-            auto seed = parseInteger(*v);
-            if (!seed || *seed < 0 || (*v)[0] == '+') {
-                err << "colorbox: --seed needs a non-negative integer, got '" << *v << "'\n";
+            // Every seed the game prints is one of these (a fresh one is any 64-bit value).
+            std::uint64_t seed = 0;
+            const char* last = v->data() + v->size();
+            auto [end, ec] = std::from_chars(v->data(), last, seed);
+            if (v->empty() || ec != std::errc() || end != last) {
+                err << "colorbox: --seed needs a whole number from 0 to 18446744073709551615, got '"
+                    << *v << "'\n";
                 return std::nullopt;
             }
-            options.seed = static_cast<std::uint64_t>(*seed);
+            options.seed = seed;
             options.seedGiven = true;
         } else if (arg == "--replay") {
             auto v = value();

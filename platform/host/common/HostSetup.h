@@ -9,7 +9,7 @@
 
 #include "platform/engine/Callback.h"
 #include "platform/host/common/HostOptions.h"
-#include "platform/host/common/Replay.h"
+#include "platform/host/common/ReplayRecorder.h"
 
 #include "platform/engine/Math.h"
 

@@ -10,6 +10,9 @@
 //   pref coin f 500                the stored values at the start, one a line (i integer, f real)
 //   ledger {"next":2,...}          the purchase ledger at the start, when it holds anything
 //                                  ("ledger unwritable": none can be recorded, nothing bought)
+//   resume 5400 90000000000 0 7 9  a replay cut to its latest levels starts at a level's start
+//                                  mid-run: the frames run, the game time and the physics time
+//                                  left over (ns), and the random generator's two words
 //   0 start                        the level scene loads (before frame 1)
 //   42 down 540.5 1203.25          a pointer event (down, move, up; a third number: the button)
 //   97 press next                  a control pressed by name (a script or the bot)
@@ -22,22 +25,17 @@
 //
 // Each input line starts with the number of frames run before it came in; the lines are in
 // the order things happened. Every frame is 1/60 s of game time.
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "platform/engine/Input.h"
 #include "platform/engine/Math.h"
 #include "platform/engine/UI.h"
-
-namespace cbx {
-class Engine;
-}
 
 namespace cbx::host {
 
@@ -56,6 +54,16 @@ struct ReplayInput {
     std::string line; // "start", "down 1 2", "press next", "command ads finish", "hidden 1"
 };
 
+// Where a replay that leaves out the run's first levels takes up the engine: its clock and its
+// random generator as they stood when the level began.
+struct ReplayResume {
+    std::int64_t frames = 0;
+    std::int64_t timeNs = 0;
+    std::int64_t accumulatorNs = 0;
+    std::uint64_t randomState = 0;
+    std::uint64_t randomIncrement = 1;
+};
+
 struct Replay {
     static constexpr int kVersion = 1;
     std::string build;
@@ -66,37 +74,55 @@ struct Replay {
     std::vector<ReplayPref> prefs;
     std::string ledger;            // the purchase ledger's JSON, one line; empty: nothing in it
     bool ledgerUnwritable = false; // "ledger unwritable": a damaged one could not be kept aside
+    std::optional<ReplayResume> resume;
     std::vector<ReplayInput> inputs;
     std::int64_t endFrame = 0;
 
+    // Every line before the inputs.
+    std::string headText() const;
     std::string text() const;
-    // Reads a replay; a damaged one gives nullopt and `error` "line N: what is wrong".
+    // Reads a whole replay in memory; a damaged one gives nullopt and `error` "line N: what is
+    // wrong". (ReplayReader reads one line at a time.)
     static std::optional<Replay> parse(std::string_view text, std::string& error);
+};
+
+// Reads a replay from a stream one line at a time, so that playing a long run back never holds
+// the whole of it: first the head, then one input after the other up to the "end" line.
+class ReplayReader {
+  public:
+    // The longest line read: the purchase ledger's, whose file the store caps at 16 MiB.
+    static constexpr std::size_t kMaxLineBytes = (std::size_t{16} << 20) + 1024;
+
+    explicit ReplayReader(std::istream& in) : in_(in) {}
+    // Reads the lines up to the first input into `head` (its inputs stay empty). False when the
+    // replay is damaged: error() says "line N: what is wrong".
+    bool readHead(Replay& head);
+    // The next input, or nothing: at the "end" line (ended() true, endFrame() its frame) or at a
+    // damaged line (error() not empty).
+    std::optional<ReplayInput> next();
+    bool ended() const { return ended_; }
+    std::int64_t endFrame() const { return endFrame_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    enum class Got { Line, End, Fault };
+    Got nextLine(); // the next line that has words into words_
+    bool fail(const std::string& what);
+    bool headLine(Replay& head);
+    std::istream& in_;
+    std::string line_;
+    std::vector<std::string_view> words_;
+    bool lineWaiting_ = false; // the head stopped at the first input, still in line_
+    int number_ = 0;
+    bool ended_ = false;
+    std::int64_t lastFrame_ = 0;
+    std::int64_t endFrame_ = 0;
+    std::string error_;
 };
 
 // A pointer event as a replay line ("down 540.5 1203.25") and back.
 std::string pointerLine(const PointerEvent& event);
 std::optional<PointerEvent> parsePointerLine(std::string_view line);
-
-// Records every input the engine gets from outside: set up by startGame() on every host.
-class ReplayRecorder {
-  public:
-    // Starts listening to the engine's pointer input and noted inputs. `seed` goes into the
-    // header; the screen and the stored values are taken when the level scene first starts.
-    void attach(Engine& engine, std::uint64_t seed, Vec2 screen);
-    // The replay so far, ending at the frames run until now.
-    std::string text() const;
-
-  private:
-    void note(std::int64_t frame, std::string_view line);
-    Engine* engine_ = nullptr;
-    Replay replay_;      // the head: build, seed, screen, stored values, ledger (no inputs)
-    std::string inputs_; // the input lines as the file has them, one text for the whole run
-    bool prefsTaken_ = false;
-};
-
-// Writes `text` to replays/latest.replay in the data folder, the one there before kept as
-// replays/previous.replay. Returns an empty string, or what went wrong.
-std::string writeLatestReplay(const std::filesystem::path& dataDir, const std::string& text);
+void appendPointerLine(std::string& out, const PointerEvent& event);
 
 } // namespace cbx::host

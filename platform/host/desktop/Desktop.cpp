@@ -67,6 +67,9 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
         start.hapticsLog = echo;
     host::Game game = host::startGame(std::move(start), registerGame);
     Engine& engine = *game.engine;
+    error = game.replay->saveTo(*prepared);
+    if (!error.empty())
+        std::cerr << "colorbox: warning: this run's replay is not saved: " << error << '\n';
     engine.setPixelsPerPoint(window.pixelsPerPoint());
     if (verbose)
         engine.log().echo = echo;
@@ -98,7 +101,8 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
         if (!drawn || Clock::now() < next)
             std::this_thread::sleep_until(next);
     }
-    error = host::writeLatestReplay(*prepared, game.replay->text());
+    engine.prefs().flush();
+    error = game.replay->end();
     if (!error.empty())
         std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';
     return 0;

@@ -26,9 +26,13 @@ int runHeadless(const host::HostOptions& options, const Callback<void(Engine&)>&
     start.seed = seed;
     start.screenSize = Vec2(options.screenWidth, options.screenHeight);
     host::Game game = host::startGame(std::move(start), registerGame);
+    std::string error = game.replay->saveTo(resolved.dataDir);
+    if (!error.empty())
+        std::cerr << "colorbox: warning: this run's replay is not saved: " << error << '\n';
     const int code = drive(*game.engine, resolved);
+    game.engine->prefs().flush(); // a save that failed during the run has one more try
     // The run as a replay, whatever its end: a failed script is the one worth playing again.
-    const std::string error = host::writeLatestReplay(resolved.dataDir, game.replay->text());
+    error = game.replay->end();
     if (!error.empty())
         std::cerr << "colorbox: warning: the replay was not saved: " << error << '\n';
     return code;

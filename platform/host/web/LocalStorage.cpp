@@ -29,13 +29,17 @@ EM_JS(void, colorbox_storage_write_due, (), {
     test['writesLeft'] -= 1;
 });
 
+// The page hears of each stored key (page.js: the first purchase asks to keep the store).
 EM_JS(int, colorbox_storage_set, (const char* key, const char* value), {
+    var name = UTF8ToString(key);
     try {
-        window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
-        return 1;
+        window.localStorage.setItem(name, UTF8ToString(value));
     } catch (e) {
         return 0;
     }
+    var heard = Module['onStored'];
+    if (heard) heard(name);
+    return 1;
 });
 
 EM_JS(int, colorbox_storage_copy, (const char* from, const char* to), {

@@ -14,6 +14,9 @@ EM_JS(void, colorbox_analytics_append, (const char* key, const char* line, int l
     } catch (e) {
         // Storage full or switched off: the event is lost, the game goes on.
     }
+    // The page hears of each event (page.js: the first win asks to keep the store).
+    var heard = Module['onAnalyticsEvent'];
+    if (heard) heard(UTF8ToString(line));
 });
 // clang-format on
 

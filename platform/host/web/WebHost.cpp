@@ -76,6 +76,9 @@ namespace cbx::web {
 
 namespace {
 
+// The most of the visit's input lines the page keeps for its replay.
+constexpr std::size_t kVisitReplayBytes = std::size_t{2} << 20;
+
 struct WebGame {
     std::unique_ptr<host::ReplayRecorder> replay;
     std::unique_ptr<Engine> engine;
@@ -240,6 +243,8 @@ int runWeb(const Callback<void(Engine&)>& registerGame) {
     start.screenSize = Vec2(static_cast<float>(game->width), static_cast<float>(game->height));
     host::Game started = host::startGame(std::move(start), registerGame);
     game->replay = std::move(started.replay);
+    // A long visit keeps its latest levels only (README: Replays).
+    game->replay->keepAtMost(kVisitReplayBytes);
     game->engine = std::move(started.engine);
     Engine& engine = *game->engine;
     // The page keeps the canvas inside the safe area, so the whole canvas is safe.
@@ -360,10 +365,17 @@ EMSCRIPTEN_KEEPALIVE int colorbox_frames_drawn() { return game ? game->framesDra
 // Draw calls the last drawn frame made (bench/web-frame-gap.mjs).
 EMSCRIPTEN_KEEPALIVE int colorbox_draw_calls() { return game ? game->renderer.drawCalls() : 0; }
 
-// Presses the UI control `name` as the script command `press` does (for tests); 0 when there is
-// no such control in view.
+// Presses the UI control `name` as the script command `press` does (for tests); 0 when a tap
+// cannot reach it now (none of that name in view, or a card in front of it).
 EMSCRIPTEN_KEEPALIVE int colorbox_press(const char* name) {
-    return game && game->engine->ui().press(name) ? 1 : 0;
+    return game && game->engine->ui().tap(name) ? 1 : 0;
+}
+
+// The browser's answer to page.js asking it to keep the stored values (1 granted, 0 not).
+EMSCRIPTEN_KEEPALIVE void colorbox_storage_persist(int granted) {
+    if (game)
+        if (services::Analytics* a = services::analytics(*game->engine))
+            a->storagePersist(granted != 0);
 }
 
 } // extern "C"

@@ -65,9 +65,8 @@ void LocalAds::createBanner(const std::string&, BannerPosition) {
     bannerCreated_ = true;
     bannerHidden_ = false;
 }
-void LocalAds::setBannerBackgroundColor(const std::string&, glm::vec4 color) {
-    bannerColor_ = color;
-}
+// The scene draws the strip in its own colours; the one asked for here is not kept.
+void LocalAds::setBannerBackgroundColor(const std::string&, glm::vec4) {}
 void LocalAds::hideBanner(const std::string&) { bannerHidden_ = true; }
 
 void LocalAds::settle(Kind kind, Slot& slot) {

@@ -60,7 +60,6 @@ class LocalAds : public Ads {
     void close();
 
     bool bannerVisible() const { return bannerCreated_ && !bannerHidden_; }
-    glm::vec4 bannerColor() const { return bannerColor_; }
     const std::string& userId() const { return userId_; }
     bool verbose() const { return verbose_; }
 
@@ -99,7 +98,6 @@ class LocalAds : public Ads {
     std::optional<Showing> showing_;
     bool bannerCreated_ = false;
     bool bannerHidden_ = false;
-    glm::vec4 bannerColor_{1.0f};
     EventQueue queue_;
 };
 

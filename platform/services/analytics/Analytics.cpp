@@ -49,9 +49,15 @@ void Analytics::levelStart(const LevelEvent& e) { send(levelJson("level_start", 
 
 void Analytics::levelComplete(const LevelEvent& e) {
     send(levelJson("level_complete", e, true, true));
+    if (levelEnded)
+        levelEnded();
 }
 
-void Analytics::levelFail(const LevelEvent& e) { send(levelJson("level_fail", e, false, false)); }
+void Analytics::levelFail(const LevelEvent& e) {
+    send(levelJson("level_fail", e, false, false));
+    if (levelEnded)
+        levelEnded();
+}
 
 void Analytics::powerupUsed(const PowerupEvent& e) {
     send(Json::object({{"event", "powerup_used"},
@@ -65,6 +71,10 @@ void Analytics::powerupUsed(const PowerupEvent& e) {
 void Analytics::interstitialShow(const AdShowEvent& e) { send(adJson("interstitial_show", e)); }
 
 void Analytics::rewardedVideoShow(const AdShowEvent& e) { send(adJson("rewarded_show", e)); }
+
+void Analytics::storagePersist(bool granted) {
+    send(Json::object({{"event", "storage_persist"}, {"granted", granted}}));
+}
 
 std::vector<Json> Analytics::takeNew() {
     std::vector<Json> result;

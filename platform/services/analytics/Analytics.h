@@ -59,11 +59,18 @@ class Analytics {
     void powerupUsed(const PowerupEvent& e);
     void interstitialShow(const AdShowEvent& e);
     void rewardedVideoShow(const AdShowEvent& e);
+    // The browser's answer when asked to keep the game's stored values for good
+    // (navigator.storage.persist(), asked once there is progress or a purchase to lose):
+    // {"event": "storage_persist", "granted": true|false}.
+    void storagePersist(bool granted);
 
     // Events sent since the previous call, oldest first: at most the latest kKeptEvents (a bot
     // that never asks would otherwise keep every event of hours of play).
     std::vector<Json> takeNew();
     static constexpr std::size_t kKeptEvents = 32;
+    // Told each level's end (a level completed or failed) as its event is sent: the replay
+    // recorder writes out what it holds there.
+    Callback<void()> levelEnded;
 
   protected:
     // Delivers one event object ({"event": "level_start", ...}).

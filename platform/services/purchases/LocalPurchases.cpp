@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <set>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Json.h"
@@ -113,6 +114,7 @@ bool readLedger(const std::string& text, long long& next,
         error = "\"transactions\" is not a list";
         return false;
     }
+    std::set<std::string_view> seen; // views into `json`, which outlives it
     for (const Json& e : json["transactions"]) {
         for (const char* key : {"transaction", "product", "state"})
             if (!e[key].isString()) {
@@ -132,12 +134,13 @@ bool readLedger(const std::string& text, long long& next,
             entry.balanceBefore = e["balanceBefore"].asReal();
             entry.amount = e["amount"].asReal();
         }
-        for (const auto& earlier : entries)
-            if (earlier.transaction == entry.transaction) {
-                error = "transaction \"" + quoteForMessage(entry.transaction, 40) +
-                        "\" is written twice";
-                return false;
-            }
+        // Looked up in a tree, not against every earlier entry: a ledger at its size limit
+        // holds about 130 000 transactions.
+        if (!seen.insert(e["transaction"].asString()).second) {
+            error =
+                "transaction \"" + quoteForMessage(entry.transaction, 40) + "\" is written twice";
+            return false;
+        }
         entries.push_back(std::move(entry));
     }
     return true;
@@ -169,6 +172,15 @@ void LocalPurchases::loadLedger() {
         FileRead read = readRegularFile(file_, kMaxLedgerBytes);
         if (read.status == ReadStatus::Missing)
             return; // no purchases yet
+        if (read.status == ReadStatus::Failed) {
+            // The disk failed to read it: not damage. It may hold a pack paid and not yet
+            // delivered, so it stays as it is, and nothing can be bought until it reads again.
+            unrecordable_ = true;
+            if (warn_)
+                warn_("the purchase ledger " + file_.string() + " cannot be read (" + read.why() +
+                      "); it is left as it is and nothing can be bought until the next start");
+            return;
+        }
         if (read.status != ReadStatus::Read) {
             keepLedgerAside(read.why());
             return;
@@ -267,21 +279,29 @@ bool LocalPurchases::save() {
     if ((!kHaveFiles || file_.empty()) && !storage_)
         return true;
     const std::string text = ledgerJson().dump(1) + "\n";
+    bool written = false;
+    std::string why = "local storage is full or switched off";
     if (storage_) {
-        if (storage_->set(storageKey_, text))
-            return true;
-        if (warn_)
-            warn_("the purchase ledger " + where() +
-                  " cannot be written (local storage is full or switched off)");
-        return false;
+        written = storage_->set(storageKey_, text);
+    } else if (kHaveFiles) {
+        written = writeFileAtomically(file_, text);
+        if (!written)
+            why = describeError(errno);
     }
-    if (!kHaveFiles)
+    if (written) {
+        if (unsaved_ && warn_)
+            warn_("the purchase ledger " + where() + " is written again");
+        unsaved_ = false;
         return true;
-    if (writeFileAtomically(file_, text))
-        return true;
-    if (warn_)
-        warn_("the purchase ledger " + file_.string() +
-              " cannot be written: " + std::strerror(errno));
+    }
+    // Kept in memory and tried again at the next pump; said once, not at every try.
+    if (!unsaved_ && warn_)
+        warn_("the purchase ledger " + where() + " cannot be written (" + why +
+              "); it is kept and written again shortly");
+    // The first try again at the next pump, before the game's balance moves on; then each
+    // second, so that a disk that stays full is not written every frame.
+    retryAt_ = unsaved_ ? lastPump_ + 1.0 : lastPump_;
+    unsaved_ = true;
     return false;
 }
 
@@ -340,7 +360,7 @@ void LocalPurchases::initialize(const ObjectRef& owner, StoreListener& listener,
 int LocalPurchases::redeliver(const Session& session) {
     std::vector<std::string> unfinished;
     for (const auto& e : ledger_)
-        if (!e.finished && session.products.count(e.product))
+        if (!e.finished && !e.awaitingSave && session.products.count(e.product))
             unfinished.push_back(e.transaction);
     for (const auto& t : unfinished)
         deliver(t);
@@ -430,24 +450,55 @@ bool LocalPurchases::fail() {
 
 void LocalPurchases::deliver(const std::string& transaction) {
     LedgerEntry* e = entry(transaction);
-    if (!e || e->finished || !session_)
+    if (!e || e->finished || e->awaitingSave || !session_)
         return;
     StoreListener* l = session_->live();
     auto product = session_->products.find(e->product);
     // Nobody to credit it now: it stays paid and comes again at the next initialisation.
     if (!l || product == session_->products.end())
         return;
-    if (const CreditBalance* balance = l->balance())
-        if (!noteHandOver(*e, *balance))
-            return;
+    const CreditBalance* balance = l->balance();
+    if (balance && !noteHandOver(*e, *balance))
+        return;
+    e->retryDelivery = false;
     Product delivered = product->second;
     delivered.transactionId = transaction;
     if (l->processPurchase(PurchaseEvent{delivered}) != PurchaseProcessingResult::Complete)
         return;
-    if (LedgerEntry* done = entry(transaction)) {
-        done->finished = true;
-        save();
+    if (LedgerEntry* done = entry(transaction))
+        settle(*done, session_->live() ? l->balance() : nullptr);
+}
+
+void LocalPurchases::settle(LedgerEntry& e, const CreditBalance* balance) {
+    // Finished only once the credit is as durable as the mark: a balance that is in memory
+    // alone would be gone at a restart that no longer delivers the pack.
+    if (balance && !balance->creditSaved()) {
+        e.awaitingSave = true;
+        return;
     }
+    e.awaitingSave = e.retryDelivery = false;
+    e.finished = true;
+    save();
+}
+
+void LocalPurchases::retryPending(double now) {
+    StoreListener* l = session_ ? session_->live() : nullptr;
+    const CreditBalance* balance = l ? l->balance() : nullptr;
+    // Without a listener the balance cannot be asked: the next scene's shop answers.
+    if (balance && balance->creditSaved())
+        for (auto& e : ledger_)
+            if (e.awaitingSave)
+                settle(e, balance);
+    if (now < retryAt_)
+        return;
+    std::vector<std::string> again;
+    for (const auto& e : ledger_)
+        if (e.retryDelivery && !e.finished && !e.awaitingSave)
+            again.push_back(e.transaction);
+    for (const auto& t : again)
+        deliver(t);
+    if (unsaved_)
+        save();
 }
 
 namespace {
@@ -466,8 +517,7 @@ bool LocalPurchases::noteHandOver(LedgerEntry& e, const CreditBalance& balance) 
         // Handed over before and never marked finished: the balance tells what happened.
         const double before = *e.balanceBefore;
         if (now == before + e.amount) {
-            e.finished = true;
-            save();
+            settle(e, &balance);
             return false;
         }
         if (now != before && warn_)
@@ -488,13 +538,19 @@ bool LocalPurchases::noteHandOver(LedgerEntry& e, const CreditBalance& balance) 
     // Handed over without the note, a kill after the credit would credit it again.
     e.balanceBefore = previous;
     e.amount = previousAmount;
-    if (warn_)
+    if (!e.retryDelivery && warn_)
         warn_("purchase " + e.transaction + " (" + e.product +
-              ") is kept for the next start: its delivery could not be recorded");
+              ") waits: its delivery could not be recorded; it is tried again shortly, and at "
+              "the next start");
+    e.retryDelivery = true;
     return false;
 }
 
-void LocalPurchases::pump(double) { queue_.runQueued(); }
+void LocalPurchases::pump(double now) {
+    lastPump_ = now;
+    queue_.runQueued();
+    retryPending(now);
+}
 
 LocalPurchases* localPurchases(Engine& engine) {
     Purchases* purchases = engine.services().purchases.get();

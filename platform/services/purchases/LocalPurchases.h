@@ -7,6 +7,11 @@
 // complete is never delivered again. When the listener tells its balance (CreditBalance), the
 // entry also notes the balance before each hand-over, so a kill after the game's credit but
 // before the finished mark is recognised at the next start instead of credited twice.
+//
+// A step that fails to write refuses before the payment (the paid entry), or leaves the pack to
+// be delivered exactly once: a hand-over that cannot be noted is tried again later, a credit
+// whose balance the game could not save waits for that save before it is marked finished, and
+// a ledger write that fails is kept in memory, reported once and tried again at the next pump.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -43,6 +48,10 @@ class LocalPurchases : public Purchases {
         // The listener's balance just before the latest hand-over, and what the credit adds.
         std::optional<double> balanceBefore;
         double amount = 0.0;
+        // In memory only: credited, but the listener's balance is not saved yet (finished once
+        // it is); and a delivery that could not be noted, tried again at a later pump.
+        bool awaitingSave = false;
+        bool retryDelivery = false;
     };
 
     // With an empty folder the ledger lives in memory only.
@@ -100,6 +109,10 @@ class LocalPurchases : public Purchases {
     bool refuse(PurchaseFailureReason reason, std::string text);
     Json ledgerJson() const;
     bool save();
+    // Marks the credited entry finished, or awaiting the listener's save of its balance.
+    void settle(LedgerEntry& e, const CreditBalance* balance);
+    // Finishes what waited for the balance's save, and tries again what failed to write.
+    void retryPending(double now);
     void loadLedger();
     void keepLedgerAside(const std::string& why);
     void keepStoredLedgerAside(const std::string& why);
@@ -120,6 +133,9 @@ class LocalPurchases : public Purchases {
     std::optional<std::string> confirming_;
     std::vector<LedgerEntry> ledger_;
     long long nextTransaction_ = 1;
+    bool unsaved_ = false;  // the latest ledger write failed (reported once until one succeeds)
+    double retryAt_ = 0.0;  // game time of the next try of what failed to write
+    double lastPump_ = 0.0; // game time of the latest pump
     EventQueue queue_;
 };
 

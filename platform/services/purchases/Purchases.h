@@ -114,6 +114,9 @@ class CreditBalance {
     virtual double creditBalance() const = 0;
     // What the product adds to the balance, or nullopt when it adds nothing countable.
     virtual std::optional<double> creditAmount(const std::string& productId) const = 0;
+    // False while the balance as credited is only in memory (its save failed): the store then
+    // waits with the finished mark, so that a restart that finds the old balance credits again.
+    virtual bool creditSaved() const { return true; }
 };
 
 class Purchases {
