@@ -23,11 +23,16 @@ class screenLayout : public cbx::Component {
     cbx::ObjectRef camera, target, barBack, bar, barText, banner, targetButton, targetHint;
     // Anchored to the top right: on a screen on its side they keep to the HUD's column.
     std::vector<cbx::ObjectRef> topRight;
+    // The tutorial's line, above the banner in the middle: on its side, in the HUD's column
+    // above the propeller, clear of the docks.
+    cbx::ObjectRef tutorialLine;
 
     void awake() override {
         for (const auto& ref : topRight)
             if (auto* rect = ref.get<cbx::UIRect>())
                 topRightAt_.push_back(rect->offset);
+        if (auto* rect = tutorialLine.get<cbx::UIRect>())
+            lineUpright_ = {rect->anchor, rect->offset, rect->size};
         apply();
     }
 
@@ -44,6 +49,10 @@ class screenLayout : public cbx::Component {
     float ratio_ = 0.0f;
     cbx::SafeInsets safe_;
     std::vector<cbx::Vec2> topRightAt_;
+    struct Placed {
+        cbx::Vec2 anchor, offset, size;
+    };
+    Placed lineUpright_{};
 
     void apply() {
         const cbx::Engine& e = engine();
@@ -62,6 +71,15 @@ class screenLayout : public cbx::Component {
         if (auto* rect = banner.get<cbx::UIRect>()) {
             rect->anchor = rect->pivot = side ? cbx::Vec2(0.0f, 1.0f) : cbx::Vec2(0.5f, 1.0f);
             rect->size.x = column;
+        }
+        if (auto* rect = tutorialLine.get<cbx::UIRect>()) {
+            const Placed beside{{0.0f, 1.0f},
+                                {kHudEdge, -(kBannerHeight + 3.0f * kHudEdge + kPropellerButton)},
+                                {column - 2.0f * kHudEdge, lineUpright_.size.y}};
+            const Placed& at = side ? beside : lineUpright_;
+            rect->anchor = rect->pivot = at.anchor;
+            rect->offset = at.offset;
+            rect->size = at.size;
         }
         if (side)
             fitCamera(ui, {{ui.safe.min.x + column, ui.safe.min.y + kHudEdge},
@@ -191,6 +209,9 @@ void buildScreenLayout(cbx::Engine& engine, LevelScene& scene) {
     layout.targetButton = scene.targetButton;
     layout.targetHint = scene.targetHint;
     layout.topRight = {scene.shopButton, scene.coinText, scene.coinIcon};
+    for (const auto& object : engine.objects()) // built out of view, shown while it teaches
+        if (object->name == "tutorialLine")
+            layout.tutorialLine = object->ref();
 }
 
 } // namespace cbx::scene
