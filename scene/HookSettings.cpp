@@ -58,7 +58,7 @@ class settingsPanel : public cbx::Component {
         if (!found.asked)
             said = "The store is not ready. Try again in a moment.";
         else if (found.delivered == 0)
-            said = "Nothing to restore: every purchase is in your coins.";
+            said = "Nothing to restore: every purchase is credited.";
         else
             said = "Restored " + std::to_string(found.delivered) +
                    (found.delivered == 1 ? " purchase." : " purchases.");
@@ -130,13 +130,13 @@ constexpr UiRow kSettingsWindow[] = {
     uiButtonRow("sound", "Sound effects: On", 1, TC, 0, 330, 660, 150),
     uiButtonRow("vibration", "Vibration: On", 1, TC, 0, 500, 660, 150),
     uiButtonRow("restore", "Restore purchases", 1, TC, 0, 680, 660, 150),
-    uiRectRow("restoreText", 1, TC, 0, 840, 840, 60).says("", 38).inked(kNoteInk),
-    uiRectRow("privacy", 1, TC, 0, 915, 820, 150)
+    uiRectRow("restoreText", 1, TC, 0, 850, 840, 80).says("", 38).inked(kNoteInk),
+    uiRectRow("privacy", 1, TC, 0, 945, 820, 150)
         .says("Kept on this device only: your progress, settings, purchases and play "
               "statistics. Nothing is sent anywhere.",
               34)
         .inked(kDimInk),
-    uiRectRow("versionText", 1, TC, 0, 1075, 820, 50).says("Colorbox", 32).inked(kDimInk),
+    uiRectRow("versionText", 1, TC, 0, 1105, 820, 50).says("Colorbox", 32).inked(kDimInk),
     uiButtonRow("settings-close", "Close", 1, BC, 0, -50, 420, 150, nullptr, ButtonStyle::Primary),
 };
 

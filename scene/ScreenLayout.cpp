@@ -91,9 +91,14 @@ class screenLayout : public cbx::Component {
     }
 
     // Between the top row and the banner when the docks clear the propeller's plate there (a
-    // wide screen), else between the top row and the propeller.
+    // wide screen), else between the top row and the propeller. The first level keeps that
+    // band for the tutorial's line.
     void fitUpright(const cbx::UiScreen& ui) {
         const cbx::Vec2 top{ui.safe.min.x, ui.safe.min.y + kHudTopBand};
+        if (engine().prefs().getInt("level") < 2) {
+            fitCamera(ui, {top, {ui.safe.max.x, ui.safe.max.y - kHudBottomBand}});
+            return;
+        }
         fitCamera(ui, {top, {ui.safe.max.x, ui.safe.max.y - kBannerHeight - kHudEdge}});
         auto* cam = camera.get<cbx::Camera>();
         const float dockLeft = -kDockSpacing - 0.6f; // the left dock pad's edge

@@ -157,7 +157,7 @@ TEST_F(Settings, RestorePurchasesSaysWhatItFoundAndThePanelTellsTheBuild) {
         "look versionText\nlook privacy\n");
     ASSERT_EQ(looked.size(), 5u);
     EXPECT_EQ(looked[0], "");
-    EXPECT_EQ(looked[1], "Nothing to restore: every purchase is in your coins.");
+    EXPECT_EQ(looked[1], "Nothing to restore: every purchase is credited.");
     EXPECT_EQ(looked[2], "") << "an earlier answer is not shown again";
     EXPECT_EQ(looked[3], "Colorbox, build unknown") << "no build given to the engine";
     EXPECT_NE(looked[4].find("on this device"), std::string::npos) << looked[4];
