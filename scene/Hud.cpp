@@ -133,10 +133,6 @@ void buildHud(cbx::Engine& engine, LevelScene& scene) {
     canvas.get<cbx::UIRect>()->stretch = cbx::UIRect::Stretch::Frame;
     scene.canvas = canvas.ref();
     buildUi(engine, scene, &canvas, kHud);
-    // The empty track stands out from the ground (3:1) so the bar reads before it fills.
-    if (cbx::Object* track = scene.bar ? scene.bar->parent() : nullptr)
-        if (auto* image = track->get<cbx::UIImage>())
-            image->color = {0.42f, 0.46f, 0.54f, 1.0f};
     if (cbx::Object* hint = scene.targetHint.get())
         hint->add<targetHintScript>();
 }
