@@ -110,7 +110,7 @@ void gameControllerScript::checkTheCheckList() {
             if (!waiting(slot))
                 continue;
             if (auto* next = slot.get<containerScript>()) {
-                if (!examinedStates.insert(boardState(*this, slot)).second) {
+                if (cycleCut && !examinedStates.insert(boardState(*this, slot)).second) {
                     // Taken literally, two of the re-queue rules can examine the same
                     // containers for ever while nothing moves: the board rests as it stands.
                     for (auto& queued : checkList)

@@ -39,13 +39,14 @@ export const median = (values) => {
   return s.length ? (s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2) : NaN;
 };
 
-// A phone-sized page (390x844 at `ratio`) in a fresh browser context, and `read(expression)`,
-// which evaluates in it through a bare DevTools session (`session`, for other commands too). Never through Playwright's
-// waitForFunction/evaluate while a start-up is measured: those first send the page Playwright's
-// own script (330 KB), whose evaluation took the page's main thread for ~50 ms and landed, on
-// the game's page, between its first drawn frame and the next animation frame.
+// A phone-sized page (390x844 at `ratio`) in a fresh browser context with no service worker
+// (the page's offline copy is no part of its start), and `read(expression)`, which evaluates in
+// it through a bare DevTools session (`session`, for other commands too). Never through
+// Playwright's waitForFunction/evaluate while a start-up is measured: those first send the page
+// Playwright's own script (330 KB), whose evaluation took the page's main thread for ~50 ms and
+// landed, on the game's page, between its first drawn frame and the next animation frame.
 export async function openPage(browser, ratio = 3) {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio, serviceWorkers: 'block' });
   const page = await context.newPage();
   const session = await context.newCDPSession(page);
   const read = async (expression) =>

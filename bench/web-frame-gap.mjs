@@ -28,7 +28,9 @@ async function drag(page, dock, cell) {
 }
 
 async function gameRun(ratio, prefix = '') {
-  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });
+  // No service worker: the offline copy it makes a second after the first frame (downloads and
+  // cache writes) is no part of the frames measured.
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio, serviceWorkers: 'block' });
   const page = await context.newPage();
   await page.goto(`${base}${prefix}/?seed=3`);
   await page.waitForFunction(() => window.colorbox && window.colorbox.framesDrawn() > 0, null, { timeout: 60000 });

@@ -124,7 +124,7 @@ if(EMSCRIPTEN)
         target_link_options(colorbox_web PRIVATE --closure 1)
         set_target_properties(colorbox_web PROPERTIES
             CXX_LINKER_LAUNCHER "${CMAKE_COMMAND};-E;env;EM_CLOSURE_COMPILER=${closure}")
-    else()
+    elseif(closure)
         message(WARNING "${closure} is missing: the web build's JavaScript is not minified; "
                         "run scripts/build-web (it installs app/web/tools with npm)")
     endif()

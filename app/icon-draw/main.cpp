@@ -64,7 +64,8 @@ struct Canvas {
 };
 
 // The icon at `size` pixels; its drawing fills `content` of the width (a maskable icon keeps
-// it inside the middle 80 %, which every launcher's mask leaves whole).
+// it, corners included, inside the middle circle of 80 %, which every launcher's mask leaves
+// whole: 0.56 * sqrt(2) < 0.8).
 Canvas drawIcon(int size, float content) {
     Canvas canvas(size);
     const int box = static_cast<int>(size * content + 0.5f);
@@ -96,7 +97,7 @@ struct Icon {
 constexpr Icon kIcons[] = {
     {"icon-192.png", 192, 0.86f},
     {"icon-512.png", 512, 0.86f},
-    {"icon-maskable-512.png", 512, 0.66f},
+    {"icon-maskable-512.png", 512, 0.56f},
     {"apple-touch-icon.png", 180, 0.80f},
 };
 

@@ -185,8 +185,8 @@ class Engine {
         if (inputTap)
             inputTap(frameCount_, line);
     }
-    // Called as a scene is about to be built (the old one already gone), with the frames run so
-    // far: the replay recorder marks each level's start there.
+    // Called as a scene is about to be built (the old one already gone): the replay recorder
+    // marks each level's start there.
     Callback<void()> sceneTap;
     // Called for every AudioSource::play (hosts with sound set it) while its kind of sound
     // (music for a loop, effects otherwise) is on.

@@ -139,6 +139,10 @@ TEST(Replay, ADamagedReplayIsRefusedWithItsWrongLine) {
         {3, "safe 1 2 3", "line 4: \"safe\" needs four insets"},
         {2, "ledger {\"next\": 1}", "line 3: the purchase ledger does not read"},
         {down, "30 ratio 0", at + "'ratio 0' is not an input"},
+        {3, "resume 5 -1 0 7 9", "line 4: \"resume\" needs"},
+        // Playback reads the head before it plays: a stored value after the inputs is too late.
+        {down + 1, "pref coin f 5",
+         "line " + std::to_string(down + 2) + ": an input line starts with its frame number"},
     };
     for (const auto& damage : damages) {
         const fs::path file = work.path() / "damaged.replay";

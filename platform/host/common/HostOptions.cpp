@@ -1,5 +1,6 @@
 #include "platform/host/common/HostOptions.h"
 
+#include <array>
 #include <charconv>
 #include <cstdlib>
 #include <iostream>
@@ -26,137 +27,179 @@ std::optional<std::int64_t> parseInteger(std::string_view text) {
     return value;
 }
 
-} // namespace
-
-std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err) {
+// The command line as it is read: the options, and what the checks across options need.
+struct Parsed {
     HostOptions options;
     bool levelsGiven = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        std::optional<std::string> inlineValue;
-        if (auto equals = arg.find('='); arg.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inlineValue = arg.substr(equals + 1);
-            arg = arg.substr(0, equals);
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 < argc)
-                return std::string(argv[++i]);
-            err << "colorbox: " << arg << " needs a value (colorbox --help lists the options)\n";
-            return std::nullopt;
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) {
-                err << "colorbox: " << arg << " takes no value\n";
-                return false;
-            }
-            target = true;
-            return true;
-        };
-        if (arg == "--headless") {
-            if (!flag(options.headless))
-                return std::nullopt;
-        } else if (arg == "--help" || arg == "-h") {
-            if (!flag(options.help))
-                return std::nullopt;
-        } else if (arg == "--autoplay") {
-            if (!flag(options.autoplay))
-                return std::nullopt;
-        } else if (arg == "--levels") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            auto n = parseInteger(*v);
-            if (!n || *n < 1 || *n > 100000 || (*v)[0] == '+') {
-                err << "colorbox: --levels needs a whole number of levels from 1, got '" << *v
-                    << "'\n";
-                return std::nullopt;
-            }
-            options.levels = static_cast<int>(*n);
-            levelsGiven = true;
-        } else if (arg == "--data-dir") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (v->empty()) {
-                err << "colorbox: --data-dir needs a folder name\n";
-                return std::nullopt;
-            }
-            options.dataDir = *v;
-        } else if (arg == "--seed") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            // Every seed the game prints is one of these (a fresh one is any 64-bit value).
-            std::uint64_t seed = 0;
-            const char* last = v->data() + v->size();
-            auto [end, ec] = std::from_chars(v->data(), last, seed);
-            if (v->empty() || ec != std::errc() || end != last) {
-                err << "colorbox: --seed needs a whole number from 0 to 18446744073709551615, got '"
-                    << *v << "'\n";
-                return std::nullopt;
-            }
-            options.seed = seed;
-            options.seedGiven = true;
-        } else if (arg == "--replay") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (v->empty()) {
-                err << "colorbox: --replay needs a replay file (replays/latest.replay in the "
-                       "data folder is the latest run)\n";
-                return std::nullopt;
-            }
-            options.replay = *v;
-        } else if (arg == "--screen") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            const auto x = v->find('x');
-            std::optional<std::int64_t> w, h;
-            if (x != std::string::npos && v->find('+') == std::string::npos) {
-                w = parseInteger(v->substr(0, x));
-                h = parseInteger(v->substr(x + 1));
-            }
-            if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000) {
-                err << "colorbox: --screen needs WIDTHxHEIGHT in points from 100 to 10000, "
-                       "e.g. 390x844, got '"
-                    << *v << "'\n";
-                return std::nullopt;
-            }
-            options.screenWidth = static_cast<float>(*w);
-            options.screenHeight = static_cast<float>(*h);
-        } else if (arg == "--script") {
-            auto v = value();
-            if (!v)
-                return std::nullopt;
-            if (v->empty()) {
-                err << "colorbox: --script needs a file name, or - for standard input\n";
-                return std::nullopt;
-            }
-            options.script = *v;
-            options.scriptGiven = true;
-        } else {
-            err << "colorbox: unknown option '" << argv[i]
-                << "' (colorbox --help lists the options)\n";
-            return std::nullopt;
-        }
+};
+
+// What an option does with its value ("" for a flag); false after writing the mistake to err.
+using Apply = bool (*)(Parsed& parsed, const std::string& value, std::ostream& err);
+
+bool levels(Parsed& parsed, const std::string& v, std::ostream& err) {
+    auto n = parseInteger(v);
+    if (!n || *n < 1 || *n > 100000 || v[0] == '+') {
+        err << "colorbox: --levels needs a whole number of levels from 1, got '" << v << "'\n";
+        return false;
     }
-    if (levelsGiven && !options.autoplay) {
+    parsed.options.levels = static_cast<int>(*n);
+    parsed.levelsGiven = true;
+    return true;
+}
+
+bool dataDir(Parsed& parsed, const std::string& v, std::ostream& err) {
+    if (v.empty()) {
+        err << "colorbox: --data-dir needs a folder name\n";
+        return false;
+    }
+    parsed.options.dataDir = v;
+    return true;
+}
+
+bool seed(Parsed& parsed, const std::string& v, std::ostream& err) {
+    // Every seed the game prints is one of these (a fresh one is any 64-bit value).
+    std::uint64_t seed = 0;
+    const char* last = v.data() + v.size();
+    auto [end, ec] = std::from_chars(v.data(), last, seed);
+    if (v.empty() || ec != std::errc() || end != last) {
+        err << "colorbox: --seed needs a whole number from 0 to 18446744073709551615, got '" << v
+            << "'\n";
+        return false;
+    }
+    parsed.options.seed = seed;
+    parsed.options.seedGiven = true;
+    return true;
+}
+
+bool replay(Parsed& parsed, const std::string& v, std::ostream& err) {
+    if (v.empty()) {
+        err << "colorbox: --replay needs a replay file (replays/latest.replay in the data folder "
+               "is the latest run)\n";
+        return false;
+    }
+    parsed.options.replay = v;
+    return true;
+}
+
+bool screen(Parsed& parsed, const std::string& v, std::ostream& err) {
+    const auto x = v.find('x');
+    std::optional<std::int64_t> w, h;
+    if (x != std::string::npos && v.find('+') == std::string::npos) {
+        w = parseInteger(v.substr(0, x));
+        h = parseInteger(v.substr(x + 1));
+    }
+    if (!w || !h || *w < 100 || *h < 100 || *w > 10000 || *h > 10000) {
+        err << "colorbox: --screen needs WIDTHxHEIGHT in points from 100 to 10000, e.g. 390x844, "
+               "got '"
+            << v << "'\n";
+        return false;
+    }
+    parsed.options.screenWidth = static_cast<float>(*w);
+    parsed.options.screenHeight = static_cast<float>(*h);
+    return true;
+}
+
+bool script(Parsed& parsed, const std::string& v, std::ostream& err) {
+    if (v.empty()) {
+        err << "colorbox: --script needs a file name, or - for standard input\n";
+        return false;
+    }
+    parsed.options.script = v;
+    parsed.options.scriptGiven = true;
+    return true;
+}
+
+struct Option {
+    std::array<const char*, 2> names;
+    bool takesValue;
+    Apply apply;
+};
+
+const Option kOptions[] = {
+    {{"--headless"},
+     false,
+     [](Parsed& p, const std::string&, std::ostream&) { return p.options.headless = true; }},
+    {{"--help", "-h"},
+     false,
+     [](Parsed& p, const std::string&, std::ostream&) { return p.options.help = true; }},
+    {{"--autoplay"},
+     false,
+     [](Parsed& p, const std::string&, std::ostream&) { return p.options.autoplay = true; }},
+    {{"--levels"}, true, levels},
+    {{"--data-dir"}, true, dataDir},
+    {{"--seed"}, true, seed},
+    {{"--replay"}, true, replay},
+    {{"--screen"}, true, screen},
+    {{"--script"}, true, script},
+};
+
+const Option* findOption(const std::string& name) {
+    for (const Option& option : kOptions)
+        for (const char* n : option.names)
+            if (n && name == n)
+                return &option;
+    return nullptr;
+}
+
+// The options that do not go together.
+bool consistent(const Parsed& parsed, std::ostream& err) {
+    const HostOptions& options = parsed.options;
+    if (parsed.levelsGiven && !options.autoplay) {
         err << "colorbox: --levels is for --autoplay; add --autoplay or drop --levels\n";
-        return std::nullopt;
+        return false;
     }
     if (!options.replay.empty() && (options.autoplay || options.scriptGiven)) {
         err << "colorbox: --replay plays a recorded run; it goes with neither --script nor "
                "--autoplay\n";
-        return std::nullopt;
+        return false;
     }
     if (options.autoplay && options.scriptGiven) {
         err << "colorbox: --autoplay and --script exclude each other; give one of them\n";
-        return std::nullopt;
+        return false;
     }
-    return options;
+    return true;
+}
+
+} // namespace
+
+std::optional<HostOptions> parseOptions(int argc, char** argv, std::ostream& err) {
+    Parsed parsed;
+    for (int i = 1; i < argc; ++i) {
+        // --name=value is --name value.
+        std::string name = argv[i];
+        std::optional<std::string> inlineValue;
+        if (auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const Option* option = findOption(name);
+        if (!option) {
+            err << "colorbox: unknown option '" << argv[i]
+                << "' (colorbox --help lists the options)\n";
+            return std::nullopt;
+        }
+        std::string value;
+        if (!option->takesValue && inlineValue) {
+            err << "colorbox: " << name << " takes no value\n";
+            return std::nullopt;
+        }
+        if (option->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                err << "colorbox: " << name
+                    << " needs a value (colorbox --help lists the options)\n";
+                return std::nullopt;
+            }
+        }
+        if (!option->apply(parsed, value, err))
+            return std::nullopt;
+    }
+    if (!consistent(parsed, err))
+        return std::nullopt;
+    return parsed.options;
 }
 
 std::string usage(std::string_view scriptCommands) {

@@ -95,15 +95,14 @@ void ReplayRecorder::note(std::int64_t frame, std::string_view line) {
 }
 
 void ReplayRecorder::sceneStarts() {
-    // The first build is the "start" just noted; each one after it is a level's start.
-    if (scenesBuilt_++ == 0 || !headTaken_) {
-        if (file_)
-            writeOut();
+    // The first build is the "start" just noted; each one after it is a level's start. Nothing
+    // is written before the head is known.
+    const bool first = scenesBuilt_++ == 0;
+    if (!headTaken_)
         return;
-    }
     if (file_) {
         writeOut(); // the level before is whole on the disk
-    } else if (keep_ > 0) {
+    } else if (keep_ > 0 && !first) {
         marks_.push_back({inputs_.size(), headNow(true)});
         trim();
     }
