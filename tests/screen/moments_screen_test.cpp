@@ -15,7 +15,8 @@ TEST_P(MomentsScreen, TheFirstLevelTeaches) {
 
 TEST_P(MomentsScreen, LevelStartShopAndSettings) {
     play(
-        "prefs level=5 coin=0\nstart\nwait 1.5\nshot level-start topbar board settings shop-open target\n"
+        "prefs level=5 coin=0\nstart\nwait 1.5\nshot level-start topbar board settings shop-open "
+        "target\n"
         "press target\nwait 0.2\nshot target-hint\n"
         "press shop-open\nwait 0.5\n"
         "shot shop panel=shopPanel buy-500 buy-1k buy-5k buy-10k shop-close\n"
