@@ -14,6 +14,8 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/Routine.h"
 
+class boxPlaceScript;
+
 class containerScript : public cbx::Component {
   public:
     // No second colour.
@@ -58,6 +60,8 @@ class containerScript : public cbx::Component {
     std::vector<cbx::ObjectRef> secondColorImportance;
     bool onCheck = false;
     bool waited = false;
+    // One of the three a rescue brings (the test hook that lays out dock groups passes it by).
+    bool rescue = false;
 
     // --- engine entry points ---
     void start() override;       // the filling (containerScript.cpp)
@@ -75,6 +79,9 @@ class containerScript : public cbx::Component {
 
     // --- placement (containerScriptPlacement.cpp) ---
     void checkBoxPlace();
+    // The removed cell whose place holds `point` (where the highlight's ray met the ground), or
+    // nullptr.
+    boxPlaceScript* removedCellAt(cbx::Vec3 point) const;
 
     // --- neighbour scan and ball transfer (containerScriptMatch.cpp) ---
     void checkContsAround();

@@ -1,9 +1,12 @@
 // The container's part in the player's move: the highlight of the cell under a
 // held container, the glides onto a cell or back to the dock, the drop and the
 // landing.
+#include <cmath>
+
 #include "Assets/boxPlaceScript.h"
 #include "Assets/containerScript.h"
 #include "Assets/gameControllerScript.h"
+#include "Assets/levelControllerScript.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -54,6 +57,25 @@ void land(containerScript& self) {
 }
 } // namespace
 
+boxPlaceScript* containerScript::removedCellAt(cbx::Vec3 point) const {
+    // A removed cell is scaled away, and its collider with it, so the ray meets what lies
+    // below; over its place it is still a cell that takes nothing, as a locked one.
+    auto* layout = levelController.get<levelControllerScript>();
+    if (!layout)
+        return nullptr;
+    for (const auto& place : layout->places) {
+        auto* cell = place.get<boxPlaceScript>();
+        const auto* collider = place ? place->get<cbx::Collider>() : nullptr;
+        if (!cell || !cell->lockedFull || !collider)
+            continue;
+        const cbx::Vec3 at = place->position();
+        if (std::abs(point.x - at.x) <= collider->size.x * 0.5f &&
+            std::abs(point.z - at.z) <= collider->size.z * 0.5f)
+            return cell;
+    }
+    return nullptr;
+}
+
 void containerScript::update() {
     if (!active)
         return;
@@ -64,6 +86,8 @@ void containerScript::update() {
     if (!hit)
         return;
     auto* cell = hit.collider->object().get<boxPlaceScript>();
+    if (!cell)
+        cell = removedCellAt(hit.point);
     if (cell) {
         if (!cell->empty)
             return; // a locked or taken cell never replaces the choice

@@ -112,16 +112,17 @@ cbx::ObjectRef gameControllerScript::dockContainerSummon(int dock) {
     return clone;
 }
 
-void gameControllerScript::oneColourContainerSummon(int dock, std::int32_t color,
-                                                    std::int32_t count) {
+containerScript* gameControllerScript::oneColourContainerSummon(int dock, std::int32_t color,
+                                                                std::int32_t count) {
     auto* cont = dockContainerSummon(dock).get<containerScript>();
     if (!cont)
-        return;
+        return nullptr;
     cont->random = false;
     cont->firstColor = color;
     cont->firstColorCount = count;
     cont->secondColor = containerScript::kNoColor;
     cont->secondColorCount = 0;
+    return cont;
 }
 
 void gameControllerScript::containerSummon() {

@@ -16,6 +16,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
+class containerScript;
+
 class gameControllerScript : public cbx::Component {
   public:
     // --- fields, in declaration order ---
@@ -163,7 +165,7 @@ class gameControllerScript : public cbx::Component {
     // contFirstPlace); empty when there is no such position.
     cbx::ObjectRef dockContainerSummon(int dock);
     // One holding `count` balls of `color` only (the tutorial's and the rescue's).
-    void oneColourContainerSummon(int dock, std::int32_t color, std::int32_t count);
+    containerScript* oneColourContainerSummon(int dock, std::int32_t color, std::int32_t count);
     // The score on the level-failed window's text and bar.
     void levelFailScoreShow();
     // The stored coin balance on coinMainText.

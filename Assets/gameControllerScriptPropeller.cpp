@@ -32,14 +32,16 @@ void sendPowerupUsed(cbx::Engine& engine) {
 void gameControllerScript::propellerPowerUp() {
     if (propellerActive)
         return;
+    auto& prefs = engine().prefs();
+    const std::int64_t coins = storedCoins(prefs);
     // Nothing to aim at: the press costs nothing and does nothing (paying for a flight that
-    // removes nothing would be a failure reported as a success).
-    if (failListRefill() <= 0) {
+    // removes nothing would be a failure reported as a success). A player who could not pay
+    // at all still gets the shop.
+    const bool canPay = prefs.getInt("propeller") >= 1 || coins >= kPropellerPrice;
+    if (canPay && failListRefill() <= 0) {
         engine().log("propeller: no container on the board to aim at; nothing spent");
         return;
     }
-    auto& prefs = engine().prefs();
-    const std::int64_t coins = storedCoins(prefs);
     // The launch at a random placed container; one from the stock is taken only when it flies.
     auto launch = [&](propellerScript::Paid paid) {
         const int k = randomContainerPick(-1, true);

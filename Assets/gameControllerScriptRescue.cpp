@@ -69,15 +69,22 @@ void gameControllerScript::specialContainerSummon() {
     contCount = 0;
 }
 
+namespace {
+void markRescue(containerScript* made) {
+    if (made)
+        made->rescue = true;
+}
+} // namespace
+
 void gameControllerScript::specialContainerSummon1() {
-    oneColourContainerSummon(0, failContColor1, failContColor1Count);
+    markRescue(oneColourContainerSummon(0, failContColor1, failContColor1Count));
 }
 
 void gameControllerScript::specialContainerSummon2() {
-    oneColourContainerSummon(1, failContColor2, failContColor2Count);
+    markRescue(oneColourContainerSummon(1, failContColor2, failContColor2Count));
     auto& random = engine().random();
     const std::int32_t color = random.range(0, 4);
     const std::int32_t count = random.range(3, 7);
-    oneColourContainerSummon(2, color, count);
+    markRescue(oneColourContainerSummon(2, color, count));
     contCount = 3;
 }

@@ -151,7 +151,7 @@ void DockContents::update() {
         if (pending_.empty())
             return;
         auto* c = found.get<containerScript>();
-        if (!c || c->placed || c->startOnScene)
+        if (!c || c->placed || c->startOnScene || c->rescue)
             continue;
         if (std::find(seen_.begin(), seen_.end(), found) != seen_.end())
             continue;

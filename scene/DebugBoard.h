@@ -49,8 +49,9 @@ void setContents(containerScript& container, const Contents& contents);
 // empty when none.
 ObjectRef dockContainer(Engine& engine, int dock);
 
-// Hands queued contents, in order, to the dock containers as they appear (level 1's tutorial
-// group included), on the frame they have filled themselves. Lives on an object of its own.
+// Hands queued contents, in order, to the dock groups' containers as they appear (level 1's
+// tutorial group included, a rescue's containers not), on the frame they have filled
+// themselves. Lives on an object of its own.
 class DockContents : public Component {
   public:
     void queue(const Contents& contents) { pending_.push_back(contents); }

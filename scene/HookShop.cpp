@@ -1,4 +1,6 @@
 #include <cmath>
+#include <iterator>
+#include <string>
 
 #include "Assets/coinMultiplierScript.h"
 #include "Assets/shopScript.h"
@@ -55,6 +57,7 @@ constexpr UiColor kZone125{0.35f, 0.55f, 0.85f, 1.0f};
 constexpr UiColor kZone150{0.3f, 0.75f, 0.45f, 1.0f};
 constexpr UiColor kZone300{0.95f, 0.7f, 0.2f, 1.0f};
 constexpr UiColor kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr UiColor kGold{1.0f, 0.85f, 0.3f, 1.0f};
 constexpr float kSegmentWidth = kBarWidth / kSegmentCount;
 
 constexpr UiRow zone(int i, const char* name, const char* label, const UiColor& color) {
@@ -73,13 +76,14 @@ constexpr UiRow kMultiplierBar[] = {
     zone(3, "zone x1.5", "x1.5", kZone150),
     zone(4, "zone x1.25", "x1.25", kZone125),
     /* 5 */ uiRectRow("indicator", kUiRoot, MC, 0, 0, 14, 120).at(2).tint(kWhite),
-    uiRectRow("multiplierText2", 5, MC, 0, -95, 200, 60).says("x1.25", 44),
+    uiRectRow("multiplierText2", 5, MC, -50, -95, 160, 60).says("x1.25", 44).right(),
+    uiRectRow("multiplierGain2", 5, MC, 112, -95, 140, 60).says("+25", 44).left().inked(kGold),
 };
 
 // The button under the bar; it plays an advertisement: the mark says so. Its plate pictures
 // carry the ready / not ready colour themselves.
 constexpr UiRow kMultiplierButton[] = {
-    uiButtonRow("multiplier", "x1.25", kUiRoot, TC, 0, 190, 540, 132)
+    uiButtonRow("multiplier", "x1.25", kUiRoot, TC, 0, 190, 600, 150)
         .tint(kWhite)
         .then([](UiBuild& b, cbx::Object& button) {
             cbx::ObjectRef bar = b.scene.multiplierBar;
@@ -89,6 +93,30 @@ constexpr UiRow kMultiplierButton[] = {
             };
         }),
     uiTagRow(0, "adMark", ""),
+    // Beside the zone's label, the coins it adds: the player reads what the offer pays.
+    /* 2 */ uiRectRow("multiplierGain", 0, ML, 190, 0, 240, 150),
+    uiRectRow("coin", 2, ML, 0, 0, 64, 64).pic("coin"),
+    uiRectRow("multiplierGainText", 2, ML, 76, 0, 164, 150).says("+25", 56).left(),
+};
+
+// The coins the zone under the indicator adds (20 times its factor), written
+// beside both of the zone's labels while the indicator moves.
+class multiplierGainScript : public cbx::Component {
+  public:
+    cbx::ObjectRef bar, texts[2];
+
+    void update() override {
+        auto* m = bar.get<coinMultiplierScript>();
+        auto* animator = bar.get<cbx::Animator>();
+        if (!m || !animator || animator->speed <= 0.0f)
+            return;
+        const char* gain = m->m125 ? "+25" : m->m150 ? "+30" : m->m300 ? "+40" : nullptr;
+        if (!gain)
+            return;
+        for (const auto& ref : texts)
+            if (auto* text = ref.get<cbx::UIText>())
+                text->text = gain;
+    }
 };
 
 void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
@@ -100,8 +128,19 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
 
     auto& m = bar.add<coinMultiplierScript>();
     cbx::Object& button = buildUi(engine, scene, scene.levelWonOffer.get(), kMultiplierButton);
-    if (cbx::Object* label = button.child("label"))
+    if (cbx::Object* label = button.child("label")) {
         m.multiplierText = label->ref();
+        if (auto* rect = label->get<cbx::UIRect>())
+            rect->size.x = 150.0f;
+        if (auto* text = label->get<cbx::UIText>())
+            text->align = cbx::UIText::Align::Left;
+    }
+    auto& gain = bar.add<multiplierGainScript>();
+    gain.bar = bar.ref();
+    if (cbx::Object* text = button.findInChildren("multiplierGainText"))
+        gain.texts[0] = text->ref();
+    if (cbx::Object* text = bar.findInChildren("multiplierGain2"))
+        gain.texts[1] = text->ref();
     if (cbx::Object* label2 = bar.findInChildren("multiplierText2"))
         m.multiplierText2 = label2->ref();
     m.activeGreen = "rwButtonGreen";
@@ -114,6 +153,7 @@ void buildMultiplier(cbx::Engine& engine, LevelScene& scene) {
 struct Pack {
     const char* control;
     const char* label;
+    float coins;
     void (shopScript::*buy)();
     cbx::ObjectRef shopScript::*priceText;
     NonConsumableItem shopScript::*item;
@@ -123,32 +163,73 @@ struct Pack {
     float price;
 };
 constexpr Pack kPacks[] = {
-    {"buy-500", "500 coins", &shopScript::buy500Coins, &shopScript::coins500PriceText,
+    {"buy-500", "500 coins", 500, &shopScript::buy500Coins, &shopScript::coins500PriceText,
      &shopScript::coins500, "500 Coins", "coins_500", "A pouch of 500 coins", 0.99f},
-    {"buy-1k", "1000 coins", &shopScript::buy1kCoins, &shopScript::coins1kPriceText,
+    {"buy-1k", "1000 coins", 1000, &shopScript::buy1kCoins, &shopScript::coins1kPriceText,
      &shopScript::coins1k, "1000 Coins", "coins_1k", "A bag of 1000 coins", 4.99f},
-    {"buy-5k", "5000 coins", &shopScript::buy5kCoins, &shopScript::coins5kPriceText,
+    {"buy-5k", "5000 coins", 5000, &shopScript::buy5kCoins, &shopScript::coins5kPriceText,
      &shopScript::coins5k, "5000 Coins", "coins_5k", "A chest of 5000 coins", 19.99f},
-    {"buy-10k", "10000 coins", &shopScript::buy10kCoins, &shopScript::coins10kPriceText,
+    {"buy-10k", "10000 coins", 10000, &shopScript::buy10kCoins, &shopScript::coins10kPriceText,
      &shopScript::coins10k, "10000 Coins", "coins_10k", "A vault of 10000 coins", 34.99f},
 };
 
+// The pack's picture: a pile of coins, more and larger the larger the pack.
+void addPackPicture(cbx::Engine& engine, cbx::Object& button, int pack) {
+    struct At {
+        float x, y;
+    };
+    static constexpr At kPiles[4][4] = {
+        {{0, 0}},
+        {{-16, 10}, {16, -10}},
+        {{-22, 12}, {22, 12}, {0, -14}},
+        {{-26, 14}, {26, 14}, {-10, -12}, {16, -18}},
+    };
+    cbx::Object& picture =
+        uiRect(engine, "packPicture", button.ref(), {0.0f, 0.5f}, {16.0f, 0.0f}, {150, 150});
+    const float size = 66.0f + 8.0f * static_cast<float>(pack);
+    for (int k = 0; k <= pack; ++k) {
+        cbx::Object& coin = uiRect(engine, "packCoin", picture.ref(), {0.5f, 0.5f},
+                                   {kPiles[pack][k].x, kPiles[pack][k].y}, cbx::Vec2(size));
+        coin.add<cbx::UIImage>().picture = "coin";
+    }
+}
+
+// The pack that gives the most coins for its price.
+int bestValuePack() {
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(std::size(kPacks)); ++i)
+        if (kPacks[i].coins / kPacks[i].price > kPacks[best].coins / kPacks[best].price)
+            best = i;
+    return best;
+}
+
+constexpr glm::vec4 kBestValuePlate{1.0f, 0.8f, 0.2f, 1.0f};
+constexpr glm::vec4 kBestValueInk{0.12f, 0.1f, 0.05f, 1.0f};
+
 void buildPacks(cbx::Engine& engine, LevelScene& scene, shopScript& shop) {
     float y = 290.0f;
-    for (const auto& pack : kPacks) {
+    const int best = bestValuePack();
+    for (int i = 0; i < static_cast<int>(std::size(kPacks)); ++i) {
+        const Pack& pack = kPacks[i];
         cbx::Object& button = uiButton(engine, pack.control, "", scene.shopPanel, {0.5f, 0.0f},
                                        {0.0f, y}, {800, 170}, onShop(scene, pack.buy));
-        cbx::Object& coin =
-            uiRect(engine, "packCoin", button.ref(), {0.0f, 0.5f}, {30.0f, 0.0f}, {90, 90});
-        coin.add<cbx::UIImage>().picture = "coin";
+        addPackPicture(engine, button, i);
         cbx::Object& name =
-            uiRect(engine, "packName", button.ref(), {0.0f, 0.5f}, {140.0f, 0.0f}, {380, 90});
+            uiRect(engine, "packName", button.ref(), {0.0f, 0.5f}, {176.0f, 0.0f}, {360, 90});
         addText(name, pack.label, 52.0f).align = cbx::UIText::Align::Left;
         cbx::Object& price =
-            uiRect(engine, "price", button.ref(), {1.0f, 0.5f}, {-40.0f, 0.0f}, {280, 90});
+            uiRect(engine, "price", button.ref(), {1.0f, 0.5f}, {-40.0f, 0.0f}, {260, 90});
         // The scene's text until the store reports its prices.
         addText(price, "...", 48.0f).align = cbx::UIText::Align::Right;
         shop.*pack.priceText = price.ref();
+        if (i == best) {
+            cbx::Object& mark = uiRect(engine, "bestValue", button.ref(), {1.0f, 0.0f},
+                                       {-24.0f, -30.0f}, {250, 60});
+            auto& plate = mark.add<cbx::UIImage>();
+            plate.picture = "panel";
+            plate.color = kBestValuePlate;
+            addText(mark, "Best value", 38.0f).color = kBestValueInk;
+        }
         y += 215.0f;
     }
 }

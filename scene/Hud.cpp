@@ -16,8 +16,7 @@ namespace {
 constexpr UiColor kCoinGold{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr UiColor kScoreInk{0.06f, 0.07f, 0.1f, 1.0f}; // on the track and on the gold fill alike
 constexpr UiColor kOnPlate{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr UiColor kHintPlate{0.05f, 0.07f, 0.1f, 0.92f};
-constexpr float kPropellerPlateWidth = 330.0f;
+constexpr UiColor kHintPlate{0.05f, 0.07f, 0.1f, 1.0f};
 
 constexpr float kTop = kHudEdge;
 constexpr float kRowMiddle = kTop + kMinControl * 0.5f;
@@ -119,7 +118,11 @@ constexpr UiRow kHud[] = {
         .tint(kHintPlate)
         .off()
         .in(&S::targetHint),
-    uiRectRow("targetHintText", 14, MC, 0, 0, 540, 96).says("Reach 80 points", 48),
+    uiRectRow("targetHintText", 14, MC, 0, 0, 540, 96)
+        .says("Reach 80 points", 48)
+        .then([](UiBuild&, cbx::Object& text) {
+            text.get<cbx::UIRect>()->stretch = cbx::UIRect::Stretch::Frame;
+        }),
 };
 
 } // namespace
@@ -130,10 +133,6 @@ void buildHud(cbx::Engine& engine, LevelScene& scene) {
     canvas.get<cbx::UIRect>()->stretch = cbx::UIRect::Stretch::Frame;
     scene.canvas = canvas.ref();
     buildUi(engine, scene, &canvas, kHud);
-    // The empty track stands out from the ground (3:1) so the bar reads before it fills.
-    if (cbx::Object* track = scene.bar ? scene.bar->parent() : nullptr)
-        if (auto* image = track->get<cbx::UIImage>())
-            image->color = {0.42f, 0.46f, 0.54f, 1.0f};
     if (cbx::Object* hint = scene.targetHint.get())
         hint->add<targetHintScript>();
 }

@@ -68,6 +68,10 @@ inline constexpr float kMinControl = 150.0f;
 inline constexpr float kHudEdge = 24.0f;       // margin from the safe area's edges
 inline constexpr float kBannerHeight = 150.0f; // the advertisement banner along the bottom
 inline constexpr float kPropellerButton = 170.0f;
+inline constexpr float kPropellerPlateWidth = 330.0f;
+// On a screen wider than tall the HUD keeps a column of this width on the left and the board
+// takes the rest beside it.
+inline constexpr float kSideColumn = 1000.0f;
 // Heights of the bands above and below the board that the HUD keeps for itself.
 inline constexpr float kHudTopBand = kHudEdge + kMinControl + kHudEdge;
 inline constexpr float kHudBottomBand = kBannerHeight + kHudEdge + kPropellerButton + kHudEdge;

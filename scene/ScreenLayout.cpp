@@ -4,6 +4,7 @@
 // and again whenever the screen changes (a resized window, a turned phone).
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/Camera.h"
 #include "platform/engine/Engine.h"
@@ -20,8 +21,20 @@ constexpr float kBarGap = 24.0f; // between the target sphere and the bar
 class screenLayout : public cbx::Component {
   public:
     cbx::ObjectRef camera, target, barBack, bar, barText, banner, targetButton, targetHint;
+    // Anchored to the top right: on a screen on its side they keep to the HUD's column.
+    std::vector<cbx::ObjectRef> topRight;
+    // The tutorial's line, above the banner in the middle: on its side, in the HUD's column
+    // above the propeller, clear of the docks.
+    cbx::ObjectRef tutorialLine;
 
-    void awake() override { apply(); }
+    void awake() override {
+        for (const auto& ref : topRight)
+            if (auto* rect = ref.get<cbx::UIRect>())
+                topRightAt_.push_back(rect->offset);
+        if (auto* rect = tutorialLine.get<cbx::UIRect>())
+            lineUpright_ = {rect->anchor, rect->offset, rect->size};
+        apply();
+    }
 
     void update() override {
         const cbx::Engine& e = engine();
@@ -35,6 +48,11 @@ class screenLayout : public cbx::Component {
     cbx::Vec2 screen_{0.0f};
     float ratio_ = 0.0f;
     cbx::SafeInsets safe_;
+    std::vector<cbx::Vec2> topRightAt_;
+    struct Placed {
+        cbx::Vec2 anchor, offset, size;
+    };
+    Placed lineUpright_{};
 
     void apply() {
         const cbx::Engine& e = engine();
@@ -44,30 +62,72 @@ class screenLayout : public cbx::Component {
         if (screen_.x <= 0.0f || screen_.y <= 0.0f)
             return;
         const cbx::UiScreen ui = e.uiScreen();
-        fitCamera(ui);
+        const float safeWidth = ui.safe.max.x - ui.safe.min.x;
+        const bool side = screen_.x > screen_.y && safeWidth > 2.0f * kSideColumn;
+        const float column = side ? kSideColumn : safeWidth;
+        for (std::size_t i = 0; i < topRight.size() && i < topRightAt_.size(); ++i)
+            if (auto* rect = topRight[i].get<cbx::UIRect>())
+                rect->offset = topRightAt_[i] - cbx::Vec2(safeWidth - column, 0.0f);
+        if (auto* rect = banner.get<cbx::UIRect>()) {
+            rect->anchor = rect->pivot = side ? cbx::Vec2(0.0f, 1.0f) : cbx::Vec2(0.5f, 1.0f);
+            rect->size.x = column;
+        }
+        if (auto* rect = tutorialLine.get<cbx::UIRect>()) {
+            const Placed beside{{0.0f, 1.0f},
+                                {kHudEdge, -(kBannerHeight + 3.0f * kHudEdge + kPropellerButton)},
+                                {column - 2.0f * kHudEdge, lineUpright_.size.y}};
+            const Placed& at = side ? beside : lineUpright_;
+            rect->anchor = rect->pivot = at.anchor;
+            rect->offset = at.offset;
+            rect->size = at.size;
+        }
+        if (side)
+            fitCamera(ui, {{ui.safe.min.x + column, ui.safe.min.y + kHudEdge},
+                           {ui.safe.max.x - kHudEdge, ui.safe.max.y - kHudEdge}});
+        else
+            fitUpright(ui);
         roundTarget();
         placeScoreBar(ui);
-        if (auto* rect = banner.get<cbx::UIRect>())
-            rect->size.x = ui.safe.max.x - ui.safe.min.x;
+    }
+
+    // Between the top row and the banner when the docks clear the propeller's plate there (a
+    // wide screen), else between the top row and the propeller. The first level keeps that
+    // band for the tutorial's line.
+    void fitUpright(const cbx::UiScreen& ui) {
+        const cbx::Vec2 top{ui.safe.min.x, ui.safe.min.y + kHudTopBand};
+        if (engine().prefs().getInt("level") < 2) {
+            fitCamera(ui, {top, {ui.safe.max.x, ui.safe.max.y - kHudBottomBand}});
+            return;
+        }
+        fitCamera(ui, {top, {ui.safe.max.x, ui.safe.max.y - kBannerHeight - kHudEdge}});
+        auto* cam = camera.get<cbx::Camera>();
+        const float dockLeft = -kDockSpacing - 0.6f; // the left dock pad's edge
+        const float plateRight =
+            (ui.safe.min.x + kHudEdge + kPropellerPlateWidth + 8.0f) * ui.pixelsPerUnit;
+        if (cam && cam->worldToScreenPoint({dockLeft, kPlacedY, kDockZ}, screen_).x > plateRight)
+            return;
+        fitCamera(ui, {top, {ui.safe.max.x, ui.safe.max.y - kHudBottomBand}});
     }
 
     // Straight down on the board (the drag plane stays level), as high as needed to show the
-    // framed world inside the band between the HUD's bands.
-    void fitCamera(const cbx::UiScreen& ui) {
+    // framed world inside `area` (UI units), and over its middle.
+    void fitCamera(const cbx::UiScreen& ui, const cbx::UiRectArea& area) {
         auto* cam = camera.get<cbx::Camera>();
         if (!cam)
             return;
-        const float top = (ui.safe.min.y + kHudTopBand) * ui.pixelsPerUnit;
-        const float bottom = (ui.safe.max.y - kHudBottomBand) * ui.pixelsPerUnit;
-        const float band = std::max(bottom - top, 1.0f);
+        const cbx::Vec2 min = area.min * ui.pixelsPerUnit, max = area.max * ui.pixelsPerUnit;
+        const float band = std::max(max.y - min.y, 1.0f);
+        const float across = std::max(max.x - min.x, 1.0f);
         const float t = std::tan(glm::radians(cam->fieldOfView) * 0.5f);
         const float depth = kFrameFar - kFrameNear;
         const float height = std::max(depth * screen_.y / (2.0f * t * band),
-                                      kFrameHalfWidth * screen_.y / (t * screen_.x));
-        const float middle = (top + bottom) * 0.5f;
-        const float z = (kFrameFar + kFrameNear) * 0.5f -
-                        (screen_.y * 0.5f - middle) * 2.0f * height * t / screen_.y;
-        camera->localPosition = {0.0f, kPlacedY + height, z};
+                                      kFrameHalfWidth * screen_.y / (t * across));
+        const cbx::Vec2 middle = (min + max) * 0.5f;
+        const float unitsPerPixel = 2.0f * height * t / screen_.y;
+        const float x = -(middle.x - screen_.x * 0.5f) * unitsPerPixel;
+        const float z =
+            (kFrameFar + kFrameNear) * 0.5f - (screen_.y * 0.5f - middle.y) * unitsPerPixel;
+        camera->localPosition = {x, kPlacedY + height, z};
     }
 
     // Off the camera's axis a sphere looks stretched away from the middle of the screen: the
@@ -133,8 +193,10 @@ class screenLayout : public cbx::Component {
             rect->offset = centre - cbx::Vec2(tap * 0.5f) - ui.safe.min;
             rect->size = cbx::Vec2(tap);
         }
-        if (auto* rect = targetHint.get<cbx::UIRect>())
+        if (auto* rect = targetHint.get<cbx::UIRect>()) {
             rect->offset = cbx::Vec2(left, centre.y - rect->size.y * 0.5f) - ui.safe.min;
+            rect->size.x = width;
+        }
     }
 };
 
@@ -151,6 +213,10 @@ void buildScreenLayout(cbx::Engine& engine, LevelScene& scene) {
     layout.banner = scene.banner;
     layout.targetButton = scene.targetButton;
     layout.targetHint = scene.targetHint;
+    layout.topRight = {scene.shopButton, scene.coinText, scene.coinIcon};
+    for (const auto& object : engine.objects()) // built out of view, shown while it teaches
+        if (object->name == "tutorialLine")
+            layout.tutorialLine = object->ref();
 }
 
 } // namespace cbx::scene

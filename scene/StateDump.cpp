@@ -187,8 +187,9 @@ cbx::Json dumpState(cbx::Engine& engine) {
             windows[key] = probe && probe(engine);
     state["windows"] = windows;
 
-    state["settings"] = Json::object(
-        {{"sound", scene::soundSetting(engine)}, {"vibration", scene::vibrationSetting(engine)}});
+    state["settings"] = Json::object({{"music", scene::musicSetting(engine)},
+                                      {"sound", scene::soundSetting(engine)},
+                                      {"vibration", scene::vibrationSetting(engine)}});
     state["controls"] = controlsJson(engine);
 
     state["log"] = Json::arrayOf(engine.log().takeNew());

@@ -40,7 +40,8 @@ cbx::Object& uiProgressBar(cbx::Engine& engine, const std::string& name,
                            const cbx::ObjectRef& parent, cbx::Vec2 anchor, cbx::Vec2 offset) {
     const cbx::Vec2 size{640, 46};
     cbx::Object& back = uiRect(engine, name + "Back", parent, anchor, offset, size);
-    back.add<cbx::UIImage>().color = {0.12f, 0.14f, 0.18f, 1.0f};
+    // The empty track stands out from the ground (3:1) so the bar reads before it fills.
+    back.add<cbx::UIImage>().color = {0.42f, 0.46f, 0.54f, 1.0f};
     cbx::Object& bar = uiRect(engine, name, back.ref(), {0.5f, 0.5f}, {0.0f, 0.0f}, size);
     auto& fill = bar.add<cbx::UIImage>();
     fill.color = {0.94f, 0.89f, 0.26f, 1.0f};

@@ -140,7 +140,7 @@ constexpr UiRow kLevelWon[] = {
         .in(&S::multiplierGotText),
     /* 10 */ uiRectRow("multiplierOffer", 1, TC, 0, 570, 900, 480).in(&S::levelWonOffer),
     uiRectRow("multiplierBar", 10, TC, 0, 80, 760, 90).tint(kBarGround).in(&S::multiplierBar),
-    uiButtonRow("no-thanks", "No thanks", 10, TC, 0, 340, 380, 132, &G::noThanksMultiplier, kQuiet),
+    uiButtonRow("no-thanks", "No thanks", 10, TC, 0, 364, 380, 132, &G::noThanksMultiplier, kQuiet),
     uiButtonRow("next", "Next level", 1, BC, 0, -50, 580, 140, &G::nextLevel, kPrimary),
 };
 

@@ -216,8 +216,10 @@
     window.addEventListener('storage', function (event) {
       if (event.key !== leaseKey && event.key !== null) return;
       if (lease.held) {
-        // Another tab's claim while this one holds: the tie goes to the smaller id.
-        if (stillInCharge() && otherLease()) writeLease();
+        // Another tab's claim while this one holds (the tie goes to the smaller id), or the
+        // lease cleared away: written again at once, before a waiting tab's claim is confirmed.
+        var value = readLease();
+        if (stillInCharge() && (!value || value.id !== tabId)) writeLease();
       } else {
         tryTake();
       }

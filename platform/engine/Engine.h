@@ -44,6 +44,8 @@ struct EngineConfig {
     // Damage found in the data folder (a purchase ledger that cannot be read, ...), for the
     // player to see: hosts print it on standard error. It always goes to the debug log too.
     Callback<void(const std::string&)> warn;
+    // The build the player runs, as the settings show it; empty when not known (tests).
+    std::string version;
 };
 
 class Engine {
@@ -153,6 +155,7 @@ class Engine {
     UiSystem& ui() { return ui_; }
     services::Services& services() { return services_; }
     const std::filesystem::path& dataDir() const { return config_.dataDir; }
+    const std::string& version() const { return config_.version; }
     // The screen the game is drawn on: its size in pixels, their density and its safe area.
     Vec2 screenSize() const { return config_.screenSize; }
     // A host's screen changed: its size, pixel density or safe area. Each change is noted as
@@ -185,10 +188,14 @@ class Engine {
     // Called as a scene is about to be built (the old one already gone): the replay recorder
     // marks each level's start there.
     Callback<void()> sceneTap;
-    // Called for every AudioSource::play (hosts with sound set it) while sound is on.
+    // Called for every AudioSource::play (hosts with sound set it) while its kind of sound
+    // (music for a loop, effects otherwise) is on.
     Callback<void(const AudioSource&)> audioOut;
+    // Short sounds (effects) and looping ones (music) are switched apart.
     void setSoundOn(bool on) { soundOn_ = on; }
     bool soundOn() const { return soundOn_; }
+    void setMusicOn(bool on) { musicOn_ = on; }
+    bool musicOn() const { return musicOn_; }
 
     // Every collider of the scene, in the order they joined (enabled or not).
     const std::vector<Collider*>& colliders() const { return colliders_; }
@@ -291,6 +298,7 @@ class Engine {
     int targetFrameRate_ = 60;
     bool paused_ = false;
     bool soundOn_ = true;
+    bool musicOn_ = true;
     std::int64_t realTimeNs_ = 0;
     struct Card {
         std::string name;

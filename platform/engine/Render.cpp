@@ -7,7 +7,7 @@ namespace cbx {
 void AudioSource::play() {
     ++playCount_;
     // Headless runs have no audio out; the count is what tests read.
-    if (auto& out = engine().audioOut; out && engine().soundOn())
+    if (auto& out = engine().audioOut; out && (loop ? engine().musicOn() : engine().soundOn()))
         out(*this);
 }
 

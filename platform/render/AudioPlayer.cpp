@@ -80,7 +80,8 @@ void AudioPlayer::play(const AudioSource& source) {
         if (state == AL_PLAYING || state == AL_PAUSED)
             return;
         alSourcei(it->second, AL_BUFFER, static_cast<ALint>(bufferFor(source.clip)));
-        alSourcef(it->second, AL_GAIN, source.volume);
+        loopVolumes_[source.clip] = source.volume;
+        alSourcef(it->second, AL_GAIN, muted_ ? 0.0f : source.volume);
         alSourcei(it->second, AL_LOOPING, AL_TRUE);
         alSourcePlay(it->second);
         return;
@@ -121,11 +122,12 @@ void AudioPlayer::setPaused(bool paused) {
     }
 }
 
-void AudioPlayer::setMuted(bool muted) {
+void AudioPlayer::setMusicMuted(bool muted) {
     if (!context_ || muted == muted_)
         return;
     muted_ = muted;
-    alListenerf(AL_GAIN, muted ? 0.0f : 1.0f);
+    for (auto& [clip, voice] : loops_)
+        alSourcef(voice, AL_GAIN, muted ? 0.0f : loopVolumes_[clip]);
 }
 
 } // namespace cbx::render

@@ -26,9 +26,10 @@ class AudioPlayer {
     void play(const AudioSource& source);
     // Pauses every sound (the page is hidden) and resumes it.
     void setPaused(bool paused);
-    // Silences what is playing now (the player turned sound off) and lets it be heard again;
-    // apart from the pause, so a hidden page and the setting never undo each other.
-    void setMuted(bool muted);
+    // Silences the looping music now playing (the player turned music off) and lets it be
+    // heard again; apart from the pause, so a hidden page and the setting never undo each
+    // other. Short sounds follow the effects setting where they start (AudioSource::play).
+    void setMusicMuted(bool muted);
 
   private:
     unsigned bufferFor(const std::string& clip);
@@ -39,6 +40,7 @@ class AudioPlayer {
     void* context_ = nullptr; // ALCcontext*
     std::vector<unsigned> sources_;
     std::map<std::string, unsigned> loops_; // one voice of its own per looping clip
+    std::map<std::string, float> loopVolumes_;
 #endif
     bool muted_ = false;
 };

@@ -20,8 +20,11 @@ EM_JS(int, colorbox_audio_open, (), {
     try { context = new Context(); } catch (e) { return 0; }
     var master = context.createGain();
     master.connect(context.destination);
+    // The music goes through a gain of its own, so its setting leaves the short sounds alone.
+    var music = context.createGain();
+    music.connect(master);
     // Quoted names: the minifier keeps them, so the page's tests can look in.
-    Module['colorboxAudio'] = {'context': context, 'master': master, 'buffers': [], 'voices': [], 'loops': {}};
+    Module['colorboxAudio'] = {'context': context, 'master': master, 'music': music, 'buffers': [], 'voices': [], 'loops': {}};
     // Made on a touch it runs at once; some browsers still want the resume.
     if (context.state !== 'running') context.resume();
     return 1;
@@ -54,7 +57,7 @@ EM_JS(void, colorbox_audio_play, (int index, float pitch, float volume, int loop
     var gain = context.createGain();
     gain.gain.value = volume;
     source.connect(gain);
-    gain.connect(audio['master']);
+    gain.connect(loop ? audio['music'] : audio['master']);
     if (loop) {
         audio['loops'][index] = source;
     } else {
@@ -74,8 +77,8 @@ EM_JS(void, colorbox_audio_pause, (int paused), {
     if (paused) context.suspend(); else context.resume();
 });
 
-EM_JS(void, colorbox_audio_mute, (int muted), {
-    Module['colorboxAudio']['master'].gain.value = muted ? 0 : 1;
+EM_JS(void, colorbox_audio_mute_music, (int muted), {
+    Module['colorboxAudio']['music'].gain.value = muted ? 0 : 1;
 });
 // clang-format on
 
@@ -122,11 +125,11 @@ void AudioPlayer::setPaused(bool paused) {
         colorbox_audio_pause(paused ? 1 : 0);
 }
 
-void AudioPlayer::setMuted(bool muted) {
+void AudioPlayer::setMusicMuted(bool muted) {
     if (!open_ || muted == muted_)
         return;
     muted_ = muted;
-    colorbox_audio_mute(muted ? 1 : 0);
+    colorbox_audio_mute_music(muted ? 1 : 0);
 }
 
 } // namespace cbx::render

@@ -2,7 +2,8 @@
 // purchase then a win is failed in turn (ENOSPC for a write, EIO for the others), one at a
 // time, in a game run as the binary runs it (lock, start, script, replay). Two restarts
 // follow without faults. A bought pack is then there exactly once if the player saw it or the
-// ledger holds it, else not at all; never twice. What each failure left is counted.
+// ledger holds it, else not at all; never twice. What each failure left is counted. The page's
+// local storage, refusing each write in turn, is held to the same rule.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -19,8 +20,11 @@
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileCalls.h"
+#include "platform/engine/KeyValueStorage.h"
 #include "platform/engine/SafeFile.h"
+#include "platform/engine/StoragePrefStore.h"
 #include "platform/host/common/HostSetup.h"
+#include "platform/services/purchases/LocalPurchases.h"
 #include "scene/Scenes.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/Level6Board.h"
@@ -43,6 +47,8 @@ struct Scenario {
     const char* prefs; // prefs.txt before the run, or nullptr for a first start
     std::string script;
     bool buys;
+    std::int64_t coins; // at the end of a run without faults
+    std::int32_t level;
 };
 
 struct Played {
@@ -114,6 +120,8 @@ std::vector<std::string> callsOf(const Scenario& s) {
     });
     const Played clean = play(dir.path(), s.script);
     EXPECT_EQ(clean.scriptError, "");
+    EXPECT_EQ(clean.coins, s.coins) << "the run does not do what it is named for";
+    EXPECT_EQ(clean.level, s.level);
     EXPECT_TRUE(clean.warnings.empty()) << clean.warnings.front();
     return calls;
 }
@@ -181,16 +189,17 @@ TEST_P(FailedWrite, EachFailedFileCallLeavesThePackOnceOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, FailedWrite,
-    ::testing::Values(Scenario{"FirstStart", nullptr, "start\nwait 1\n", false},
+    ::testing::Values(Scenario{"FirstStart", nullptr, "start\nwait 1\n", false, 200, 1},
                       Scenario{"Win", "f coin 100\ni level 3\ni propeller 2\n",
-                               "start\nwait 0.5\n" + kWin, false},
+                               "start\nwait 0.5\n" + kWin, false, 125, 4},
                       Scenario{"Continue", "f coin 100\ni level 6\ni propeller 2\n",
                                "start\n" + testsupport::level6QuietPuts() +
                                    "wait 3.5\npress continue-coins\nwait 1\n",
-                               false},
-                      Scenario{"Purchase", "f coin 100\ni level 3\ni propeller 2\n", kBuy, true},
+                               false, 0, 6},
+                      Scenario{"Purchase", "f coin 100\ni level 3\ni propeller 2\n", kBuy, true,
+                               600, 3},
                       Scenario{"PurchaseThenWin", "f coin 100\ni level 3\ni propeller 2\n",
-                               kBuy + kWin, true}),
+                               kBuy + kWin, true, 625, 4}),
     [](const ::testing::TestParamInfo<Scenario>& info) { return info.param.name; });
 
 // The disk refuses every save of the preferences from the start on: the player sees the pack
@@ -228,6 +237,80 @@ TEST(FailedWrite, APackWhoseCreditIsNeverSavedIsDeliveredOnceAtTheNextStart) {
             << "not finished: its credit is not saved";
         for (int restart = 0; restart < 2; ++restart)
             EXPECT_EQ(play(dir.path(), kRestart).coins, 600) << "restart " << restart;
+    }
+}
+
+// The page's local storage, refusing its `refuse`-th write (0: none), as a full one does.
+struct RefusingStorage : cbx::MemoryKeyValueStorage {
+    int refuse = 0;
+    int tried = 0;
+    bool set(const std::string& key, const std::string& value) override {
+        return ++tried == refuse ? false : MemoryKeyValueStorage::set(key, value);
+    }
+};
+
+// A visit of the page: its preferences and ledger in `storage`.
+Played visit(const std::shared_ptr<RefusingStorage>& storage, const std::string& script) {
+    Played played;
+    played.started = true;
+    auto warn = [&played](const std::string& w) { played.warnings.push_back(w); };
+    {
+        cbx::host::HostStart start;
+        start.seed = 1;
+        start.warn = warn;
+        start.prefs = std::make_shared<cbx::StoragePrefStore>(storage, "colorbox.prefs", warn);
+        start.purchases =
+            std::make_shared<cbx::services::LocalPurchases>(storage, "colorbox.purchases", warn);
+        cbx::host::Game game = cbx::host::startGame(std::move(start), cbx::scene::registerScenes);
+        cbx::tools::ScriptRunner runner;
+        cbx::tools::registerGameCommands(runner);
+        runner.runText(script, *game.engine, played.scriptError);
+        played.coins = gameControllerScript::storedCoins(game.engine->prefs());
+    }
+    const auto ledger = storage->get("colorbox.purchases");
+    played.ledgerHolds = ledger && ledger->find("local-1") != std::string::npos;
+    return played;
+}
+
+// The same rule on the page: each write to local storage of a purchase, and of a purchase then
+// a win, refused in turn.
+TEST(FailedWrite, EachRefusedStorageWriteOfThePageLeavesThePackOnceOrNotAtAll) {
+    for (const std::string& script : {kBuy, kBuy + kWin}) {
+        const auto seeded = [] {
+            auto storage = std::make_shared<RefusingStorage>();
+            storage->values["colorbox.prefs"] = "f coin 100\ni level 3\ni propeller 2\n";
+            return storage;
+        };
+        auto clean = seeded();
+        ASSERT_EQ((visit(clean, script).coins - 100) / kPack, 1);
+        ASSERT_GE(clean->tried, 4) << "paid, noted, coins, finished";
+        std::map<std::string, int> left;
+        for (int k = 1; k <= clean->tried; ++k) {
+            SCOPED_TRACE("refused write " + std::to_string(k));
+            auto storage = seeded();
+            storage->refuse = k;
+            const Played run = visit(storage, script);
+            EXPECT_EQ(run.scriptError, "");
+            // The failure, the delivery that waits for it, and the write that works again.
+            EXPECT_LE(run.warnings.size(), 3u) << ::testing::PrintToString(run.warnings);
+            storage->refuse = 0;
+            const Played first = visit(storage, kRestart);
+            const Played second = visit(storage, kRestart);
+            EXPECT_EQ(second.coins, first.coins);
+            const std::int64_t seen = (run.coins - 100) / kPack;
+            const std::int64_t kept = (first.coins - 100) / kPack;
+            EXPECT_LE(seen, 1);
+            EXPECT_EQ(kept, seen > 0 || run.ledgerHolds ? 1 : 0)
+                << "seen " << run.coins << ", next visit " << first.coins;
+            ++left[seen > 0   ? "delivered in the visit"
+                   : kept > 0 ? "at the next visit"
+                              : "refused"];
+        }
+        std::string summary = "page" + std::string(script == kBuy ? "" : ", then a win") + ": " +
+                              std::to_string(clean->tried) + " refusals tried;";
+        for (const auto& [outcome, n] : left)
+            summary += " " + std::to_string(n) + " " + outcome + ";";
+        std::cout << summary << '\n';
     }
 }
 

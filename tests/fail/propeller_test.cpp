@@ -45,13 +45,15 @@ TEST_F(Propeller, OneStoredPropellerIsUsedAndTheBuyLabelShows) {
     EXPECT_TRUE(engine->find("propellerVfx")) << "no puff where the propeller arrived";
 }
 
-// Nothing to aim at: nothing is spent, nothing is sent, nothing flies, nothing opens.
+// Nothing to aim at: nothing is spent, nothing is sent and nothing flies; a player who could
+// not pay at all is shown the shop, whatever the board holds.
 TEST_F(Propeller, WithNothingOnTheBoardThePressSpendsAndDoesNothing) {
     struct Case {
         int propeller;
         float coin;
+        bool shop;
     };
-    for (const Case c : {Case{1, 200.0f}, Case{0, 40.0f}, Case{0, 0.0f}}) {
+    for (const Case c : {Case{1, 200.0f, false}, Case{0, 40.0f, false}, Case{0, 39.0f, true}}) {
         SCOPED_TRACE(std::to_string(c.propeller) + " stored, " + std::to_string(c.coin) + " coins");
         startLevel(kLevel6, c.coin, c.propeller);
         engine->log().takeNew();
@@ -61,11 +63,12 @@ TEST_F(Propeller, WithNothingOnTheBoardThePressSpendsAndDoesNothing) {
         EXPECT_FLOAT_EQ(coins(), c.coin);
         EXPECT_TRUE(propellers().empty());
         EXPECT_FALSE(game().propellerActive);
-        EXPECT_FALSE(shopInView());
+        frame(30); // the shop page slides in
+        EXPECT_EQ(shopInView(), c.shop);
         const auto lines = engine->log().takeNew();
         EXPECT_EQ(std::count(lines.begin(), lines.end(),
                              "propeller: no container on the board to aim at; nothing spent"),
-                  1);
+                  c.shop ? 0 : 1);
     }
 }
 

@@ -75,6 +75,22 @@ INSTANTIATE_TEST_SUITE_P(
         NeighbourCase{"NoUsableNeighbourKeepsTheLastRescue", {two(0, 0, 999, 0)}, 3, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The test hook that lays out the dock's contents is for the dock groups only: a rescue
+// container made while contents are still queued keeps what the rescue gave it.
+TEST_F(Rescue, TheDockHookLeavesTheRescueContainersAlone) {
+    startLevel(kLevel6);
+    cbx::scene::addDockContents(*engine, std::vector<Contents>(6, one(7, 1)));
+    frame(2); // the first group takes three of them
+    game().failContColor1 = 3;
+    game().failContColor1Count = 2;
+    game().specialContainerSummon1();
+    frame(3);
+    auto made = rescueContainers();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(balls(made[0], 3), 2);
+    EXPECT_EQ(ballsAtAll(made[0]), 2);
+}
+
 class RescueRun : public Rescue, public ::testing::WithParamInterface<std::uint64_t> {};
 
 TEST_P(RescueRun, TakesTwoDifferentContainersAndBringsThreeRescueContainers) {

@@ -59,7 +59,7 @@ const std::vector<WindowCase>& windowCases() {
          {"settings", "shop-open", "propeller", "target"}},
         {"settings",
          "prefs level=4\nstart\nwait 1\npress settings\n",
-         {"sound", "vibration", "settings-close"}},
+         {"music", "sound", "vibration", "restore", "settings-close"}},
         {"levelWon",
          "prefs level=4\nstart\nwait 1\ndebug-score 140\nwait 2.5\n",
          {"multiplier", "no-thanks", "next"}},
@@ -195,17 +195,24 @@ TEST_P(ScreenLayout, HudLeavesTheBoardDocksAndTargetClear) {
     }
 
     // Every cell is on the screen, below the top row of controls and above the propeller.
-    float controlsBottom = 0.0f;
+    // On a screen on its side the board stands beside the HUD's column instead, right of it.
+    const bool side = GetParam().points.x > GetParam().points.y;
+    float controlsBottom = 0.0f, columnRight = 0.0f;
     for (const json& c : state["controls"])
-        if (c["name"] != "propeller")
+        if (c["name"] != "propeller") {
             controlsBottom = std::max(controlsBottom, rectOf(c).y + rectOf(c).h);
+            if (c["name"] != "target")
+                columnRight = std::max(columnRight, rectOf(c).x + rectOf(c).w);
+        }
+    if (side)
+        controlsBottom = 0.0f;
     for (int i = 0; i < 20; ++i) {
         const cbx::ObjectRef cell = engine->find("cell " + std::to_string(i));
         ASSERT_TRUE(cell);
         const Rect at = screenPointsOf(cell->position());
         EXPECT_GT(at.y, controlsBottom) << "cell " << i << " under the top row";
         EXPECT_LT(at.y, propeller.y) << "cell " << i << " under the propeller row";
-        EXPECT_GT(at.x, 0.0f);
+        EXPECT_GT(at.x, side ? columnRight : 0.0f);
         EXPECT_LT(at.x, GetParam().points.x);
     }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
@@ -29,6 +30,13 @@ class TopBar : public ::testing::Test {
             cbx::host::installServices(*engine);
             cbx::scene::registerScenes(*engine);
             cbx::tools::registerGameCommands(runner);
+            // `look`: notes what the target's hint says at that point of the script.
+            runner.addCommand("look",
+                              {true,
+                               [this](cbx::tools::ScriptContext&, const std::vector<std::string>&) {
+                                   looked.push_back(shown("targetHintText"));
+                               },
+                               "note the hint"});
         }
         std::istringstream in(text);
         std::ostringstream out, err;
@@ -49,17 +57,15 @@ class TopBar : public ::testing::Test {
 
     std::unique_ptr<cbx::Engine> engine;
     cbx::tools::ScriptRunner runner;
+    std::vector<std::string> looked;
 };
 
 TEST_F(TopBar, ATapOnTheTargetSaysWhatItIsForAMoment) {
-    run("prefs level=5\nstart\nwait 0.5\n");
-    EXPECT_EQ(shown("targetHintText"), "(hidden)");
-    run("press target\nwait 0.1\n");
-    EXPECT_EQ(shown("targetHintText"), "Reach 160 points");
-    run("wait 1.5\npress target\nwait 2\n");
-    EXPECT_EQ(shown("targetHintText"), "Reach 160 points") << "a second tap shows it anew";
-    run("wait 1\n");
-    EXPECT_EQ(shown("targetHintText"), "(hidden)");
+    run("prefs level=5\nstart\nwait 0.5\nlook\npress target\nwait 0.1\nlook\n"
+        "wait 1.5\npress target\nwait 2\nlook\nwait 1\nlook\n");
+    EXPECT_EQ(looked, (std::vector<std::string>{"(hidden)", "Reach 160 points", "Reach 160 points",
+                                                "(hidden)"}))
+        << "a second tap shows it anew for its whole time";
 }
 
 TEST_F(TopBar, ThePropellerPlateShowsItsCountOrItsPrice) {

@@ -43,6 +43,20 @@ TEST_F(Placement, LockedCellNeverReplacesTheChoice) {
     EXPECT_FLOAT_EQ(held->position().x, cellPos(8).x);
 }
 
+// A removed cell takes nothing, as a locked one: over its place the choice made before stays.
+TEST_F(Placement, ARemovedCellNeverReplacesTheChoice) {
+    engine.prefs().setInt("level", 6); // cells 9 and 10 removed
+    engine.loadSceneNow("levelScene");
+    settle();
+    ASSERT_TRUE(cellAt(9).lockedFull);
+    cbx::ObjectRef held = cbx::scene::dockContainer(engine, 0);
+    ASSERT_TRUE(cbx::scene::dragDockPath(engine, 0, {cellPos(8), cellPos(9)}, step));
+    settle();
+    EXPECT_TRUE(cs(held).placed);
+    EXPECT_TRUE(cs(held).selectedBoxPlace == cbx::scene::cell(engine, 8));
+    EXPECT_FLOAT_EQ(held->position().x, cellPos(8).x);
+}
+
 TEST_F(Placement, ReleaseWithNoCellGoesBackToTheDock) {
     cbx::ObjectRef held = cbx::scene::dockContainer(engine, 1);
     const cbx::Vec3 dock = cs(held).firstPlace;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <sstream>
 
 #include "platform/engine/Camera.h"
@@ -286,18 +287,22 @@ void MomentsScreen::expectTopBar(const cbx::render::Image& image) {
         << "the target is " << wide << " pixels wide and " << tall << " tall";
 }
 
-// Upright, the board spans at least 80 % of the width; on its side it stands beside the top
-// bar, at least 70 % of the height. Either way it is drawn where the camera puts it, on the
-// screen, under no control.
+// The board takes its share of the screen: the camera frames it with the docks below and the
+// target above (9.9 units deep for its 5.6 wide), so upright it spans at least 55 % of the width
+// (89 % on a 390 x 844 phone, 68 % on 320 x 568, 58 % at 3:4, where the docks share the band of
+// the propeller) and on its side, beside the HUD's column, at least 60 % of the height. Either way
+// it is drawn where the camera puts it, on the screen, under no control.
 void MomentsScreen::expectBoard(const cbx::render::Image& image) {
     SCOPED_TRACE("board");
     const cbx::UiRectArea board = boardOnScreen(*engine);
     const Vec2 size = board.max - board.min;
     const Vec2 screen{static_cast<float>(image.width), static_cast<float>(image.height)};
     if (screen.x < screen.y)
-        EXPECT_GE(size.x / screen.x, 0.8f) << "the board spans " << size.x << " of " << screen.x;
+        EXPECT_GE(size.x / screen.x, 0.55f) << "the board spans " << size.x << " of " << screen.x;
     else
-        EXPECT_GE(size.y / screen.y, 0.7f) << "the board spans " << size.y << " of " << screen.y;
+        EXPECT_GE(size.y / screen.y, 0.6f) << "the board spans " << size.y << " of " << screen.y;
+    std::cout << "[ board    ] " << GetParam().name << ": " << size.x / screen.x
+              << " of the width, " << size.y / screen.y << " of the height\n";
     EXPECT_GE(board.min.x, -1.0f);
     EXPECT_GE(board.min.y, -1.0f);
     EXPECT_LE(board.max.x, screen.x + 1.0f);

@@ -15,14 +15,17 @@ TEST_P(MomentsScreen, TheFirstLevelTeaches) {
 
 TEST_P(MomentsScreen, LevelStartShopAndSettings) {
     play(
-        "prefs level=5 coin=0\nstart\nwait 1.5\nshot level-start topbar settings shop-open target\n"
-        "press target\nwait 0.2\nshot target-hint topbar\n"
+        "prefs level=5 coin=0\nstart\nwait 1.5\nshot level-start topbar board settings shop-open "
+        "target\n"
+        "press target\nwait 0.2\nshot target-hint\n"
         "press shop-open\nwait 0.5\n"
         "shot shop panel=shopPanel buy-500 buy-1k buy-5k buy-10k shop-close\n"
         "press buy-1k\nwait 0.2\nshot purchase panel=storePanel store-approve store-cancel\n"
         "store approve\nwait 0.3\nshot bought panel=boughtPanel bought-close\n"
         "press bought-close\nwait 0.1\npress shop-close\nwait 0.5\n"
-        "press settings\nwait 0.3\nshot settings sound vibration settings-close\n");
+        "press settings\nwait 0.3\nshot settings panel=settingsPanel music sound vibration restore "
+        "settings-close\n"
+        "press restore\nwait 0.1\nshot settings-restored panel=settingsPanel restore\n");
 }
 
 TEST_P(MomentsScreen, ClaimWonMultiplierAndReview) {

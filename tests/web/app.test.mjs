@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { publish } from '../../app/web/publish.mjs';
 import { pageVersion, serve } from '../../app/web/serve.mjs';
-import { launchChromium, phonePage, root, waitForFirstFrame, waitGameTime, webDir } from './support.mjs';
+import { launchChromium, launchProfile, phonePage, root, waitForFirstFrame, waitGameTime, webDir } from './support.mjs';
 
 let browser;
 before(async () => { browser = await launchChromium(); });
@@ -73,7 +73,12 @@ const runningVersion = (page) => page.evaluate(() => new URL(document.querySelec
 
 test('the browser finds the page installable: manifest, icons and service worker', async (t) => {
   const site = await servedCopy(t);
-  const { context, page, errors } = await appPage();
+  // A profile of its own: in the test browser's usual (incognito) contexts nothing installs.
+  const profile = mkdtempSync(join(tmpdir(), 'colorbox-profile-'));
+  t.after(() => rmSync(profile, { recursive: true, force: true }));
+  const context = await launchProfile(profile, { viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
+  t.after(() => context.close().catch(() => {}));
+  const { page, errors } = await phonePage(browser, context);
   await page.goto(site.url);
   await waitForFirstFrame(page);
   await waitForOfflineCopy(page);
@@ -86,9 +91,7 @@ test('the browser finds the page installable: manifest, icons and service worker
   assert.equal(parsed.display, 'standalone');
   assert.equal(parsed.orientation, 'portrait');
   const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
-  // The test browser's contexts are incognito, where nothing installs; nothing else may stand
-  // in the way.
-  assert.deepEqual(installabilityErrors.map((e) => e.errorId).filter((id) => id !== 'in-incognito'), []);
+  assert.deepEqual(installabilityErrors, []);
   // The icons are the build's own PNGs at the sizes the manifest says.
   for (const icon of parsed.icons) {
     const size = await page.evaluate(async (src) => {

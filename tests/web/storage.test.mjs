@@ -153,7 +153,7 @@ async function buyThousand(page) {
   assert.equal((await page.evaluate(() => window.colorbox.state())).coin, before + 1000);
 }
 
-for (const closing of ['closed', 'crashed']) {
+for (const closing of ['closed', 'crashed', 'asleep']) {
   test(`without Web Locks one tab is in charge; a second waits and goes on once the first is ${closing}, with the coins bought in both`, async () => {
     const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 });
     await context.addInitScript(() => { delete Navigator.prototype.locks; });
@@ -175,9 +175,16 @@ for (const closing of ['closed', 'crashed']) {
 
     // A tab the browser ends without its pagehide (a crash, a killed phone browser) gives
     // nothing back: its lease lapses.
+    // One asleep (a phone browser stops a hidden tab's timers) renews nothing either; it gives
+    // way once it hears of the new holder, and waits.
     if (closing === 'closed') await first.close();
-    else (await context.newCDPSession(first)).send('Page.crash').catch(() => {}); // answers never
+    else if (closing === 'crashed') (await context.newCDPSession(first)).send('Page.crash').catch(() => {}); // answers never
+    else await first.evaluate(() => { for (let i = setInterval(() => {}, 1e9); i > 0; --i) clearInterval(i); });
     await waitForFirstFrame(second, 15000);
+    if (closing === 'asleep') {
+      await first.waitForFunction(() => /open in another tab/.test(document.getElementById('message').textContent), null, { timeout: 15000 });
+      assert.equal(await first.evaluate(() => window.colorbox.framesDrawn()), 0, 'the first tab runs no game now');
+    }
     await waitGameTime(second, 0.5);
     assert.equal((await second.evaluate(() => window.colorbox.state())).coin, coins + 1000, 'the first tab\'s purchase is there');
     await buyThousand(second);

@@ -11,14 +11,24 @@ export const webDir = process.env.COLORBOX_WEB_DIR || join(root, 'build', 'web')
 export const shotDir = join(root, 'build', 'screenshots');
 
 // Debian's headless Chromium with WebGL2 in software (the benches in bench/ use it too).
-export async function launchChromium() {
+function chromiumOptions() {
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  return chromium.launch({
+  return {
     executablePath,
     headless: true,
     // WebGL2 in software; the sandbox cannot start as root in CI.
     args: ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox'],
-  });
+  };
+}
+
+export async function launchChromium() {
+  return chromium.launch(chromiumOptions());
+}
+
+// The same browser with a profile of its own in `folder` (not incognito, as launchChromium's
+// contexts are): a browser context as a player's browser has one.
+export async function launchProfile(folder, contextOptions = {}) {
+  return chromium.launchPersistentContext(folder, { ...chromiumOptions(), ...contextOptions });
 }
 
 // { server, browser, url }; close() ends both.

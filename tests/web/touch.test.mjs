@@ -1,6 +1,7 @@
 // Where a player's finger or mouse lands is where the game hears it: on a phone at three pixels
 // to a point (the drawing buffer smaller than the screen) with real touch events, and on a wide
-// desktop window where the game stands letterboxed in the middle. Needs build/web
+// desktop window where the game stands letterboxed in the middle, and on a tablet on its side,
+// which the game fills. Needs build/web
 // (scripts/build-web) and chromium on PATH.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -38,6 +39,7 @@ async function pointer(context, page, touch) {
 
 const screens = [
   { name: 'phone-dpr3-touch', touch: true, options: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true } },
+  { name: 'tablet-on-its-side-touch', touch: true, wide: true, options: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true } },
   { name: 'desktop-letterboxed-mouse', touch: false, options: { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 } },
 ];
 
@@ -56,6 +58,8 @@ for (const screen of screens) {
       return { left: r.left, top: r.top, buffer: [c.width, c.height], css: [r.width, r.height] };
     });
     const at = (p) => [canvas.left + p[0], canvas.top + p[1]];
+    // A tablet on its side plays on all of its screen, the board beside the HUD.
+    if (screen.wide) assert.equal(canvas.css[0], 1024, `the canvas fills the width: ${JSON.stringify(canvas)}`);
 
     const cell = 9; // the first level's hint points there
     const path = await page.evaluate((c) => window.colorbox.dragPath(0, c), cell);

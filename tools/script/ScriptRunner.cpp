@@ -110,7 +110,8 @@ ScriptRunner::ScriptRunner() {
     addCommand("prefs",
                {false, prefsCommand, "KEY=VALUE ...  write preference keys (before start)"});
     addCommand("start", {false, startCommand, "  load the level scene"});
-    addCommand("wait", {true, waitCommand, "S  run S seconds of game time in 1/60 s frames"});
+    addCommand("wait", {true, waitCommand,
+                        "S  run S seconds in 1/60 s frames (game time stands still under a card)"});
     addCommand("dump", {true, dumpCommand, "  print the game state as one line of JSON"});
 }
 

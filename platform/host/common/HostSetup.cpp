@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SafeFile.h"
+#include "platform/host/common/Replay.h"
 #include "platform/services/ads/LocalAds.h"
 #include "platform/services/analytics/Analytics.h"
 #include "platform/services/haptics/Haptics.h"
@@ -24,6 +25,7 @@ Game startGame(HostStart start, const Callback<void(Engine&)>& registerGame) {
     config.screenSize = start.screenSize;
     config.prefs = start.prefs;
     config.warn = warn;
+    config.version = buildId();
     // The browser has no files (no data folder, no variables): no preference or ad units file.
     if (kHaveFiles && !config.prefs && !start.dataDir.empty())
         config.prefs = std::make_shared<FilePrefStore>(start.dataDir / "prefs.txt", warn);

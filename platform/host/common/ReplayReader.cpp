@@ -54,6 +54,122 @@ bool knownInput(const std::vector<std::string_view>& w, std::string_view rest) {
     return false;
 }
 
+// The head's lines, one function a key: each reads its line into the replay and gives "" or
+// what is wrong with it.
+using Words = std::vector<std::string_view>;
+using HeadRead = std::string (*)(const Words& w, std::string_view line, Replay& replay);
+
+std::string notAHeadLine(const Words& w) {
+    return "an input line starts with its frame number, got '" + std::string(w[0]) + "'";
+}
+
+std::string readBuild(const Words& w, std::string_view, Replay& replay) {
+    if (w.size() != 2)
+        return notAHeadLine(w);
+    replay.build = std::string(w[1]);
+    return {};
+}
+
+std::string readSeed(const Words& w, std::string_view, Replay& replay) {
+    auto seed = w.size() == 2 ? whole<std::uint64_t>(w[1]) : std::nullopt;
+    if (!seed)
+        return "\"seed\" needs one whole number from 0";
+    replay.seed = *seed;
+    return {};
+}
+
+std::string readScreen(const Words& w, std::string_view, Replay& replay) {
+    auto x = w.size() == 3 ? real(w[1]) : std::nullopt;
+    auto y = w.size() == 3 ? real(w[2]) : std::nullopt;
+    if (!x || !y || *x <= 0.0f || *y <= 0.0f)
+        return "\"screen\" needs a width and a height in pixels";
+    replay.screen = Vec2(*x, *y);
+    return {};
+}
+
+std::string readRatio(const Words& w, std::string_view, Replay& replay) {
+    auto r = w.size() == 2 ? real(w[1]) : std::nullopt;
+    if (!r || *r <= 0.0f)
+        return "\"ratio\" needs the pixels per point, a number above 0";
+    replay.pixelsPerPoint = *r;
+    return {};
+}
+
+std::string readSafe(const Words& w, std::string_view, Replay& replay) {
+    auto s = insets(w, 1);
+    if (!s)
+        return "\"safe\" needs four insets in points from 0: top right bottom left";
+    replay.safeArea = *s;
+    return {};
+}
+
+// "ledger unwritable", or the purchase ledger's JSON as the run started with it.
+std::string readLedger(const Words& w, std::string_view line, Replay& replay) {
+    if (w.size() == 2 && w[1] == "unwritable") {
+        replay.ledgerUnwritable = true;
+        return {};
+    }
+    const std::string_view json = line.substr(line.find("ledger") + 6);
+    std::string why;
+    if (!services::LocalPurchases::ledgerReads(std::string(json), why))
+        return "the purchase ledger does not read: " + why;
+    replay.ledger = std::string(json.substr(json.find_first_not_of(' ')));
+    return {};
+}
+
+std::string readPref(const Words& w, std::string_view, Replay& replay) {
+    if (w.size() != 4 || (w[2] != "i" && w[2] != "f"))
+        return "\"pref\" needs a key, i or f, and a value: pref coin f 500";
+    ReplayPref pref;
+    pref.key = std::string(w[1]);
+    pref.integer = w[2] == "i";
+    if (pref.integer) {
+        auto v = whole<std::int32_t>(w[3]);
+        if (!v)
+            return "the stored value of " + pref.key + " is not a 32-bit integer";
+        pref.intValue = *v;
+    } else {
+        auto v = real<double>(w[3]);
+        if (!v)
+            return "the stored value of " + pref.key + " is not a number";
+        pref.floatValue = *v;
+    }
+    replay.prefs.push_back(std::move(pref));
+    return {};
+}
+
+std::string readResume(const Words& w, std::string_view, Replay& replay) {
+    std::optional<std::int64_t> n[3];
+    std::optional<std::uint64_t> random[2];
+    if (w.size() == 6) {
+        for (int i = 0; i < 3; ++i)
+            n[i] = whole<std::int64_t>(w[1 + i]);
+        for (int i = 0; i < 2; ++i)
+            random[i] = whole<std::uint64_t>(w[4 + i]);
+    }
+    // Bounded far above any run so that the engine's clock never overflows from them.
+    constexpr std::int64_t kMost = std::int64_t{1} << 62;
+    auto fits = [&](const std::optional<std::int64_t>& v, std::int64_t most) {
+        return v && *v >= 0 && *v <= most;
+    };
+    if (!fits(n[0], kMost) || !fits(n[1], kMost) || !fits(n[2], 1000000000) || !random[0] ||
+        !random[1])
+        return "\"resume\" needs the frames run, the game time and the physics time left (ns, "
+               "from 0; the last at most 1 s) and the random generator's two words";
+    replay.resume = ReplayResume{*n[0], *n[1], *n[2], *random[0], *random[1]};
+    return {};
+}
+
+struct HeadKey {
+    std::string_view word;
+    HeadRead read;
+};
+
+const HeadKey kHeadKeys[] = {
+    {"build", readBuild}, {"seed", readSeed},     {"screen", readScreen}, {"ratio", readRatio},
+    {"safe", readSafe},   {"ledger", readLedger}, {"pref", readPref},     {"resume", readResume},
+};
+
 } // namespace
 
 bool ReplayReader::fail(const std::string& what) {
@@ -104,81 +220,18 @@ ReplayReader::Got ReplayReader::nextLine() {
 }
 
 bool ReplayReader::headLine(Replay& replay) {
-    const auto& w = words_;
-    const std::string_view line = line_;
-    if (w[0] == "build" && w.size() == 2) {
-        replay.build = std::string(w[1]);
-    } else if (w[0] == "seed") {
-        auto seed = w.size() == 2 ? whole<std::uint64_t>(w[1]) : std::nullopt;
-        if (!seed)
-            return fail("\"seed\" needs one whole number from 0");
-        replay.seed = *seed;
-    } else if (w[0] == "screen") {
-        auto x = w.size() == 3 ? real(w[1]) : std::nullopt;
-        auto y = w.size() == 3 ? real(w[2]) : std::nullopt;
-        if (!x || !y || *x <= 0.0f || *y <= 0.0f)
-            return fail("\"screen\" needs a width and a height in pixels");
-        replay.screen = Vec2(*x, *y);
-    } else if (w[0] == "ratio") {
-        auto r = w.size() == 2 ? real(w[1]) : std::nullopt;
-        if (!r || *r <= 0.0f)
-            return fail("\"ratio\" needs the pixels per point, a number above 0");
-        replay.pixelsPerPoint = *r;
-    } else if (w[0] == "safe") {
-        auto s = insets(w, 1);
-        if (!s)
-            return fail("\"safe\" needs four insets in points from 0: top right bottom left");
-        replay.safeArea = *s;
-    } else if (w[0] == "ledger" && w.size() == 2 && w[1] == "unwritable") {
-        replay.ledgerUnwritable = true;
-    } else if (w[0] == "ledger") {
-        const std::string_view json = line.substr(line.find("ledger") + 6);
-        std::string why;
-        if (!services::LocalPurchases::ledgerReads(std::string(json), why))
-            return fail("the purchase ledger does not read: " + why);
-        replay.ledger = std::string(json.substr(json.find_first_not_of(' ')));
-    } else if (w[0] == "pref") {
-        if (w.size() != 4 || (w[2] != "i" && w[2] != "f"))
-            return fail("\"pref\" needs a key, i or f, and a value: pref coin f 500");
-        ReplayPref pref;
-        pref.key = std::string(w[1]);
-        pref.integer = w[2] == "i";
-        if (pref.integer) {
-            auto v = whole<std::int32_t>(w[3]);
-            if (!v)
-                return fail("the stored value of " + pref.key + " is not a 32-bit integer");
-            pref.intValue = *v;
-        } else {
-            auto v = real<double>(w[3]);
-            if (!v)
-                return fail("the stored value of " + pref.key + " is not a number");
-            pref.floatValue = *v;
-        }
-        replay.prefs.push_back(std::move(pref));
-    } else if (w[0] == "resume") {
-        std::optional<std::int64_t> n[3];
-        std::optional<std::uint64_t> random[2];
-        if (w.size() == 6) {
-            for (int i = 0; i < 3; ++i)
-                n[i] = whole<std::int64_t>(w[1 + i]);
-            for (int i = 0; i < 2; ++i)
-                random[i] = whole<std::uint64_t>(w[4 + i]);
-        }
-        // Bounded far above any run so that the engine's clock never overflows from them.
-        constexpr std::int64_t kMost = std::int64_t{1} << 62;
-        auto fits = [&](const std::optional<std::int64_t>& v, std::int64_t most) {
-            return v && *v >= 0 && *v <= most;
-        };
-        if (!fits(n[0], kMost) || !fits(n[1], kMost) || !fits(n[2], 1000000000) || !random[0] ||
-            !random[1])
-            return fail("\"resume\" needs the frames run, the game time and the physics time left "
-                        "(ns, from 0; the last at most 1 s) and the random generator's two words");
-        replay.resume = ReplayResume{*n[0], *n[1], *n[2], *random[0], *random[1]};
-        lastFrame_ = *n[0];
-    } else {
-        return fail("an input line starts with its frame number, got '" + std::string(w[0]) + "'");
+    for (const HeadKey& key : kHeadKeys) {
+        if (words_[0] != key.word)
+            continue;
+        const std::string wrong = key.read(words_, line_, replay);
+        if (!wrong.empty())
+            return fail(wrong);
+        // The inputs of a resumed run go on from the frame it resumed at.
+        if (key.word == "resume")
+            lastFrame_ = replay.resume->frames;
+        return true;
     }
-    return true;
+    return fail(notAHeadLine(words_));
 }
 
 bool ReplayReader::readHead(Replay& head) {

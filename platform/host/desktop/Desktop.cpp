@@ -92,7 +92,7 @@ int runDesktop(const host::HostOptions& options, const Callback<void(Engine&)>& 
         const auto frameStart = Clock::now();
         window.pollEvents();
         pacer.step(engine, secondsAt(frameStart));
-        audio.setMuted(!engine.soundOn());
+        audio.setMusicMuted(!engine.musicOn());
         const bool drawn = window.draw(engine, true);
         // Swapping waits for the display; a skipped frame waits here instead.
         const int fps = engine.targetFrameRate() > 0 ? engine.targetFrameRate() : 60;

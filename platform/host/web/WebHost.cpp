@@ -133,8 +133,8 @@ void openAudio() {
 void tick() {
     WebGame& g = *game;
     g.pacer.step(*g.engine, nowSeconds());
-    // The player's sound setting; the page's own pause (a hidden tab) stays apart from it.
-    g.audio.setMuted(!g.engine->soundOn());
+    // The player's music setting; the page's own pause (a hidden tab) stays apart from it.
+    g.audio.setMusicMuted(!g.engine->musicOn());
     if (g.contextLost || !g.renderer.ready())
         return;
     // Nothing new is drawn while nothing moves: the canvas keeps showing the last frame.

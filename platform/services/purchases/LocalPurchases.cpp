@@ -353,13 +353,24 @@ void LocalPurchases::initialize(const ObjectRef& owner, StoreListener& listener,
         l->onInitialized(std::make_shared<Controller>(*this, session),
                          std::make_shared<StoreExtensions>());
         // Paid but never answered complete: deliver again.
-        std::vector<std::string> unfinished;
-        for (const auto& e : ledger_)
-            if (!e.finished && !e.awaitingSave && session->products.count(e.product))
-                unfinished.push_back(e.transaction);
-        for (const auto& t : unfinished)
-            deliver(t);
+        redeliver(*session);
     });
+}
+
+int LocalPurchases::redeliver(const Session& session) {
+    std::vector<std::string> unfinished;
+    for (const auto& e : ledger_)
+        if (!e.finished && !e.awaitingSave && session.products.count(e.product))
+            unfinished.push_back(e.transaction);
+    for (const auto& t : unfinished)
+        deliver(t);
+    return static_cast<int>(unfinished.size());
+}
+
+Purchases::Restored LocalPurchases::restore() {
+    if (!session_ || !session_->ready || !session_->live())
+        return {};
+    return {true, redeliver(*session_)};
 }
 
 void LocalPurchases::startPurchase(const std::shared_ptr<Session>& session, const std::string& id) {

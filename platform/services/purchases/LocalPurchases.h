@@ -71,6 +71,7 @@ class LocalPurchases : public Purchases {
     void initialize(const ObjectRef& owner, StoreListener& listener,
                     const ConfigurationBuilder& configuration) override;
     void pump(double now) override;
+    Restored restore() override;
 
     // --- provoked failures ---
     void setInitializationFails(bool fails) { initFails_ = fails; }
@@ -98,6 +99,8 @@ class LocalPurchases : public Purchases {
     class Controller;
     void startPurchase(const std::shared_ptr<Session>& session, const std::string& id);
     void deliver(const std::string& transaction);
+    // Delivers every entry of `session`'s products paid and not finished; returns how many.
+    int redeliver(const Session& session);
     // False when the balance shows the entry credited already (it is then marked finished),
     // or when the hand-over cannot be noted durably (it then waits for the next start).
     bool noteHandOver(LedgerEntry& e, const CreditBalance& balance);

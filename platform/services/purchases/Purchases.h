@@ -131,6 +131,16 @@ class Purchases {
                             const ConfigurationBuilder& configuration) = 0;
     // Advances the service to game time `now` and delivers what is due (local services).
     virtual void pump(double /*now*/) {}
+
+    // What a restore of purchases found: purchases paid but not yet credited, delivered again
+    // now, or that the store could not be asked (not initialised yet, or switched off).
+    struct Restored {
+        bool asked = false;
+        int delivered = 0;
+    };
+    // Delivers again to the initialised listener every purchase paid and not yet credited, as
+    // a new start would.
+    virtual Restored restore() { return {}; }
 };
 
 // The engine's purchase service, or nullptr when none is set.
