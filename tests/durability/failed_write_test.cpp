@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Assets/gameControllerScript.h"
@@ -113,9 +114,14 @@ std::vector<std::string> callsOf(const Scenario& s) {
     testsupport::TempDir dir;
     setUp(dir.path(), s);
     std::vector<std::string> calls;
-    testsupport::FileFaults faults([&calls](cbx::FileCall call, const char* file) {
-        calls.push_back(std::string(cbx::fileCallName(call)) + " " +
-                        fs::path(file).filename().string());
+    const fs::path folder = dir.path();
+    testsupport::FileFaults faults([&calls, &folder](cbx::FileCall call, const char* file) {
+        // Named without what changes from run to run: the folder's and the temporary's numbers.
+        std::string name =
+            fs::path(file) == folder ? "the data folder" : fs::path(file).filename().string();
+        if (const auto temp = name.find(".tmp-"); temp != std::string::npos)
+            name.resize(temp + 4);
+        calls.push_back(std::string(cbx::fileCallName(call)) + " " + name);
         return 0;
     });
     const Played clean = play(dir.path(), s.script);
@@ -133,7 +139,7 @@ TEST_P(FailedWrite, EachFailedFileCallLeavesThePackOnceOrNotAtAll) {
     const std::vector<std::string> calls = callsOf(s);
     ASSERT_GT(calls.size(), 10u);
     const std::int64_t base = s.prefs ? 100 : 200;
-    std::map<std::string, int> left; // what each failure left, counted
+    std::map<std::string, std::vector<std::string>> left; // what each failure left: its calls
     for (std::size_t k = 1; k <= calls.size(); ++k) {
         SCOPED_TRACE(std::string(s.name) + ": failed call " + std::to_string(k) + " (" +
                      calls[k - 1] + ")");
@@ -177,12 +183,20 @@ TEST_P(FailedWrite, EachFailedFileCallLeavesThePackOnceOrNotAtAll) {
                           ? "nothing lost"
                           : "the run's change kept for the run only";
         }
-        ++left[outcome];
+        left[outcome].push_back(calls[k - 1]);
     }
     std::string summary =
         std::string(s.name) + ": " + std::to_string(calls.size()) + " failures tried;";
-    for (const auto& [outcome, n] : left)
-        summary += " " + std::to_string(n) + " " + outcome + ";";
+    for (const auto& [outcome, which] : left) {
+        summary += " " + std::to_string(which.size()) + " " + outcome;
+        if (which.size() <= 6) { // the few that did not simply go on: which calls they were
+            std::string sep = " (";
+            for (const auto& call : which)
+                summary += std::exchange(sep, ", ") + call;
+            summary += ")";
+        }
+        summary += ";";
+    }
     std::cout << summary << '\n';
     RecordProperty("outcomes", summary);
 }
