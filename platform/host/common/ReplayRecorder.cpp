@@ -110,7 +110,7 @@ void ReplayRecorder::sceneStarts() {
 
 void ReplayRecorder::added() {
     if (file_) {
-        if (inputs_.size() >= kFlushBytes && headTaken_)
+        if (inputs_.size() >= kFlushBytes && (headTaken_ || fileFailed_))
             writeOut();
     } else if (keep_ > 0 && inputs_.size() > keep_ && !marks_.empty()) {
         trim();
@@ -141,8 +141,12 @@ void ReplayRecorder::keepAtMost(std::size_t bytes) {
 }
 
 bool ReplayRecorder::writeOut() {
-    if (!file_ || fileFailed_)
+    if (!file_)
         return false;
+    if (fileFailed_) {
+        inputs_.clear(); // a file that failed gets nothing more, and memory stays as small
+        return false;
+    }
     if (!headWritten_) {
         headWritten_ = true;
         if (!file_->append(head_.headText())) {
