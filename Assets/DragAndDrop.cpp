@@ -6,6 +6,8 @@
 #include "platform/engine/Object.h"
 #include "platform/services/haptics/Haptics.h"
 
+namespace cbx::game {
+
 void DragAndDrop::start() { myMainCamera = cbx::Camera::main(engine()); }
 
 cbx::Vec3 DragAndDrop::pointerPlanePoint() const {
@@ -56,3 +58,5 @@ void DragAndDrop::onPointerUp() {
     container->active = false;
     container->checkBoxPlace();
 }
+
+} // namespace cbx::game

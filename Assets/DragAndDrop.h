@@ -6,6 +6,8 @@
 #include "platform/engine/Math.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class DragAndDrop : public cbx::Component {
   public:
     void start() override;
@@ -27,3 +29,5 @@ class DragAndDrop : public cbx::Component {
     cbx::Vec3 offset{0.0f};
     cbx::Ref<cbx::Camera> myMainCamera;
 };
+
+} // namespace cbx::game

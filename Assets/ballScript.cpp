@@ -9,6 +9,8 @@
 #include "platform/engine/Render.h"
 #include "platform/services/haptics/Haptics.h"
 
+namespace cbx::game {
+
 namespace {
 constexpr float kBallStep = 0.2f; // per physics tick
 }
@@ -62,3 +64,5 @@ void ballScript::explodeFunc() {
             full->containerDestroy();
     }
 }
+
+} // namespace cbx::game

@@ -8,6 +8,8 @@
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class ballScript : public cbx::Component {
   public:
     cbx::ObjectRef ballInside; // the visible inner body; its material shows the colour
@@ -26,3 +28,5 @@ class ballScript : public cbx::Component {
     void ballFinal();
     void explodeFunc();
 };
+
+} // namespace cbx::game

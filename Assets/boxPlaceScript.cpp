@@ -4,6 +4,8 @@
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 namespace {
 gameControllerScript* controller(cbx::Engine& engine) {
     return engine.find("gameController").get<gameControllerScript>();
@@ -91,3 +93,5 @@ void boxPlaceScript::setFloor(int materialIndex) {
     if (auto* renderer = placeIn.get<cbx::MeshRenderer>())
         renderer->material = mats[static_cast<std::size_t>(materialIndex)];
 }
+
+} // namespace cbx::game

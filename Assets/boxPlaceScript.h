@@ -7,6 +7,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Render.h"
 
+namespace cbx::game {
+
 class boxPlaceScript : public cbx::Component {
   public:
     // Lock scores at or above this mark an advertisement lock.
@@ -36,3 +38,5 @@ class boxPlaceScript : public cbx::Component {
   private:
     void setFloor(int materialIndex);
 };
+
+} // namespace cbx::game

@@ -2,6 +2,8 @@
 #include "Assets/maxAdsScript.h"
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 // Pressing an advertisement-locked cell asks the advertising manager for a rewarded
 // advertisement; its reward unlocks the cell.
 void boxPlaceScript::onPointerDown() {
@@ -15,3 +17,5 @@ void boxPlaceScript::onPointerDown() {
     ads->placeUnlock = true;
     ads->ShowRewardedAd();
 }
+
+} // namespace cbx::game

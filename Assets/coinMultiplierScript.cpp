@@ -7,6 +7,8 @@
 #include "platform/engine/UI.h"
 #include "platform/services/ads/Ads.h"
 
+namespace cbx::game {
+
 void coinMultiplierScript::start() { maxAds = engine().find("maxAds"); }
 
 void coinMultiplierScript::setLabel(const char* label) {
@@ -87,3 +89,5 @@ void coinMultiplierScript::multiplierStop() {
     if (m300)
         game->multiplierCoinSet(2.0f);
 }
+
+} // namespace cbx::game

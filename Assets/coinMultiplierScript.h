@@ -7,6 +7,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class coinMultiplierScript : public cbx::Component {
   public:
     // --- fields, in declaration order ---
@@ -34,3 +36,5 @@ class coinMultiplierScript : public cbx::Component {
     // The factor the zone flags name now, the earlier flag first (0: none set).
     float flaggedFactor() const;
 };
+
+} // namespace cbx::game

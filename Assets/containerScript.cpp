@@ -8,6 +8,8 @@
 #include "Assets/levelControllerScript.h"
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 void containerScript::start() {
     gameController = engine().find("gameController");
     levelController = engine().find("levelController");
@@ -128,3 +130,5 @@ void containerScript::makeBall(int slot, std::int32_t color) {
         if (auto* renderer = ball->ballInside.get<cbx::MeshRenderer>())
             renderer->material = mats[color];
 }
+
+} // namespace cbx::game

@@ -14,6 +14,8 @@
 #include "platform/engine/Render.h"
 #include "platform/engine/Routine.h"
 
+namespace cbx::game {
+
 class boxPlaceScript;
 
 class containerScript : public cbx::Component {
@@ -104,3 +106,5 @@ class containerScript : public cbx::Component {
     // The examination routine that check() starts (containerScriptMatch.cpp).
     cbx::Routine checkFunc();
 };
+
+} // namespace cbx::game

@@ -6,6 +6,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
+namespace cbx::game {
+
 namespace {
 constexpr double kBurstStep = 0.05;
 constexpr double kBeforeRemoval = 0.2;
@@ -42,3 +44,5 @@ void containerScript::containerDestroy() {
     }
     engine().destroy(objectRef());
 }
+
+} // namespace cbx::game

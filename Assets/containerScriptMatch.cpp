@@ -12,6 +12,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 
+namespace cbx::game {
+
 namespace {
 
 constexpr float kNeighbourRadius = 1.5f;
@@ -601,3 +603,5 @@ cbx::Routine containerScript::checkFunc() {
     co_await neighbourPass(*this);
     endStep(*this);
 }
+
+} // namespace cbx::game

@@ -21,6 +21,8 @@
 #define CBX_HAS_TUTORIAL 1
 #endif
 
+namespace cbx::game {
+
 namespace {
 constexpr float kCellStep = 0.1f; // per physics tick, onto the cell
 constexpr float kDockStep = 0.4f; // per physics tick, to the dock position
@@ -134,3 +136,5 @@ void containerScript::fixedUpdate() {
         }
     }
 }
+
+} // namespace cbx::game

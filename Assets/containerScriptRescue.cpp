@@ -6,6 +6,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 
+namespace cbx::game {
+
 namespace {
 
 constexpr float kNeighbourRadius = 1.5f;
@@ -55,3 +57,5 @@ void containerScript::failAround2Set() {
     rescueColour(*this, game->failContColor2, game->failContColor2Count);
     game->specialContainerSummon2();
 }
+
+} // namespace cbx::game

@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 // The engine draws the image itself with its hot spot at the top-left corner.
 void cursorControllerScript::start() { engine().setCursorImage(cursor1); }
 
@@ -14,3 +16,5 @@ void cursorControllerScript::update() {
 
 void cursorControllerScript::onPointerDown() { engine().setCursorImage(cursor2); }
 void cursorControllerScript::onPointerUp() { engine().setCursorImage(cursor1); }
+
+} // namespace cbx::game

@@ -4,6 +4,8 @@
 
 #include "platform/engine/Component.h"
 
+namespace cbx::game {
+
 class cursorControllerScript : public cbx::Component {
   public:
     std::string cursor1; // normal
@@ -14,3 +16,5 @@ class cursorControllerScript : public cbx::Component {
     void onPointerDown() override;
     void onPointerUp() override;
 };
+
+} // namespace cbx::game

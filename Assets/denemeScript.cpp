@@ -2,6 +2,8 @@
 
 #include "platform/engine/Object.h"
 
+namespace cbx::game {
+
 namespace {
 constexpr int kShown = 6;
 }
@@ -16,3 +18,5 @@ cbx::Routine denemeScript::baslaDeneme() {
         co_await cbx::wait(3.0);
     }
 }
+
+} // namespace cbx::game

@@ -6,6 +6,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class denemeScript : public cbx::Component {
   public:
     std::vector<cbx::ObjectRef> efekt; // six are shown
@@ -14,3 +16,5 @@ class denemeScript : public cbx::Component {
   private:
     cbx::Routine baslaDeneme();
 };
+
+} // namespace cbx::game

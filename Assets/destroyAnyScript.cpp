@@ -2,4 +2,8 @@
 
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 void destroyAnyScript::start() { engine().destroy(objectRef(), destTime); }
+
+} // namespace cbx::game

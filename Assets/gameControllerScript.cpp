@@ -12,6 +12,8 @@
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
 
+namespace cbx::game {
+
 namespace {
 
 constexpr float kSpawnOffsetX = 12.0f;
@@ -217,3 +219,5 @@ void gameControllerScript::levelWonEnding() {
 }
 
 void gameControllerScript::nextLevel() { engine().loadScene("levelScene"); }
+
+} // namespace cbx::game

@@ -16,6 +16,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
 
+namespace cbx::game {
+
 class containerScript;
 
 class gameControllerScript : public cbx::Component {
@@ -182,3 +184,5 @@ class gameControllerScript : public cbx::Component {
     // The propellers left on the propeller button, or the buy label when none is left.
     void propellerCountShow();
 };
+
+} // namespace cbx::game

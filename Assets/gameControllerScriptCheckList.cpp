@@ -10,6 +10,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
+namespace cbx::game {
+
 namespace {
 // A slot holds a container waiting for its turn. One already destroyed in this frame (it burst,
 // or gave its last ball) counts as gone at once: examining it would set checkingActive on a
@@ -143,3 +145,5 @@ void gameControllerScript::checkAllOnScene() {
     }
     checkTheCheckList();
 }
+
+} // namespace cbx::game

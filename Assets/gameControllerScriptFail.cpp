@@ -11,6 +11,8 @@
 #include "platform/engine/UI.h"
 #include "platform/services/analytics/Analytics.h"
 
+namespace cbx::game {
+
 namespace {
 
 constexpr double kFailWait = 3.0;
@@ -156,3 +158,5 @@ int gameControllerScript::randomContainerPick(int avoidSlot, bool logLoop) {
     }
     return -1;
 }
+
+} // namespace cbx::game

@@ -8,6 +8,8 @@
 #include "platform/engine/Object.h"
 #include "platform/services/analytics/Analytics.h"
 
+namespace cbx::game {
+
 namespace {
 
 constexpr std::int64_t kPropellerPrice = 40;
@@ -139,3 +141,5 @@ cbx::Routine gameControllerScript::propellerClaimEnd() {
     if (propellerClaimWindow)
         propellerClaimWindow->setActive(false);
 }
+
+} // namespace cbx::game

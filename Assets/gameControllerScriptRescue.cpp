@@ -7,6 +7,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
+namespace cbx::game {
+
 namespace {
 
 constexpr double kFirstPickWait = 1.0;
@@ -88,3 +90,5 @@ void gameControllerScript::specialContainerSummon2() {
     markRescue(oneColourContainerSummon(2, color, count));
     contCount = 3;
 }
+
+} // namespace cbx::game

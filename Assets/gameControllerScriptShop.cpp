@@ -7,6 +7,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/UI.h"
 
+namespace cbx::game {
+
 namespace {
 constexpr float kMultiplierBase = 20.0f;
 constexpr double kMultiplierMoveOn = 1.0;
@@ -63,3 +65,5 @@ void gameControllerScript::noThanksMultiplier() {
 void gameControllerScript::shopPageUp() { setFlag(shopPage, "down", false); }
 
 void gameControllerScript::shopPagedown() { setFlag(shopPage, "down", true); }
+
+} // namespace cbx::game

@@ -7,6 +7,8 @@
 #include "platform/engine/NumberText.h"
 #include "platform/engine/Prefs.h"
 
+namespace cbx::game {
+
 namespace {
 
 // A whole number read back exactly: an integer key, or a real one holding a whole value
@@ -73,3 +75,5 @@ void gameControllerScript::settleStoredValues() {
         storeCoins(prefs, soundCoin(coin));
     }
 }
+
+} // namespace cbx::game

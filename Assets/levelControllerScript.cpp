@@ -4,6 +4,8 @@
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 namespace {
 
 using Layout = levelControllerScript::Layout;
@@ -81,3 +83,5 @@ void levelControllerScript::checkPlacesUnlock() {
         if (auto* cell = place.get<boxPlaceScript>())
             cell->checkLockScore();
 }
+
+} // namespace cbx::game

@@ -10,6 +10,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class levelControllerScript : public cbx::Component {
   public:
     // --- fields, in declaration order ---
@@ -52,3 +54,5 @@ class levelControllerScript : public cbx::Component {
     // The row for a stored level (levels below 2: the empty row; 15 and above: the last).
     static const Layout& layoutFor(std::int32_t level);
 };
+
+} // namespace cbx::game

@@ -11,6 +11,8 @@
 #include "platform/services/ads/Ads.h"
 #include "platform/services/analytics/Analytics.h"
 
+namespace cbx::game {
+
 namespace {
 constexpr const char* kRewardedPlacement = "rw";
 
@@ -235,3 +237,5 @@ void maxAdsScript::onAdLoadFailed(bool rewardedPlacement) {
     else
         invoke(&maxAdsScript::LoadInterstitialAd, delay);
 }
+
+} // namespace cbx::game

@@ -9,6 +9,8 @@
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class maxAdsScript : public cbx::Component {
   public:
     maxAdsScript();
@@ -68,3 +70,5 @@ class maxAdsScript : public cbx::Component {
     // For the scene's animation events, which reach it by name.
     void runAdBreakContinue() { adBreakContinue(); }
 };
+
+} // namespace cbx::game

@@ -5,6 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Object.h"
 
+namespace cbx::game {
+
 namespace {
 
 constexpr float kTargetRaise = 0.5f;
@@ -100,3 +102,5 @@ void propellerScript::targetLost() {
     clearPropellerActive(engine());
     engine().destroy(objectRef());
 }
+
+} // namespace cbx::game

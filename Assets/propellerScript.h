@@ -6,6 +6,8 @@
 #include "platform/engine/Prefab.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class propellerScript : public cbx::Component {
   public:
     // --- fields, in declaration order ---
@@ -37,3 +39,5 @@ class propellerScript : public cbx::Component {
     void targetLost();
     bool refunded_ = false;
 };
+
+} // namespace cbx::game

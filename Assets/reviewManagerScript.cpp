@@ -2,6 +2,8 @@
 
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 void reviewManagerScript::start() { startRoutine(requestReview()); }
 
 cbx::Routine reviewManagerScript::requestReview() {
@@ -29,3 +31,5 @@ cbx::Routine reviewManagerScript::reviewShow() {
     co_await launch;
     _playReviewInfo.reset();
 }
+
+} // namespace cbx::game

@@ -8,6 +8,8 @@
 #include "platform/engine/Routine.h"
 #include "platform/services/review/Review.h"
 
+namespace cbx::game {
+
 class reviewManagerScript : public cbx::Component {
   public:
     void start() override;
@@ -27,3 +29,5 @@ class reviewManagerScript : public cbx::Component {
     std::shared_ptr<cbx::services::ReviewClient> _reviewManager;
     std::optional<cbx::services::ReviewInfo> _playReviewInfo;
 };
+
+} // namespace cbx::game

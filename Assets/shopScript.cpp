@@ -7,6 +7,8 @@
 #include "platform/engine/NumberText.h"
 #include "platform/engine/UI.h"
 
+namespace cbx::game {
+
 using cbx::services::ProductType;
 
 namespace {
@@ -156,3 +158,5 @@ void shopScript::boughtWindowDown() {
     if (boughtWindow)
         boughtWindow->setActive(false);
 }
+
+} // namespace cbx::game

@@ -9,6 +9,8 @@
 #include "platform/engine/Ref.h"
 #include "platform/services/purchases/Purchases.h"
 
+namespace cbx::game {
+
 // A coin pack as the scene keeps it; the game reads only `id`.
 struct NonConsumableItem {
     std::string name;
@@ -73,3 +75,5 @@ class shopScript : public cbx::Component,
 
     std::shared_ptr<cbx::services::StoreController> m_StoreController;
 };
+
+} // namespace cbx::game

@@ -3,6 +3,8 @@
 #include "Assets/gameControllerScript.h"
 #include "platform/engine/Engine.h"
 
+namespace cbx::game {
+
 namespace {
 gameControllerScript* controller(cbx::Engine& engine) {
     return engine.find("gameController").get<gameControllerScript>();
@@ -31,3 +33,5 @@ void tutorialScript::destroyTutor() {
     nextTutorial->setActive(true);
     engine().destroy(objectRef());
 }
+
+} // namespace cbx::game

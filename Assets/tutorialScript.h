@@ -4,6 +4,8 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
 
+namespace cbx::game {
+
 class tutorialScript : public cbx::Component {
   public:
     static constexpr float kSizeUpScale = 0.22f;
@@ -18,3 +20,5 @@ class tutorialScript : public cbx::Component {
     void tutorialNext();
     void destroyTutor();
 };
+
+} // namespace cbx::game

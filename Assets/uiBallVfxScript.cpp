@@ -6,6 +6,8 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/Physics.h"
 
+namespace cbx::game {
+
 namespace {
 constexpr float kDirectStep = 0.2f; // per physics tick
 constexpr float kCurveStep = 0.3f;  // per physics tick
@@ -76,3 +78,5 @@ void uiBallVfxScript::finish() {
         controller->barNtextSet(1);
     engine().destroy(objectRef());
 }
+
+} // namespace cbx::game

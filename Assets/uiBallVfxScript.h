@@ -10,6 +10,8 @@ namespace cbx {
 class Collider;
 }
 
+namespace cbx::game {
+
 class uiBallVfxScript : public cbx::Component {
   public:
     std::vector<cbx::ObjectRef> ballImgs; // one inactive image per colour index
@@ -33,3 +35,5 @@ class uiBallVfxScript : public cbx::Component {
     // frame must not both count it.
     bool finished = false;
 };
+
+} // namespace cbx::game

@@ -25,6 +25,12 @@
 #include "scene/Progress.h"
 #include "scene/Scenes.h"
 
+using cbx::game::ballScript;
+using cbx::game::boxPlaceScript;
+using cbx::game::containerScript;
+using cbx::game::propellerScript;
+using cbx::game::uiBallVfxScript;
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;

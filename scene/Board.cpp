@@ -11,6 +11,8 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
+using cbx::game::boxPlaceScript;
+
 namespace cbx::scene {
 
 cbx::Vec3 cellPosition(int index) {

@@ -8,6 +8,10 @@
 #include "platform/engine/Physics.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::ballScript;
+using cbx::game::containerScript;
+using cbx::game::DragAndDrop;
+
 namespace cbx::scene {
 
 namespace {

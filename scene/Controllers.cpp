@@ -4,6 +4,9 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::gameControllerScript;
+using cbx::game::levelControllerScript;
+
 namespace cbx::scene {
 
 namespace {

@@ -11,6 +11,11 @@
 #include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::boxPlaceScript;
+using cbx::game::containerScript;
+using cbx::game::gameControllerScript;
+using cbx::game::levelControllerScript;
+
 namespace cbx::scene {
 
 namespace {

@@ -15,8 +15,10 @@
 namespace cbx {
 class Engine;
 }
+namespace cbx::game {
 class gameControllerScript;
 class containerScript;
+} // namespace cbx::game
 
 namespace cbx::scene {
 
@@ -32,7 +34,7 @@ struct Contents {
 // Parses "F:N" or "F:N,S:M". On a mistake returns nullopt and says why in `error`.
 std::optional<Contents> parseContents(std::string_view text, std::string& error);
 
-gameControllerScript* controller(Engine& engine);
+game::gameControllerScript* controller(Engine& engine);
 // Cell `index` (0..19) in the level layout's order, or an empty reference.
 ObjectRef cell(Engine& engine, int index);
 
@@ -43,7 +45,7 @@ ObjectRef putContainer(Engine& engine, int cellIdx, const Contents& contents,
                        std::string* error = nullptr);
 
 // Replaces the balls of a container that has filled itself with `contents`.
-void setContents(containerScript& container, const Contents& contents);
+void setContents(game::containerScript& container, const Contents& contents);
 
 // The dock container at dock position `dock` (0..2), waiting there, arriving or returning;
 // empty when none.

@@ -5,6 +5,9 @@
 #include "scene/SceneParts.h"
 #include "scene/ServiceCards.h"
 
+using cbx::game::destroyAnyScript;
+using cbx::game::maxAdsScript;
+
 // The advertising manager on "maxAds", its notice template, and the local services' cards.
 namespace cbx::scene {
 

@@ -14,6 +14,8 @@
 #include "scene/Progress.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::gameControllerScript;
+
 namespace cbx::scene {
 
 namespace {

@@ -11,6 +11,12 @@
 #include "platform/engine/Physics.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::ballScript;
+using cbx::game::cursorControllerScript;
+using cbx::game::destroyAnyScript;
+using cbx::game::uiBallVfxScript;
+using cbx::game::vfxScript;
+
 namespace cbx::scene {
 
 namespace {

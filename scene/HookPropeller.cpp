@@ -10,6 +10,9 @@
 #include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::destroyAnyScript;
+using cbx::game::propellerScript;
+
 namespace cbx::scene {
 
 namespace {

@@ -2,6 +2,8 @@
 #include "platform/engine/Object.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::reviewManagerScript;
+
 // The review prompt on "reviewController" (its card comes with the local review service).
 namespace cbx::scene {
 

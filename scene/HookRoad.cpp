@@ -14,6 +14,8 @@
 #include "scene/StateDump.h"
 #include "scene/ThingPicture.h"
 
+using cbx::game::gameControllerScript;
+
 namespace cbx::scene {
 
 namespace {

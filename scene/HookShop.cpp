@@ -10,6 +10,10 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
+using cbx::game::coinMultiplierScript;
+using cbx::game::NonConsumableItem;
+using cbx::game::shopScript;
+
 // The coin shop on "shop" with its four packs and the bought window, and the multiplier bar of
 // the level-won window with its moving indicator.
 namespace cbx::scene {

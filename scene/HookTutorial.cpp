@@ -3,6 +3,8 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::tutorialScript;
+
 // The hint chain of the first level: each hint names the next. A hint's rectangle is drawn at
 // its scale: the scene's 0.18 to start with, 0.22 once sized up, nothing at zero.
 namespace cbx::scene {

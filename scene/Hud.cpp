@@ -6,6 +6,8 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
+using cbx::game::gameControllerScript;
+
 // The HUD, anchored to the edges of the safe area: the settings gear, "Level N" and the coins
 // with the shop's "+" along the top, the propeller button at the bottom left above the banner.
 // The score bar follows the score target on the screen (ScreenLayout.cpp places it).

@@ -12,6 +12,11 @@
 #include "platform/engine/Object.h"
 #include "scene/DebugBoard.h"
 
+using cbx::game::ballScript;
+using cbx::game::boxPlaceScript;
+using cbx::game::containerScript;
+using cbx::game::uiBallVfxScript;
+
 namespace cbx::scene {
 
 namespace {

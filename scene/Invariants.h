@@ -11,13 +11,14 @@
 #include "platform/engine/ComponentList.h"
 #include "platform/engine/Ref.h"
 
-class ballScript;
-class boxPlaceScript;
-class containerScript;
-
 namespace cbx {
 class Engine;
 }
+namespace cbx::game {
+class ballScript;
+class boxPlaceScript;
+class containerScript;
+} // namespace cbx::game
 
 namespace cbx::scene {
 
@@ -53,8 +54,8 @@ class RestWatch {
     void refresh(Engine& engine);
     bool moving(Engine& engine, bool examinationsCount);
 
-    std::vector<Ref<ballScript>> balls_;
-    std::vector<Ref<containerScript>> containers_;
+    std::vector<Ref<game::ballScript>> balls_;
+    std::vector<Ref<game::containerScript>> containers_;
     std::vector<ObjectRef> icons_;
     // Where moving() found something moving last time (an index into one of the lists).
     struct Mover {
@@ -83,9 +84,9 @@ class BallLedger {
     std::int64_t bursts_ = 0;
     bool first_ = true;
     // The board's pieces between calls, so a check reads those instead of every object.
-    ComponentList<containerScript> containers_;
-    ComponentList<ballScript> ballList_;
-    ComponentList<boxPlaceScript> cells_;
+    ComponentList<game::containerScript> containers_;
+    ComponentList<game::ballScript> ballList_;
+    ComponentList<game::boxPlaceScript> cells_;
 };
 
 } // namespace cbx::scene

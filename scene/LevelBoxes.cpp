@@ -3,6 +3,8 @@
 #include "platform/engine/Engine.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::containerScript;
+
 namespace cbx::scene {
 
 namespace {

@@ -7,6 +7,8 @@
 #include "platform/engine/Object.h"
 #include "scene/DebugBoard.h"
 
+using cbx::game::DragAndDrop;
+
 namespace cbx::scene {
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/engine/Prefs.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::levelControllerScript;
+
 namespace cbx::scene {
 
 std::string starsKey(std::int32_t level) { return "stars" + std::to_string(level); }

@@ -20,7 +20,9 @@ class Engine;
 class Object;
 class UIText;
 } // namespace cbx
+namespace cbx::game {
 class gameControllerScript;
+} // namespace cbx::game
 
 namespace cbx::scene {
 
@@ -169,7 +171,8 @@ cbx::Object& uiIconText(cbx::Engine& engine, const std::string& name, const cbx:
 // A text on a UI object.
 cbx::UIText& addText(cbx::Object& object, const std::string& text, float size);
 // Runs an operation of the game controller from a control (the controller may be gone).
-cbx::Callback<void()> onController(const LevelScene& scene, void (gameControllerScript::*op)());
+cbx::Callback<void()> onController(const LevelScene& scene,
+                                   void (game::gameControllerScript::*op)());
 
 // Feature hooks, run last, one file each (scene/Hook*.cpp) so each feature owns its own:
 void hookPlay(cbx::Engine& engine, LevelScene& scene);        // icon, effects, cursor

@@ -14,6 +14,9 @@
 #include "scene/StateDump.h"
 #include "scene/UiTable.h"
 
+using cbx::game::gameControllerScript;
+using cbx::game::shopScript;
+
 namespace cbx::scene {
 
 namespace {

@@ -13,6 +13,12 @@
 #include "scene/DebugBoard.h"
 #include "scene/Settings.h"
 
+using cbx::game::ballScript;
+using cbx::game::boxPlaceScript;
+using cbx::game::containerScript;
+using cbx::game::gameControllerScript;
+using cbx::game::levelControllerScript;
+
 namespace cbx::scene {
 
 namespace {

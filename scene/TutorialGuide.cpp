@@ -18,6 +18,10 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
+using cbx::game::boxPlaceScript;
+using cbx::game::containerScript;
+using cbx::game::gameControllerScript;
+
 namespace cbx::scene {
 
 namespace {

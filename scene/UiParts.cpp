@@ -5,6 +5,8 @@
 #include "platform/engine/UI.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::gameControllerScript;
+
 namespace cbx::scene {
 
 cbx::Object& uiRect(cbx::Engine& engine, const std::string& name, const cbx::ObjectRef& parent,

@@ -38,10 +38,10 @@ struct UiRow {
     const char* picture = nullptr;
     // Offset and size in half units: every place and size on the screen is a whole or a half.
     std::int16_t x2 = 0, y2 = 0, w2 = 0, h2 = 0;
-    std::uint8_t size = 0;                            // of the text (0: a button label's own)
-    void (gameControllerScript::*action)() = nullptr; // a button's press
-    void (*press)(cbx::Engine&) = nullptr;            // or this, with the engine
-    cbx::ObjectRef LevelScene::*slot = nullptr;       // where the scene keeps the object
+    std::uint8_t size = 0;                                  // of the text (0: a button label's own)
+    void (game::gameControllerScript::*action)() = nullptr; // a button's press
+    void (*press)(cbx::Engine&) = nullptr;                  // or this, with the engine
+    cbx::ObjectRef LevelScene::*slot = nullptr;             // where the scene keeps the object
     // What a row cannot say (animations, sounds, other presses): run once the object is built,
     // before the next row.
     void (*more)(UiBuild&, cbx::Object&) = nullptr;
@@ -137,7 +137,7 @@ constexpr UiRow uiRectRow(const char* name, int parent, UiAnchor anchor, float x
 
 constexpr UiRow uiButtonRow(const char* id, const char* label, int parent, UiAnchor anchor, float x,
                             float y, float w, float h,
-                            void (gameControllerScript::*action)() = nullptr,
+                            void (game::gameControllerScript::*action)() = nullptr,
                             ButtonStyle style = ButtonStyle::Secondary) {
     UiRow r = uiRectRow(id, parent, anchor, x, y, w, h);
     r.kind = UiKind::Button;

@@ -8,6 +8,8 @@
 #include "scene/SceneParts.h"
 #include "scene/UiTable.h"
 
+using cbx::game::gameControllerScript;
+
 namespace cbx::scene {
 
 namespace {

@@ -54,11 +54,13 @@ class FailFixture : public ::testing::Test {
     void frame(int n = 1) { testsupport::runFrames(*engine, n); }
     void runFor(double seconds) { testsupport::runSeconds(*engine, seconds); }
 
-    gameControllerScript& game() { return *cbx::scene::controller(*engine); }
-    boxPlaceScript& cellAt(int index) {
-        return *cbx::scene::cell(*engine, index).get<boxPlaceScript>();
+    cbx::game::gameControllerScript& game() { return *cbx::scene::controller(*engine); }
+    cbx::game::boxPlaceScript& cellAt(int index) {
+        return *cbx::scene::cell(*engine, index).get<cbx::game::boxPlaceScript>();
     }
-    static containerScript& cs(const cbx::ObjectRef& ref) { return *ref.get<containerScript>(); }
+    static cbx::game::containerScript& cs(const cbx::ObjectRef& ref) {
+        return *ref.get<cbx::game::containerScript>();
+    }
 
     // Board containers in quiet colours (0-3); the dock gets colours 5-7, which no board
     // container holds.
@@ -96,7 +98,7 @@ class FailFixture : public ::testing::Test {
     }
     bool placedOn(int cell) {
         for (const auto& ref : engine->findAllWithTag("container")) {
-            auto* c = ref.get<containerScript>();
+            auto* c = ref.get<cbx::game::containerScript>();
             if (c && c->placed && c->selectedBoxPlace == cbx::scene::cell(*engine, cell))
                 return true;
         }
@@ -105,7 +107,7 @@ class FailFixture : public ::testing::Test {
     std::vector<cbx::ObjectRef> containers(bool placed) {
         std::vector<cbx::ObjectRef> result;
         for (const auto& ref : engine->findAllWithTag("container")) {
-            auto* c = ref.get<containerScript>();
+            auto* c = ref.get<cbx::game::containerScript>();
             if (c && c->placed == placed && !ref->markedForDestroy())
                 result.push_back(ref);
         }
@@ -114,7 +116,7 @@ class FailFixture : public ::testing::Test {
     std::vector<cbx::ObjectRef> propellers() {
         std::vector<cbx::ObjectRef> result;
         for (const auto& object : engine->objects())
-            if (object->get<propellerScript>() && !object->markedForDestroy())
+            if (object->get<cbx::game::propellerScript>() && !object->markedForDestroy())
                 result.push_back(object->ref());
         return result;
     }

@@ -4,6 +4,9 @@
 #include "tests/fail/FailFixture.h"
 #include "tools/script/PressCommand.h"
 
+using cbx::game::gameControllerScript;
+using cbx::game::maxAdsScript;
+
 namespace fail_test {
 namespace {
 

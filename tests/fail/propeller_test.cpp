@@ -3,6 +3,9 @@
 #include "tests/fail/FailFixture.h"
 #include "tools/script/PressCommand.h"
 
+using cbx::game::gameControllerScript;
+using cbx::game::propellerScript;
+
 namespace fail_test {
 namespace {
 

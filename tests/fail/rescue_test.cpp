@@ -2,6 +2,8 @@
 // rescue containers come, two of them made to complete a neighbour.
 #include "tests/fail/FailFixture.h"
 
+using cbx::game::ballScript;
+
 namespace fail_test {
 namespace {
 

@@ -2,6 +2,9 @@
 
 #include "Assets/ballScript.h"
 
+using cbx::game::ballScript;
+using cbx::game::containerScript;
+
 std::vector<int> LevelTest::slots(const containerScript& c) {
     std::vector<int> result;
     for (const auto& slot : c.balls) {

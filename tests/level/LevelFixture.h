@@ -38,18 +38,19 @@ class LevelTest : public ::testing::Test {
 
     void run(double seconds) { testsupport::runSeconds(*engine, seconds); }
 
-    gameControllerScript& game() {
-        auto* g = engine->find("gameController").get<gameControllerScript>();
+    cbx::game::gameControllerScript& game() {
+        auto* g = engine->find("gameController").get<cbx::game::gameControllerScript>();
         EXPECT_NE(g, nullptr);
         return *g;
     }
-    levelControllerScript& layout() {
-        auto* l = engine->find("levelController").get<levelControllerScript>();
+    cbx::game::levelControllerScript& layout() {
+        auto* l = engine->find("levelController").get<cbx::game::levelControllerScript>();
         EXPECT_NE(l, nullptr);
         return *l;
     }
-    boxPlaceScript& cell(int index) {
-        auto* c = layout().places.at(static_cast<std::size_t>(index)).get<boxPlaceScript>();
+    cbx::game::boxPlaceScript& cell(int index) {
+        auto* c =
+            layout().places.at(static_cast<std::size_t>(index)).get<cbx::game::boxPlaceScript>();
         EXPECT_NE(c, nullptr);
         return *c;
     }
@@ -64,7 +65,7 @@ class LevelTest : public ::testing::Test {
     std::vector<cbx::Object*> placedContainers() {
         std::vector<cbx::Object*> result;
         for (cbx::Object* o : containers())
-            if (o->get<containerScript>()->placed)
+            if (o->get<cbx::game::containerScript>()->placed)
                 result.push_back(o);
         return result;
     }
@@ -73,7 +74,7 @@ class LevelTest : public ::testing::Test {
         return t ? t->text : "<no text>";
     }
     // Ball colours slot by slot (-1 for an empty slot).
-    static std::vector<int> slots(const containerScript& c);
+    static std::vector<int> slots(const cbx::game::containerScript& c);
     int countEvents(const std::string& name) const {
         return static_cast<int>(analytics->named(name).size());
     }

@@ -6,6 +6,9 @@
 #include "scene/SceneParts.h"
 #include "tests/level/LevelFixture.h"
 
+using cbx::game::boxPlaceScript;
+using cbx::game::containerScript;
+
 namespace {
 
 TEST_F(LevelTest, NeighbourSphereFindsExactlyTheCellsAround) {

@@ -6,6 +6,11 @@
 #include "scene/SceneParts.h"
 #include "tests/level/LevelFixture.h"
 
+using cbx::game::ballScript;
+using cbx::game::containerScript;
+using cbx::game::gameControllerScript;
+using cbx::game::levelControllerScript;
+
 namespace {
 
 // A dock container cloned from the scene's template far from the board, filled in its start.

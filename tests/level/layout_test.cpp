@@ -4,6 +4,8 @@
 #include "scene/SceneParts.h"
 #include "tests/level/LevelFixture.h"
 
+using cbx::game::boxPlaceScript;
+
 namespace {
 
 std::string state(const boxPlaceScript& c) {
@@ -165,6 +167,8 @@ TEST_F(LevelTest, UnlockChecksWriteTheirLogLines) {
 } // namespace
 
 #include "Assets/maxAdsScript.h"
+
+using cbx::game::maxAdsScript;
 
 namespace {
 

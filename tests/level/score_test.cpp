@@ -3,6 +3,8 @@
 
 #include "tests/level/LevelFixture.h"
 
+using cbx::game::gameControllerScript;
+
 namespace {
 
 constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();

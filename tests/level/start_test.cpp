@@ -3,6 +3,8 @@
 #include "scene/Progress.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::containerScript;
+
 namespace {
 
 TEST_F(LevelTest, VeryFirstStartStoresFirstRunValuesAndShowsThem) {

@@ -49,7 +49,7 @@ class PlayFixture : public ::testing::Test {
     // Takes the level's own start containers away, so each test lays out its own board.
     void clearBoard() {
         for (const auto& found : engine.findAllWithTag("container"))
-            if (auto* c = found.get<containerScript>(); c && c->placed)
+            if (auto* c = found.get<cbx::game::containerScript>(); c && c->placed)
                 c->containerDestroy();
         frame();
     }
@@ -60,9 +60,9 @@ class PlayFixture : public ::testing::Test {
     }
     void runFor(double seconds) { frame(static_cast<int>(seconds * 60.0 + 0.5)); }
 
-    gameControllerScript& game() { return *cbx::scene::controller(engine); }
-    boxPlaceScript& cellAt(int index) {
-        return *cbx::scene::cell(engine, index).get<boxPlaceScript>();
+    cbx::game::gameControllerScript& game() { return *cbx::scene::controller(engine); }
+    cbx::game::boxPlaceScript& cellAt(int index) {
+        return *cbx::scene::cell(engine, index).get<cbx::game::boxPlaceScript>();
     }
 
     // A container standing on `cell` with these contents, started (placed, filled).
@@ -73,7 +73,9 @@ class PlayFixture : public ::testing::Test {
         frame();
         return made;
     }
-    static containerScript& cs(const cbx::ObjectRef& ref) { return *ref.get<containerScript>(); }
+    static cbx::game::containerScript& cs(const cbx::ObjectRef& ref) {
+        return *ref.get<cbx::game::containerScript>();
+    }
     static int total(const cbx::ObjectRef& ref) {
         return cs(ref).firstColorCount + cs(ref).secondColorCount;
     }

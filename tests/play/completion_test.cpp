@@ -2,6 +2,8 @@
 #include "platform/engine/Animator.h"
 #include "tests/play/PlayFixture.h"
 
+using cbx::game::ballScript;
+
 namespace play_test {
 namespace {
 

@@ -7,6 +7,9 @@
 
 #include "tests/play/PlayFixture.h"
 
+using cbx::game::ballScript;
+using cbx::game::containerScript;
+
 namespace play_test {
 namespace {
 

@@ -5,6 +5,8 @@
 // the balls on their glides for what they are.
 #include "tests/play/PlayFixture.h"
 
+using cbx::game::ballScript;
+
 namespace play_test {
 namespace {
 

@@ -2,6 +2,8 @@
 // examined container's; cells 0, 1, 2, 4, 6, 8, 9 and 10 are its neighbours.
 #include "tests/play/PlayFixture.h"
 
+using cbx::game::ballScript;
+
 namespace play_test {
 namespace {
 

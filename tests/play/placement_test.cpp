@@ -5,6 +5,8 @@
 #include "platform/engine/Render.h"
 #include "tests/play/PlayFixture.h"
 
+using cbx::game::DragAndDrop;
+
 namespace play_test {
 namespace {
 

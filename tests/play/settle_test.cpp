@@ -4,6 +4,8 @@
 
 #include "tests/play/PlayFixture.h"
 
+using cbx::game::containerScript;
+
 namespace play_test {
 namespace {
 

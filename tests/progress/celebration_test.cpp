@@ -8,6 +8,8 @@
 #include "scene/Progress.h"
 #include "tests/progress/ProgressFixture.h"
 
+using cbx::game::gameControllerScript;
+
 namespace {
 
 TEST_F(ProgressTest, TheCounterCountsUpAsTheCoinsLandAndTheWonWindowKeepsItsTime) {

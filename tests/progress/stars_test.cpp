@@ -5,6 +5,9 @@
 #include "scene/Progress.h"
 #include "tests/progress/ProgressFixture.h"
 
+using cbx::game::gameControllerScript;
+using cbx::game::propellerScript;
+
 namespace {
 
 struct Help {

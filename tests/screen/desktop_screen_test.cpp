@@ -19,6 +19,8 @@
 #include "scene/StateDump.h"
 #include "tests/support/JsonPrint.h"
 
+using cbx::game::gameControllerScript;
+
 namespace {
 
 using cbx::Vec2;

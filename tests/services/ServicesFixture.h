@@ -72,25 +72,29 @@ class ServicesTest : public ::testing::Test {
     void run(double seconds) { testsupport::runSeconds(*engine, seconds); }
     void frame() { testsupport::runFrames(*engine, 1); }
 
-    gameControllerScript& game() {
-        return *engine->find("gameController").get<gameControllerScript>();
+    cbx::game::gameControllerScript& game() {
+        return *engine->find("gameController").get<cbx::game::gameControllerScript>();
     }
-    boxPlaceScript& cellAt(int index) {
-        return *cbx::scene::cell(*engine, index).get<boxPlaceScript>();
+    cbx::game::boxPlaceScript& cellAt(int index) {
+        return *cbx::scene::cell(*engine, index).get<cbx::game::boxPlaceScript>();
     }
-    maxAdsScript& maxAds() { return *engine->find("maxAds").get<maxAdsScript>(); }
-    shopScript& shop() { return *engine->find("shop").get<shopScript>(); }
-    reviewManagerScript& reviewer() {
-        return *engine->find("reviewController").get<reviewManagerScript>();
+    cbx::game::maxAdsScript& maxAds() {
+        return *engine->find("maxAds").get<cbx::game::maxAdsScript>();
+    }
+    cbx::game::shopScript& shop() { return *engine->find("shop").get<cbx::game::shopScript>(); }
+    cbx::game::reviewManagerScript& reviewer() {
+        return *engine->find("reviewController").get<cbx::game::reviewManagerScript>();
     }
     // The multiplier bar, shown by opening the level-won window.
-    coinMultiplierScript& bar() {
+    cbx::game::coinMultiplierScript& bar() {
         game().levelWonUi->setActive(true);
-        return *game().levelWonUi->findInChildren("multiplierBar")->get<coinMultiplierScript>();
+        return *game()
+                    .levelWonUi->findInChildren("multiplierBar")
+                    ->get<cbx::game::coinMultiplierScript>();
     }
     // Lets the indicator move into a zone (125, 150 or 300) and stops it there, as a reward
     // does; the stopped animation keeps that one flag set.
-    void holdZone(coinMultiplierScript& b, int zone) {
+    void holdZone(cbx::game::coinMultiplierScript& b, int zone) {
         auto inZone = [&] { return zone == 125 ? b.m125 : zone == 150 ? b.m150 : b.m300; };
         for (int i = 0; i < 600 && !inZone(); ++i)
             frame();

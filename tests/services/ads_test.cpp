@@ -2,6 +2,8 @@
 // routing and its stale purpose flags, the notice and the analytics events.
 #include "tests/services/ServicesFixture.h"
 
+using cbx::game::maxAdsScript;
+
 using namespace services_test;
 using cbx::services::AdError;
 using cbx::services::RewardedAdHandlers;

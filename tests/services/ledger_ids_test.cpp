@@ -17,6 +17,8 @@
 #include "scene/Scenes.h"
 #include "tests/support/TestSupport.h"
 
+using cbx::game::gameControllerScript;
+
 namespace {
 
 namespace fs = std::filesystem;

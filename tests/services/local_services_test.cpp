@@ -26,6 +26,8 @@
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
+using cbx::game::gameControllerScript;
+
 namespace {
 
 namespace fs = std::filesystem;

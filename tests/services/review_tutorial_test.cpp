@@ -3,6 +3,8 @@
 
 #include "Assets/tutorialScript.h"
 
+using cbx::game::tutorialScript;
+
 using namespace services_test;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "scene/PointerPlay.h"
 #include "scene/SceneParts.h"
 
+using cbx::game::containerScript;
+
 using namespace services_test;
 
 namespace {

@@ -26,6 +26,11 @@
 #include "tools/script/PressCommand.h"
 #include "tools/script/ScriptRunner.h"
 
+using cbx::game::boxPlaceScript;
+using cbx::game::containerScript;
+using cbx::game::gameControllerScript;
+using cbx::game::propellerScript;
+
 namespace cbx::tools {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "platform/engine/Engine.h"
 #include "tools/script/ScriptRunner.h"
 
+using cbx::game::gameControllerScript;
+
 namespace cbx::tools {
 
 namespace {
