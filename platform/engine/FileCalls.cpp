@@ -92,6 +92,17 @@ bool writeAll(int fd, const char* data, std::size_t size, const char* name) {
     return true;
 }
 
+bool writeFlushClose(int fd, const char* data, std::size_t size, const char* name) {
+    bool ok = writeAll(fd, data, size, name) && fsync(fd, name) == 0;
+    int error = errno;
+    if (close(fd, name) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    errno = error;
+    return ok;
+}
+
 int fsync(int fd, const char* name) {
     if (const int error = injected(FileCall::Sync, name)) {
         errno = error;

@@ -30,6 +30,9 @@ ssize_t read(int fd, void* buffer, std::size_t size, const char* name);
 bool writeAll(int fd, const char* data, std::size_t size, const char* name);
 int fsync(int fd, const char* name);
 int close(int fd, const char* name);
+// A new file's whole contents: written, flushed to the disk and closed (closed whatever
+// failed); false with errno set by the first call that failed.
+bool writeFlushClose(int fd, const char* data, std::size_t size, const char* name);
 int rename(int fromFolder, const char* from, int toFolder, const char* to);
 int unlink(int folder, const char* name, int flags = 0);
 int makeFolder(int folder, const char* name, mode_t mode);

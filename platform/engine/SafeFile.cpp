@@ -178,13 +178,8 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& c
     }
     if (fd < 0)
         return false;
-    bool ok = files::writeAll(fd, contents.data(), contents.size(), temp.c_str()) &&
-              files::fsync(fd, temp.c_str()) == 0;
+    bool ok = files::writeFlushClose(fd, contents.data(), contents.size(), temp.c_str());
     int error = errno;
-    if (files::close(fd, temp.c_str()) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
     if (ok) {
         if (renameHook())
             renameHook()(file, false);

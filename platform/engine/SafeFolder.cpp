@@ -91,13 +91,8 @@ bool SafeFolder::replace(const std::string& name, const std::string& contents) {
     const int fd = createTemp(name, temp);
     if (fd < 0)
         return false;
-    bool ok = files::writeAll(fd, contents.data(), contents.size(), temp.c_str()) &&
-              files::fsync(fd, temp.c_str()) == 0;
+    bool ok = files::writeFlushClose(fd, contents.data(), contents.size(), temp.c_str());
     int error = errno;
-    if (files::close(fd, temp.c_str()) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
     if (ok && files::rename(fd_, temp.c_str(), fd_, name.c_str()) != 0) {
         ok = false;
         error = errno;

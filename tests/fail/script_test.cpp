@@ -10,32 +10,20 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/analytics/Analytics.h"
 #include "scene/Scenes.h"
-#include "tests/support/JsonLines.h"
 #include "tests/support/Level6Board.h"
+#include "tests/support/ScriptRun.h"
 #include "tools/script/GameCommands.h"
 #include "tools/script/ScriptRunner.h"
 
 namespace {
 
-struct ScriptRun {
-    int exitCode = -1;
-    std::vector<nlohmann::json> dumps;
-    std::string err;
-};
+using testsupport::ScriptRun;
 
 ScriptRun runScript(const std::string& script) {
     cbx::Engine engine;
     engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
     cbx::scene::registerScenes(engine);
-    cbx::tools::ScriptRunner runner;
-    cbx::tools::registerGameCommands(runner);
-    std::istringstream in(script);
-    std::ostringstream out, err;
-    ScriptRun run;
-    run.exitCode = runner.run(in, engine, out, err);
-    run.err = err.str();
-    run.dumps = testsupport::jsonObjectLines(out.str());
-    return run;
+    return testsupport::runScriptOn(engine, script);
 }
 
 // Level 6 with its sixteen usable cells filled by containers that leave each other alone.

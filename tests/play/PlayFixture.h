@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,29 @@ using cbx::scene::Contents;
 
 inline Contents one(int colour, int count) { return {colour, count, 999, 0}; }
 inline Contents two(int c1, int n1, int c2, int n2) { return {c1, n1, c2, n2}; }
+
+// A random board for the tests that play many: the free cells shuffled, how many of them to fill
+// (at least two, two left over) and the contents drawn one by one, always in the same order, so
+// a seed always gives the same board.
+struct RandomBoard {
+    RandomBoard(std::uint32_t seed, const std::vector<int>& free) : random(seed), cells(free) {
+        std::shuffle(cells.begin(), cells.end(), random);
+        count = draw(2, static_cast<int>(cells.size()) - 2);
+    }
+    int draw(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
+    // One colour, or two with nine balls at most.
+    Contents contents() {
+        const int c1 = draw(0, 3), n1 = draw(1, 8);
+        if (draw(0, 1) == 0)
+            return one(c1, n1);
+        const int c2 = (c1 + draw(1, 3)) % 4;
+        return two(c1, n1, c2, draw(1, 9 - n1));
+    }
+
+    std::mt19937 random;
+    std::vector<int> cells; // the first `count` to fill, then more free ones
+    int count = 0;
+};
 
 class PlayFixture : public ::testing::Test {
   protected:

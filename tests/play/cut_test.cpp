@@ -183,24 +183,11 @@ TEST_P(CutOffAndOn, EndAlikeOnEveryBoardThatRestsBothWays) {
     const int shard = GetParam();
     for (std::uint32_t seed = 1 + 100 * shard; seed <= 100 * (shard + 1u); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        std::mt19937 random(seed);
-        auto draw = [&](int lo, int hi) {
-            return std::uniform_int_distribution<int>(lo, hi)(random);
-        };
-        auto contents = [&] {
-            const int c1 = draw(0, 3), n1 = draw(1, 8);
-            if (draw(0, 1) == 0)
-                return one(c1, n1);
-            const int c2 = (c1 + draw(1, 3)) % 4;
-            return two(c1, n1, c2, draw(1, 9 - n1));
-        };
-        std::vector<int> cells = free;
-        std::shuffle(cells.begin(), cells.end(), random);
-        const int count = draw(2, static_cast<int>(cells.size()) - 2);
+        RandomBoard board(seed, free);
         std::vector<std::pair<int, Contents>> puts;
-        for (int i = 0; i < count; ++i)
-            puts.push_back({cells[i], contents()});
-        expectAlike(puts, contents(), cells[count], compared);
+        for (int i = 0; i < board.count; ++i)
+            puts.push_back({board.cells[i], board.contents()});
+        expectAlike(puts, board.contents(), board.cells[board.count], compared);
         if (HasFailure())
             break;
     }

@@ -139,26 +139,13 @@ TEST_P(RandomBoards, ComeToRest) {
     for (std::uint32_t seed = 1 + 250 * shard; seed <= 250 * (shard + 1u); ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         clearBoard();
-        std::mt19937 random(seed);
-        auto draw = [&](int lo, int hi) {
-            return std::uniform_int_distribution<int>(lo, hi)(random);
-        };
-        auto contents = [&] {
-            const int c1 = draw(0, 3), n1 = draw(1, 8);
-            if (draw(0, 1) == 0)
-                return one(c1, n1);
-            const int c2 = (c1 + draw(1, 3)) % 4;
-            return two(c1, n1, c2, draw(1, 9 - n1));
-        };
-        std::vector<int> cells = free;
-        std::shuffle(cells.begin(), cells.end(), random);
-        const int count = draw(2, static_cast<int>(cells.size()) - 2);
-        for (int i = 0; i < count; ++i)
-            ASSERT_TRUE(cbx::scene::putContainer(engine, cells[i], contents()));
+        RandomBoard board(seed, free);
+        for (int i = 0; i < board.count; ++i)
+            ASSERT_TRUE(cbx::scene::putContainer(engine, board.cells[i], board.contents()));
         frame();
-        const Contents landing = contents();
+        const Contents landing = board.contents();
         const int balls = ballsOnCells() + landing.firstCount + landing.secondCount;
-        land(landing, cells[count]);
+        land(landing, board.cells[board.count]);
         const int scoreBefore = game().score;
         int cuts = 0;
         ASSERT_TRUE(runToRest(120.0, cuts)) << "the queue never drained";

@@ -27,15 +27,8 @@ struct ScriptRun {
     std::string err;
 };
 
-inline ScriptRun runLocalScript(const std::string& script, std::uint64_t seed = 1) {
-    cbx::EngineConfig config;
-    config.prefs = std::make_shared<cbx::MemoryPrefStore>();
-    config.seed = seed;
-    config.screenSize = {390.0f, 844.0f};
-    cbx::Engine engine(std::move(config));
-    engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
-    cbx::host::installServices(engine);
-    cbx::scene::registerScenes(engine);
+// The script on `engine`, whose scenes are registered, through every game command.
+inline ScriptRun runScriptOn(cbx::Engine& engine, const std::string& script) {
     cbx::tools::ScriptRunner runner;
     cbx::tools::registerGameCommands(runner);
     std::istringstream in(script);
@@ -45,6 +38,18 @@ inline ScriptRun runLocalScript(const std::string& script, std::uint64_t seed = 
     run.err = err.str();
     run.dumps = jsonObjectLines(out.str());
     return run;
+}
+
+inline ScriptRun runLocalScript(const std::string& script, std::uint64_t seed = 1) {
+    cbx::EngineConfig config;
+    config.prefs = std::make_shared<cbx::MemoryPrefStore>();
+    config.seed = seed;
+    config.screenSize = {390.0f, 844.0f};
+    cbx::Engine engine(std::move(config));
+    engine.services().analytics = std::make_shared<cbx::services::RecordingAnalytics>();
+    cbx::host::installServices(engine);
+    cbx::scene::registerScenes(engine);
+    return runScriptOn(engine, script);
 }
 
 } // namespace testsupport
